@@ -72,8 +72,9 @@ std::string GetSupportedFiles(std::string_view aSeparator) {
 }
 
 TFileFrameKind SupportedFrameFor(std::string_view aFileName) {
-  for (TFileFrameKind kind : {TFileFrameKind::Html, TFileFrameKind::Css, TFileFrameKind::ImageViewer,
-                              TFileFrameKind::JavaScript, TFileFrameKind::PlainText}) {
+  for (TFileFrameKind kind :
+       {TFileFrameKind::Html, TFileFrameKind::Css, TFileFrameKind::ImageViewer,
+        TFileFrameKind::JavaScript, TFileFrameKind::PlainText}) {
     if (FrameAcceptsFile(kind, aFileName)) {
       return kind;
     }

@@ -39,8 +39,7 @@ std::optional<TEditorTextRequest> ParseEditorTextRequest(std::string_view aParam
     return std::nullopt;
   }
   TEditorTextRequest request;
-  if (const auto id = params.find("editorId");
-      id != params.end() && id->is_number_integer()) {
+  if (const auto id = params.find("editorId"); id != params.end() && id->is_number_integer()) {
     request.EditorId = id->get<std::int64_t>();
   }
   request.EditorFileName = stringMember("editorFileName").value_or(std::string());
@@ -63,7 +62,8 @@ TMessageData AnswerMessage(const TMessageData& aRequest, const TEditorTextLookup
   if (!text && !request->EditorFileName.empty() && aLookup.ByFileName) {
     text = aLookup.ByFileName(request->EditorFileName);
   }
-  return TMessageData{{std::string(kStringDataItem), text ? std::move(*text) : std::string(kNoCodeEditor)}};
+  return TMessageData{
+      {std::string(kStringDataItem), text ? std::move(*text) : std::string(kNoCodeEditor)}};
 }
 
 TEditorTextAnswer EditorTextFromAnswer(const TMessageData& aAnswer) {

@@ -1,0 +1,45 @@
+#include "shell/dm_global.h"
+
+#include <QApplication>
+#include <QPointer>
+
+#include "core/common/file_types.h"
+#include "shell/delay_queue.h"
+#include "shell/modal_dimmer.h"
+
+namespace {
+TdmGlobal* gInstance = nullptr;
+}
+
+TdmGlobal::TdmGlobal(QObject* aParent)
+    : QObject(aParent),
+      FAppLogo(QStringLiteral(":/icons/tesselo.png")),
+      FGlobalAppEvents(new TModalDimmer(this)) {
+  gInstance = this;
+  QApplication::setWindowIcon(FAppLogo);
+  PostDelayedProc(
+      [self = QPointer<TdmGlobal>(this)] {
+        if (self) {
+          self->AppScopeInitialization();
+        }
+      },
+      QStringLiteral("AppScopeInitialization"));
+}
+
+TdmGlobal::~TdmGlobal() {
+  if (gInstance == this) {
+    gInstance = nullptr;
+  }
+}
+
+TdmGlobal* TdmGlobal::Inst() {
+  return gInstance;
+}
+
+int TdmGlobal::GetFileIconIdxByFileExt(const QString& aFileName) {
+  return tesselo::GetFileIconIdxByFileExt(aFileName.toStdString());
+}
+
+void TdmGlobal::AppScopeInitialization() {
+  FAppScopeInitialized = true;
+}

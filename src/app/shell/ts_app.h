@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+class IMainForm;
+class ICodeEditors;
+
+// The application object: one per process, reached through TsApp(). Every part of the program
+// asks it for folders, the main window's interfaces and the quitting flag.
+class TTsApp {
+ public:
+  static TTsApp& Inst();
+  // Ends the instance at shut-down (after the main window is gone).
+  static void FreeInstance();
+
+  // The folder of the running executable, with a trailing separator.
+  QString GetAppFolder() const;
+  // GetAppFolder() + "AppData/", created (with parents) on every call.
+  QString GetAppDataFolder() const;
+  QString GetWebPreviewLoadingStatusMsgHtmlFileName() const;
+
+  // The main window registers itself once it exists; the interfaces are fetched from it lazily.
+  void SetMainForm(QWidget* aMainForm);
+  // Both throw std::logic_error when there is no main window yet or it lacks the interface.
+  IMainForm& GetMainForm();
+  ICodeEditors& GetCodeEditorsMgr();
+  bool IsMainFormAvailable() const { return FMainFormIntf != nullptr; }
+  // The main window as a widget, or null when there is none (for parenting boxes and focus).
+  QWidget* MainFormWindow() const { return FMainForm.data(); }
+  // False while there is no main window.
+  bool IsFileOpened(const QString& aFileName);
+
+  // The HTML, CSS, JavaScript and plain-text extensions joined with aSeparator.
+  static QString GetSupportedFiles(const QString& aSeparator);
+  static bool IsFileSupported(const QString& aFile);
+
+  // The whole text of a resource compiled into the program, ":/<type>/<name>"; empty when absent.
+  static QString ReadStringResource(const QString& aResName, const QString& aResType);
+
+  // Hourglass cursor on and off; not nested.
+  static void EnterBusy();
+  static void ExitBusy();
+
+  // Every system the program runs on has the facilities older Windows releases lacked.
+  static bool IsVistaAndAbove() { return true; }
+
+  // Starts another instance of the program with no file; it has its own window and IPC server.
+  static bool OpenNewWindow();
+
+  // Runs the save-file window; true with aFileName set when the user confirmed a name.
+  bool ShowSaveFileDialog(QString& aFileName);
+
+  // Opens the URL in that browser when it is installed; false (and nothing happens) otherwise.
+  static bool ViewWebPageInGoogleChrome(const QString& aUrl);
+  static bool ViewWebPageInFirefox(const QString& aUrl);
+  static bool ViewWebPageInIE(const QString& aUrl);
+
+  static QString GetHomePageUrl();
+  static void VisitFeedbackWebForm();
+
+  bool IsQuiting() const { return FIsQuiting; }
+  void SetIsQuiting(bool aValue) { FIsQuiting = aValue; }
+
+ private:
+  TTsApp() = default;
+  QWidget* MainFormWidget() const;
+
+  QPointer<QWidget> FMainForm;
+  IMainForm* FMainFormIntf = nullptr;
+  ICodeEditors* FCodeEditorsIntf = nullptr;
+  bool FIsQuiting = false;
+};
+
+inline TTsApp& TsApp() {
+  return TTsApp::Inst();
+}

@@ -1,0 +1,191 @@
+#include <QDir>
+#include <QFile>
+#include <QFuture>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QTest>
+#include <QThread>
+#include <future>
+
+#include "core/ipc/editor_text_request.h"
+#include "core/ipc/ipc_message.h"
+#include "platform/local_peer.h"
+#include "shell/editor_interfaces.h"
+#include "shell/ipc_client.h"
+#include "shell/ipc_server.h"
+
+namespace ipc = tesselo::ipc;
+
+namespace {
+
+class TTestEditor : public ICodeEditor {
+ public:
+  TTestEditor(std::int64_t aId, QString aFile, QString aText)
+      : FId(aId), FFile(std::move(aFile)), FText(std::move(aText)) {}
+  std::int64_t GetEditorId() const override { return FId; }
+  QString GetFileName() const override { return FFile; }
+  QString GetEditorText() const override { return FText; }
+
+ private:
+  std::int64_t FId;
+  QString FFile;
+  QString FText;
+};
+
+// The open editors of a window, as the server sees them.
+class TTestEditors : public ICodeEditors {
+ public:
+  std::vector<TTestEditor*> Editors;
+  ICodeEditor* GetCodeEditorById(std::int64_t aId) const override {
+    for (auto* e : Editors) {
+      if (e->GetEditorId() == aId)
+        return e;
+    }
+    return nullptr;
+  }
+  ICodeEditor* GetCodeEditorByFileName(const QString& aFileName, bool) const override {
+    for (auto* e : Editors) {
+      if (e->GetFileName() == aFileName)
+        return e;
+    }
+    return nullptr;
+  }
+  bool IsFileOpened(const QString& aFileName) const override {
+    return GetCodeEditorByFileName(aFileName, false) != nullptr;
+  }
+  int GetCodeEditorCount() const override { return static_cast<int>(Editors.size()); }
+};
+
+// Runs the blocking client on a worker thread while the main thread keeps serving.
+ipc::TEditorTextAnswer AskFromWorker(const ipc::TEditorTextRequest& aRequest,
+                                     const QString& aServer = QString()) {
+  auto answer =
+      std::async(std::launch::async, [=] { return ReadEditorTextOverIpc(aRequest, aServer); });
+  while (answer.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  }
+  return answer.get();
+}
+
+// Sends raw bytes from a worker and returns everything the server sent back before closing.
+QByteArray RawExchange(const QByteArray& aBytes, bool aWaitForClose) {
+  auto reply = std::async(std::launch::async, [=] {
+    QLocalSocket socket;
+    socket.connectToServer(TIpcSvr::ServerNameOfThisProcess());
+    if (!socket.waitForConnected(5000))
+      return QByteArray("<not connected>");
+    socket.write(aBytes);
+    socket.waitForBytesWritten(5000);
+    QByteArray received;
+    while (socket.waitForReadyRead(3000)) {
+      received += socket.readAll();
+      if (!aWaitForClose && received.size() >= 4)
+        break;
+    }
+    received += socket.readAll();
+    return received;
+  });
+  while (reply.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  }
+  return reply.get();
+}
+
+std::optional<ipc::TMessageData> DecodeOne(const QByteArray& aBytes) {
+  ipc::TFrameReader reader(ipc::kMaxAnswerBytes);
+  reader.Feed(std::string_view(aBytes.constData(), static_cast<std::size_t>(aBytes.size())));
+  return reader.Take();
+}
+
+}  // namespace
+
+class TstIpc : public QObject {
+  Q_OBJECT
+ private Q_SLOTS:
+  void initTestCase() {
+    FHtml = std::make_unique<TTestEditor>(11, QStringLiteral("/site/index.html"),
+                                          QStringLiteral("<p>caf\u00e9 \U0001F600</p>"));
+    FCss =
+        std::make_unique<TTestEditor>(12, QStringLiteral("/site/style.css"), QStringLiteral("p{}"));
+    FEditors.Editors = {FHtml.get(), FCss.get()};
+    FServer = std::make_unique<TIpcSvr>(&FEditors);
+    QVERIFY(FServer->Start());
+    QVERIFY(FServer->Start());  // idempotent
+    QVERIFY(TIpcSvr::ServerNameOfThisProcess().contains(
+        QString::number(QCoreApplication::applicationPid())));
+  }
+
+  void servesTheLiveTextByIdOrFileName() {
+    const auto byId = AskFromWorker({11, {}});
+    QCOMPARE(byId.Status, ipc::TEditorTextStatus::Text);
+    QCOMPARE(QString::fromStdString(byId.Text), FHtml->GetEditorText());
+    const auto byName = AskFromWorker({999, "/site/style.css"});
+    QCOMPARE(QString::fromStdString(byName.Text), QStringLiteral("p{}"));
+  }
+
+  void unknownEditorAnswersTheSentinel() {
+    const auto answer = AskFromWorker({999, "/site/missing.html"});
+    QCOMPARE(answer.Status, ipc::TEditorTextStatus::NoCodeEditor);
+    const QByteArray raw = RawExchange(QByteArray::fromStdString(ipc::EncodeFrame(
+                                           ipc::MakeEditorTextRequestMessage({999, "/nope"}))),
+                                       false);
+    QCOMPARE(DecodeOne(raw)->at("stringData"), std::string(ipc::kNoCodeEditor));
+  }
+
+  void otherCommandsAndGarbageGetAnEmptyAnswer() {
+    const auto otherCmd =
+        DecodeOne(RawExchange(QByteArray::fromStdString(ipc::EncodeFrame(
+                                  {{"params", R"({"cmd":"deleteData","dataSrc":"editor"})"}})),
+                              false));
+    QVERIFY(otherCmd && otherCmd->empty());
+
+    const auto garbage = DecodeOne(RawExchange(QByteArray("\0\0\0\x05hello", 9), true));
+    QVERIFY(garbage && garbage->empty());
+
+    // A frame announcing more than any request may hold is refused before its body arrives.
+    const auto oversized = DecodeOne(RawExchange(QByteArray("\x7f\xff\xff\xff", 4), true));
+    QVERIFY(oversized && oversized->empty());
+
+    // The server is still serving after all that.
+    QCOMPARE(AskFromWorker({12, {}}).Status, ipc::TEditorTextStatus::Text);
+  }
+
+  void unreachableServerMeansNoAnswer() {
+    const auto answer =
+        AskFromWorker({11, {}}, QDir::tempPath() + QStringLiteral("/no-such-tesselo-server"));
+    QCOMPARE(answer.Status, ipc::TEditorTextStatus::NoAnswer);
+  }
+
+  void mainThreadCallsAreRefusedInsteadOfDeadlocking() {
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("main thread")));
+    QCOMPARE(ReadEditorTextOverIpc({11, {}}).Status, ipc::TEditorTextStatus::NoAnswer);
+  }
+
+  void staleSocketsOfDeadProcessesAreRemoved() {
+    // What a crashed run leaves: a socket file named after a pid that no longer runs (this one is
+    // above the kernel's pid limit).
+    const QString stale =
+        platform::PrivateRuntimeFolder() + QStringLiteral("/TesseloIpcSvr-99999999");
+    QVERIFY(QFile(stale).open(QIODevice::WriteOnly));
+    FServer.reset();
+    FServer = std::make_unique<TIpcSvr>(&FEditors);
+    QVERIFY(FServer->Start());
+    QVERIFY(!QFile::exists(stale));
+    QCOMPARE(AskFromWorker({11, {}}).Status, ipc::TEditorTextStatus::Text);
+  }
+
+  void socketIsPrivateToTheUser() {
+    const QFileInfo folder(platform::PrivateRuntimeFolder());
+    QCOMPARE(folder.permissions() &
+                 (QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther),
+             QFileDevice::Permissions());
+  }
+
+ private:
+  std::unique_ptr<TTestEditor> FHtml, FCss;
+  TTestEditors FEditors;
+  std::unique_ptr<TIpcSvr> FServer;
+};
+
+QTEST_MAIN(TstIpc)
+#include "tst_ipc.moc"

@@ -1,0 +1,150 @@
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLocalSocket>
+#include <QMessageBox>
+#include <QProcess>
+#include <QTest>
+#include <QTimer>
+#include <future>
+
+#include "core/ipc/editor_text_request.h"
+#include "shell/delay_queue.h"
+#include "shell/dm_global.h"
+#include "shell/ipc_client.h"
+#include "shell/ipc_server.h"
+#include "shell/main_form.h"
+#include "shell/message_boxes.h"
+#include "shell/modal_dimmer.h"
+#include "shell/startup.h"
+#include "shell/ts_app.h"
+
+namespace ipc = tesselo::ipc;
+
+class TstStartup : public QObject {
+  Q_OBJECT
+ private Q_SLOTS:
+  void commandLineOpensOnlyTheFirstArgument() {
+    QCOMPARE(CommandLineFileToOpen({QStringLiteral("tesselo")}), QString());
+    QCOMPARE(CommandLineFileToOpen(
+                 {QStringLiteral("tesselo"), QStringLiteral("a.html"), QStringLiteral("b.css")}),
+             QStringLiteral("a.html"));
+  }
+
+  void applicationObjectWithoutMainWindow() {
+    TsApp().SetMainForm(nullptr);
+    QVERIFY(!TsApp().IsFileOpened(QStringLiteral("/x.html")));
+    QVERIFY_THROWS_EXCEPTION(std::logic_error, TsApp().GetMainForm());
+    try {
+      TsApp().GetCodeEditorsMgr();
+      QFAIL("no exception");
+    } catch (const std::logic_error& e) {
+      QCOMPARE(QString::fromUtf8(e.what()), QStringLiteral("Application.MainForm is nil!"));
+    }
+    QWidget notAMainForm;
+    TsApp().SetMainForm(&notAMainForm);
+    try {
+      TsApp().GetCodeEditorsMgr();
+      QFAIL("no exception");
+    } catch (const std::logic_error& e) {
+      QCOMPARE(QString::fromUtf8(e.what()), QStringLiteral("field TApp.FCodeEditorsIntf is nil!"));
+    }
+    TsApp().SetMainForm(nullptr);
+    QVERIFY(TsApp().GetAppDataFolder().endsWith(QStringLiteral("/AppData/")));
+    QVERIFY(QFileInfo(TsApp().GetAppDataFolder()).isDir());
+    QCOMPARE(TTsApp::GetSupportedFiles(QStringLiteral(",")),
+             QStringLiteral(".htm,.html,.xhtml,.php,.css,.js,.ts,.txt"));
+  }
+
+  // The start-up sequence as the program runs it, then the close of the main window.
+  void startsShowsTheMainWindowAndShutsDownInOrder() {
+    auto dmGlobal = std::make_unique<TdmGlobal>();
+    auto mainForm = std::make_unique<TfrmMainCustom>();
+    TsApp().SetMainForm(mainForm.get());
+    mainForm->SetCommandLineFile(QStringLiteral("page.html"));
+    mainForm->show();
+    QVERIFY(TsApp().IsMainFormAvailable() ||
+            (TsApp().GetMainForm(), TsApp().IsMainFormAvailable()));
+    // Nothing deferred has run before the event loop turns.
+    QVERIFY(!dmGlobal->AppScopeInitialized());
+    QVERIFY(!mainForm->IpcSvr()->IsListening());
+    QTRY_VERIFY(mainForm->ShowTimeSetupDone());
+    QVERIFY(dmGlobal->AppScopeInitialized());
+    QVERIFY(mainForm->IpcSvr()->IsListening());
+    QVERIFY(!mainForm->windowTitle().isEmpty());
+    QVERIFY(!TsApp().IsFileOpened(QStringLiteral("page.html")));
+
+    QVERIFY(mainForm->close());
+    QVERIFY(TsApp().IsQuiting());
+    QVERIFY(!mainForm->isVisible());
+    QVERIFY(mainForm->IpcSvr() == nullptr);
+    mainForm.reset();
+    TsApp().SetMainForm(nullptr);
+    dmGlobal.reset();
+    FinalizeApplicationScope();
+    QVERIFY(!TsApp().IsQuiting());  // a fresh application object
+  }
+
+  void messageBoxesDimTheOtherWindows() {
+    TdmGlobal dmGlobal;
+    TfrmMainCustom mainForm;
+    TsApp().SetMainForm(&mainForm);
+    mainForm.show();
+    int overlaysWhileUp = -1;
+    QString caption;
+    QTimer::singleShot(50, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      overlaysWhileUp = mainForm.findChildren<QWidget*>(QStringLiteral("ModalDimOverlay")).size();
+      caption = box ? box->windowTitle() : QString();
+      if (box)
+        box->button(QMessageBox::No)->click();
+    });
+    QVERIFY(!AskYesNo(QStringLiteral("Really?")));
+    QCOMPARE(overlaysWhileUp, 1);
+    QCOMPARE(caption, QApplication::applicationDisplayName());
+    QTRY_COMPARE(mainForm.findChildren<QWidget*>(QStringLiteral("ModalDimOverlay")).size(), 0);
+
+    QTimer::singleShot(50, [] { QApplication::activeModalWidget()->close(); });
+    QCOMPARE(AskYesNoCancel(QStringLiteral("Save?")), TYesNoCancel::Cancel);
+    TsApp().SetIsQuiting(true);  // skip the close prompts of the pages
+    TsApp().SetMainForm(nullptr);
+  }
+
+  // The real program, as a user starts it: it comes up headless, runs its start-up and answers on
+  // its own IPC socket.
+  void realProgramStartsAndServesIpc() {
+    QProcess program;
+    program.setProcessChannelMode(QProcess::ForwardedChannels);
+    program.start(QStringLiteral(TESSELO_BINARY), {});
+    QVERIFY(program.waitForStarted(10000));
+    const QString socketName = TIpcSvr::ServerNameOfThisProcess().section(QLatin1Char('-'), 0, -2) +
+                               QLatin1Char('-') + QString::number(program.processId());
+    ipc::TEditorTextAnswer answer;
+    for (int attempt = 0; attempt < 100 && answer.Status == ipc::TEditorTextStatus::NoAnswer;
+         ++attempt) {
+      answer = std::async(std::launch::async, [&] {
+                 return ReadEditorTextOverIpc({1, "/nothing/open.html"}, socketName);
+               }).get();
+      if (answer.Status == ipc::TEditorTextStatus::NoAnswer) {
+        QTest::qWait(200);
+      }
+    }
+    QCOMPARE(answer.Status, ipc::TEditorTextStatus::NoCodeEditor);
+    QCOMPARE(program.state(), QProcess::Running);
+    program.terminate();
+    if (!program.waitForFinished(10000)) {
+      program.kill();
+      program.waitForFinished();
+    }
+  }
+};
+
+int main(int argc, char** argv) {
+  PrepareApplicationScope();
+  QApplication app(argc, argv);
+  QApplication::setApplicationDisplayName(QStringLiteral("Tesselo"));
+  TstStartup test;
+  const int rc = QTest::qExec(&test, argc, argv);
+  FinalizeApplicationScope();
+  return rc;
+}
+#include "tst_startup.moc"

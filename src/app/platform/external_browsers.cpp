@@ -8,7 +8,7 @@ namespace platform {
 
 QString FindExecutable(const QStringList& aCandidates) {
   for (const QString& name : aCandidates) {
-    const QString path = QStandardPaths::findExecutable(name);
+    QString path = QStandardPaths::findExecutable(name);
     if (!path.isEmpty()) {
       return path;
     }

@@ -8,7 +8,7 @@ namespace {
 std::atomic<int> gReported{0};
 }
 
-void ReportUnhandledException(const QString& aWhere, std::exception_ptr aError) {
+void ReportUnhandledException(const QString& aWhere, const std::exception_ptr& aError) {
   ++gReported;
   QString what = QStringLiteral("an unknown exception");
   try {

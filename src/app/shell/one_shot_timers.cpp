@@ -27,7 +27,7 @@ void TOneShotTimers::FreeInstance() {
 int TOneShotTimers::AddTimerProc(TOnTimerProc aProc, int aTimeoutMs) {
   const int id = startTimer(std::max(0, aTimeoutMs), Qt::PreciseTimer);
   if (id != 0) {
-    FProcs.insert(id, std::move(aProc));
+    FProcs.emplace(id, std::move(aProc));
   }
   return id;
 }

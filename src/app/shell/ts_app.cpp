@@ -40,7 +40,7 @@ QString TTsApp::GetAppFolder() const {
 }
 
 QString TTsApp::GetAppDataFolder() const {
-  const QString folder = GetAppFolder() + QStringLiteral("AppData/");
+  QString folder = GetAppFolder() + QStringLiteral("AppData/");
   QDir().mkpath(folder);
   return folder;
 }

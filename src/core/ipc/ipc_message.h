@@ -15,7 +15,7 @@ using TMessageData = std::map<std::string, std::string, std::less<>>;
 // Frames are a 4-byte big-endian length followed by that many bytes of a JSON object whose
 // members are all strings. A peer that announces more than this is cut off: no request of ours
 // comes near it, and an editor's text in an answer is allowed far more (see kMaxAnswerBytes).
-inline constexpr std::size_t kMaxRequestBytes = 64 * 1024;
+inline constexpr std::size_t kMaxRequestBytes = std::size_t{64} * 1024;
 inline constexpr std::size_t kMaxAnswerBytes = std::size_t{1} << 30;
 
 std::string EncodeFrame(const TMessageData& aData);

@@ -1,11 +1,13 @@
 #include "shell/dm_global.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QPointer>
 
 #include "core/common/file_types.h"
 #include "shell/delay_queue.h"
 #include "shell/modal_dimmer.h"
+#include "shell/ts_app.h"
 
 namespace {
 TdmGlobal* gInstance = nullptr;

@@ -4,7 +4,10 @@
 #include <QCoreApplication>
 #include <QCursor>
 #include <QDesktopServices>
+#include <QDebug>
 #include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
 #include <QFile>
 #include <QFileDialog>
 #include <QProcess>
@@ -13,8 +16,12 @@
 #include <stdexcept>
 
 #include "core/common/file_types.h"
+#include "core/settings/app_settings.h"
+#include "core/settings/settings_store.h"
 #include "platform/external_browsers.h"
+#include "shell/delay_queue.h"
 #include "shell/editor_interfaces.h"
+#include "shell/message_boxes.h"
 
 namespace {
 std::unique_ptr<TTsApp>& Instance() {
@@ -35,6 +42,9 @@ void TTsApp::FreeInstance() {
   Instance().reset();
 }
 
+TTsApp::TTsApp() = default;
+TTsApp::~TTsApp() = default;  // closes the settings database
+
 QString TTsApp::GetAppFolder() const {
   return QDir(QCoreApplication::applicationDirPath()).absolutePath() + QLatin1Char('/');
 }
@@ -47,6 +57,52 @@ QString TTsApp::GetAppDataFolder() const {
 
 QString TTsApp::GetWebPreviewLoadingStatusMsgHtmlFileName() const {
   return GetAppDataFolder() + QStringLiteral("web_preview_loading.html");
+}
+
+QString TTsApp::GlobalSettingsFileName() {
+  if (FGlobalSettingsFileName.isEmpty()) {
+    const QString appData = GetAppDataFolder();
+    QString perUser = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    QDir().mkpath(perUser);
+    const tesselo::TSettingsLocation location =
+        tesselo::ResolveGlobalSettingsFileName(appData.toStdString(), QString(perUser + QLatin1Char('/')).toStdString());
+    FGlobalSettingsFileName = QString::fromStdString(location.FileName);
+    // An installed program (no AppData folder beside it that we could not write) keeps its
+    // settings per user as a matter of course; only a portable copy on a read-only medium is
+    // worth a word.
+    if (location.FallbackTaken && QFileInfo(appData).isDir()) {
+      const QString message = QString::fromStdString(location.Message);
+      PostDelayedProc([message] { ShowInfoBox(message); }, QStringLiteral("TTsApp.SettingsFolderNotWritable"));
+    }
+  }
+  return FGlobalSettingsFileName;
+}
+
+QString TTsApp::SettingsLockFileName() {
+  return QString::fromStdString(tesselo::SettingsLockFileFor(GlobalSettingsFileName().toStdString()));
+}
+
+tesselo::TMyAppSettings& TTsApp::AppSettings() {
+  if (!FAppSettings) {
+    tesselo::TOpenedSettings opened = tesselo::OpenAppSettingsRecovering(GlobalSettingsFileName().toStdString());
+    FAppSettings = std::move(opened.Settings);
+    if (!opened.Message.empty()) {
+      const QString message = QString::fromStdString(opened.Message);
+      qWarning().noquote() << message;
+      PostDelayedProc([message] { ShowInfoBox(message); }, QStringLiteral("TTsApp.SettingsRecovered"));
+    }
+  }
+  return *FAppSettings;
+}
+
+void TTsApp::AddEditorFileHistory(const QString& aFileName) {
+  PostDelayedProc(
+      [aFileName] {
+        TTsApp& app = TTsApp::Inst();
+        tesselo::AddEditorFileHistoryLocked(app.AppSettings(), app.SettingsLockFileName().toStdString(),
+                                            aFileName.toStdString());
+      },
+      QStringLiteral("TTsApp.AddEditorFileHistory"));
 }
 
 void TTsApp::SetMainForm(QWidget* aMainForm) {

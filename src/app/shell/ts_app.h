@@ -4,8 +4,13 @@
 #include <QString>
 #include <QWidget>
 
+#include <memory>
+
 class IMainForm;
 class ICodeEditors;
+namespace tesselo {
+class TMyAppSettings;
+}
 
 // The application object: one per process, reached through TsApp(). Every part of the program
 // asks it for folders, the main window's interfaces and the quitting flag.
@@ -20,6 +25,18 @@ class TTsApp {
   // GetAppFolder() + "AppData/", created (with parents) on every call.
   QString GetAppDataFolder() const;
   QString GetWebPreviewLoadingStatusMsgHtmlFileName() const;
+
+  // The settings database file, chosen once: the program's AppData folder when it is writable
+  // (a portable run), else the per-user data folder. A portable copy whose folder is read-only
+  // tells the user once where its settings went.
+  QString GlobalSettingsFileName();
+  // The lock file that serialises settings writes between running instances.
+  QString SettingsLockFileName();
+  // The settings, opened on first use. A settings file that is not a usable database is kept
+  // aside, a fresh one is started, and the user is told in one sentence.
+  tesselo::TMyAppSettings& AppSettings();
+  // Records a file in the editor history, deferred, under the settings lock, in a transaction.
+  void AddEditorFileHistory(const QString& aFileName);
 
   // The main window registers itself once it exists; the interfaces are fetched from it lazily.
   void SetMainForm(QWidget* aMainForm);
@@ -64,13 +81,18 @@ class TTsApp {
   void SetIsQuiting(bool aValue) { FIsQuiting = aValue; }
 
  private:
-  TTsApp() = default;
+  TTsApp();
   QWidget* MainFormWidget() const;
 
   QPointer<QWidget> FMainForm;
   IMainForm* FMainFormIntf = nullptr;
   ICodeEditors* FCodeEditorsIntf = nullptr;
   bool FIsQuiting = false;
+  QString FGlobalSettingsFileName;
+  std::unique_ptr<tesselo::TMyAppSettings> FAppSettings;
+
+ public:
+  ~TTsApp();
 };
 
 inline TTsApp& TsApp() {

@@ -3,11 +3,13 @@
 #include <QLocalSocket>
 #include <QMessageBox>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <future>
 
 #include "core/ipc/editor_text_request.h"
+#include "core/settings/app_settings.h"
 #include "shell/delay_queue.h"
 #include "shell/dm_global.h"
 #include "shell/ipc_client.h"
@@ -53,6 +55,23 @@ class TstStartup : public QObject {
     QVERIFY(QFileInfo(TsApp().GetAppDataFolder()).isDir());
     QCOMPARE(TTsApp::GetSupportedFiles(QStringLiteral(",")),
              QStringLiteral(".htm,.html,.xhtml,.php,.css,.js,.ts,.txt"));
+  }
+
+  void editorHistoryIsWrittenDeferredUnderTheLock() {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("history page.html"));
+    QFile(file).open(QIODevice::WriteOnly);
+    TsApp().AddEditorFileHistory(file);
+    std::vector<tesselo::TFileInfoRec> history;
+    TsApp().AppSettings().GetEditorFileAndPreviewRemoteURLHistory(history, "history page", 10);
+    QVERIFY(history.empty());  // deferred: nothing written before the event loop turns
+    QTRY_VERIFY([&] {
+      history.clear();
+      TsApp().AppSettings().GetEditorFileAndPreviewRemoteURLHistory(history, "history page", 10);
+      return !history.empty();
+    }());
+    QVERIFY(QFileInfo(TsApp().GlobalSettingsFileName()).isFile());
+    TsApp().AppSettings().DeleteEditorFileHistory(file.toStdString());
   }
 
   // The start-up sequence as the program runs it, then the close of the main window.

@@ -17,7 +17,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::int32_t lastEnd = 0;
   while (tokenizer.NextToken()) {
     const TNuHtmlToken& t = tokenizer.Token;
-    if (t.StartPos != lastEnd + 1 || t.EndPos < t.StartPos - 1 || t.EndPos > chars) {
+    // Leading white space is skipped; after that, tokens follow each other without gaps.
+    const bool inStep = lastEnd == 0 ? t.StartPos >= 1 : t.StartPos == lastEnd + 1;
+    if (!inStep || t.EndPos < t.StartPos - 1 || t.EndPos > chars) {
       std::abort();
     }
     lastEnd = t.EndPos;

@@ -51,7 +51,7 @@ void TNuHtmlNode::Assign(const THtmlPieceScanner& aParser) {
   ByteEnd = piece.ByteEnd;
   PieceType = piece.PieceType;
   if (PieceType == TDIHtmlPieceType::ptHtmlTag) {
-    DiHtmlTag = std::make_unique<TNuHtmlTag>(piece.Tag);
+    DiHtmlTag.emplace(piece.Tag);
     for (char& c : DiHtmlTag->Name) {
       c = AsciiToLower(c);
     }
@@ -147,6 +147,32 @@ TNuHtmlNode* TNuHtmlNode::GetChildTextElementsByIdx(int aIdx) const {
     }
   }
   return nullptr;
+}
+
+TNuHtmlNodeList::~TNuHtmlNodeList() {
+  Clear();
+  for (TNuHtmlNode* chunk : FStoreChunks) {
+    std::allocator<TNuHtmlNode>().deallocate(chunk, kStoreChunk);
+  }
+}
+
+TNuHtmlNode* TNuHtmlNodeList::NewNode() {
+  if (FStoreUsed == kStoreChunk) {
+    FStoreChunks.push_back(std::allocator<TNuHtmlNode>().allocate(kStoreChunk));
+    FStoreUsed = 0;
+  }
+  auto* node = new (FStoreChunks.back() + FStoreUsed++) TNuHtmlNode;
+  node->FInNodeStore = true;
+  return node;
+}
+
+void TNuHtmlNodeList::DisposeToken(TNuToken* aToken) {
+  auto* node = static_cast<TNuHtmlNode*>(aToken);
+  if (node->FInNodeStore) {
+    node->~TNuHtmlNode();  // its storage goes with the list
+  } else {
+    delete node;
+  }
 }
 
 TNuHtmlNode* TNuHtmlNodeList::FindNodeByPos(std::int32_t aPos, std::string_view aFileName) const {

@@ -3,8 +3,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/css/css_dom.h"
 #include "core/parsers/html_piece_scanner.h"
@@ -56,7 +58,7 @@ class TNuHtmlNode : public TNuToken {
 
   std::string Content;
   std::unique_ptr<TNuCssRuleList> CssRuleList;
-  std::unique_ptr<TNuHtmlTag> DiHtmlTag;
+  std::optional<TNuHtmlTag> DiHtmlTag;
   TDIHtmlPieceType PieceType = TDIHtmlPieceType::ptUndefined;
   TNuHtmlNode* Parent = nullptr;
   TNuHtmlNode* StartNode = nullptr;
@@ -66,12 +68,21 @@ class TNuHtmlNode : public TNuToken {
   // The piece's range in bytes of the UTF-8 text it was read from.
   std::size_t ByteStart = 0;
   std::size_t ByteEnd = 0;
+
+ private:
+  friend class TNuHtmlNodeList;
+  bool FInNodeStore = false;
 };
 
 // The nodes of one parse in document order (included files' nodes before their PHP node).
 class TNuHtmlNodeList : public TNuTokenList {
  public:
   TNuHtmlNodeList() : TNuTokenList(true) {}
+  ~TNuHtmlNodeList() override;
+
+  // A new node made in the list's own store, which spares the allocator one call per piece of
+  // a document (the parse runs on every keystroke). Add it to this list: the list destroys it.
+  TNuHtmlNode* NewNode();
 
   TNuHtmlNode* Nodes(int aIdx) const { return static_cast<TNuHtmlNode*>(Items(aIdx)); }
 
@@ -88,6 +99,14 @@ class TNuHtmlNodeList : public TNuTokenList {
   // piece, or with aCutAfterGivenCharPos only up to and including aCharPos. Empty otherwise.
   std::string GetHtmlStartTagSnippet(std::string_view aHtmlSrc, std::int32_t aCharPos,
                                      bool aCutAfterGivenCharPos) const;
+
+ protected:
+  void DisposeToken(TNuToken* aToken) override;
+
+ private:
+  static constexpr std::size_t kStoreChunk = 256;
+  std::vector<TNuHtmlNode*> FStoreChunks;  // raw storage for kStoreChunk nodes each
+  std::size_t FStoreUsed = kStoreChunk;    // nodes made in the last chunk
 };
 
 }  // namespace tesselo

@@ -113,7 +113,7 @@ bool ParseHtmlInChain(const std::string& aFileName, std::string_view aSrcCode,
     }
     bool skip = false;
     TNuHtmlNode* parent = stack.empty() ? nullptr : stack.back();
-    TNuHtmlNode* node = aNodeList != nullptr ? new TNuHtmlNode : &scratch;
+    TNuHtmlNode* node = aNodeList != nullptr ? aNodeList->NewNode() : &scratch;
     node->FileName = aFileName;
     node->ParentFile = aParentFileNode;
     node->UID = NextHtmlNodeUid();

@@ -39,14 +39,14 @@ void TNuTokenList::Delete(int aIdx) {
   TNuToken* token = Items(aIdx);
   FItems.erase(FItems.begin() + aIdx);
   if (FOwnsObjects) {
-    delete token;
+    DisposeToken(token);
   }
 }
 
 void TNuTokenList::Clear() {
   if (FOwnsObjects) {
     for (TNuToken* token : FItems) {
-      delete token;
+      DisposeToken(token);
     }
   }
   FItems.clear();

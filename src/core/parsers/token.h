@@ -58,6 +58,7 @@ class TNuTokenList {
   TNuToken* Add(TNuToken* aToken);
   TNuToken* Add(std::unique_ptr<TNuToken> aToken) { return Add(aToken.release()); }
   void Delete(int aIdx);
+  // A derived list that frees its tokens its own way calls Clear() in its own destructor.
   void Clear();
 
   // The first token, in list order, with PosStart <= aPos <= PosEnd; only direct members count.
@@ -73,6 +74,9 @@ class TNuTokenList {
   std::uint32_t ParsedTick = 0;
 
  protected:
+  // Destroys a token an owning list lets go of.
+  virtual void DisposeToken(TNuToken* aToken) { delete aToken; }
+
   std::vector<TNuToken*> FItems;
 
  private:

@@ -28,9 +28,13 @@ const std::vector<std::string>& Pages() {
 const std::string& TwoMiBPage() {
   static const std::string page = [] {
     std::string text;
-    while (text.size() < 2u * 1024 * 1024) {
+    constexpr std::size_t kTwoMiB = 2u * 1024 * 1024;
+    while (text.size() < kTwoMiB) {
       for (const auto& doc : Pages()) {
         text += doc;
+        if (text.size() >= kTwoMiB) {
+          break;
+        }
       }
     }
     return text;

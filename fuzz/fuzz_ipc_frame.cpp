@@ -16,7 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   reader.Feed(bytes.substr(0, size / 3));
   reader.Feed(bytes.substr(size / 3));
   const TEditorTextLookup lookup{[](std::int64_t id) -> std::optional<std::string> {
-                                   return id == 1 ? std::optional<std::string>("text") : std::nullopt;
+                                   return id == 1 ? std::optional<std::string>("text")
+                                                  : std::nullopt;
                                  },
                                  [](const std::string&) { return std::optional<std::string>(); }};
   while (auto message = reader.Take()) {

@@ -1,0 +1,45 @@
+// The style-sheet parse that runs on every edit of a CSS editor and for every style block of a
+// page, on a real sheet (TESSELO_BENCH_CSS, see compare-peers.sh).
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
+
+#include "bench_documents.h"
+#include "core/css/css_dom.h"
+
+namespace {
+
+using namespace tesselo;
+
+std::string FallbackSheet() {
+  std::string sheet;
+  for (int i = 0; i < 2000; ++i) {
+    sheet += "/* rule " + std::to_string(i) + " */\n.card-" + std::to_string(i) +
+             " > .title, .x:hover {\n  margin: 0 auto;\n  color: #333 !important;\n"
+             "  background: url(a.png) no-repeat;\n}\n@media (min-width: 576px) {\n  .c-" +
+             std::to_string(i) + " { max-width: 540px; }\n}\n";
+  }
+  return sheet;
+}
+
+const std::vector<std::string>& Sheets() {
+  static const std::vector<std::string> sheets =
+      bench::LoadDocuments("TESSELO_BENCH_CSS", FallbackSheet());
+  return sheets;
+}
+
+void BM_ParseCss(benchmark::State& state) {
+  TNuCssRuleList rules(true);
+  for (auto _ : state) {
+    for (const auto& sheet : Sheets()) {
+      rules.ParseCSSText(sheet);
+      benchmark::DoNotOptimize(rules.Count());
+    }
+  }
+  state.SetBytesProcessed(
+      static_cast<std::int64_t>(state.iterations() * bench::TotalBytes(Sheets())));
+}
+BENCHMARK(BM_ParseCss)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,193 @@
+#include "core/css/css_dom.h"
+
+#include "core/common/string_utils.h"
+#include "core/parsers/utf8_chars.h"
+
+namespace tesselo {
+
+namespace {
+
+// "\s" of the normalising pattern: ASCII white space only.
+bool IsPatternSpace(char c) {
+  return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+}  // namespace
+
+void TNuCssRule::SetSelector(std::string aSelector) {
+  Name = std::move(aSelector);
+  FNormalizedSelector = TNuCssRuleList::NormalizeSelector(Name);
+}
+
+TNuCssProp* TNuCssRule::FindAttrByName(std::string_view aAttrName) const {
+  for (const auto& prop : AttrList) {
+    if (EqualsIgnoreAsciiCase(prop->AttrName, aAttrName)) {
+      return prop.get();
+    }
+  }
+  return nullptr;
+}
+
+TNuCssProp* TNuCssRule::FindAttrByNameValue(std::string_view aAttrName,
+                                            std::string_view aAttrValue) const {
+  for (const auto& prop : AttrList) {
+    if (EqualsIgnoreAsciiCase(prop->AttrName, aAttrName) &&
+        (aAttrValue.empty() || EqualsIgnoreAsciiCase(prop->AttrValue, aAttrValue))) {
+      return prop.get();
+    }
+  }
+  return nullptr;
+}
+
+std::string TNuCssRuleList::NormalizeSelector(std::string_view aSelector) {
+  std::string noCrLf;
+  noCrLf.reserve(aSelector.size());
+  for (std::size_t i = 0; i < aSelector.size(); ++i) {
+    if (aSelector[i] == '\r' && i + 1 < aSelector.size() && aSelector[i + 1] == '\n') {
+      ++i;
+      continue;
+    }
+    noCrLf.push_back(aSelector[i]);
+  }
+  std::string out;
+  out.reserve(noCrLf.size());
+  for (std::size_t i = 0; i < noCrLf.size();) {
+    if (IsPatternSpace(noCrLf[i])) {
+      std::size_t runEnd = i;
+      while (runEnd < noCrLf.size() && IsPatternSpace(noCrLf[runEnd])) {
+        ++runEnd;
+      }
+      if (runEnd == noCrLf.size() || noCrLf[runEnd] != ',') {
+        out.append(noCrLf, i, runEnd - i);
+      }
+      i = runEnd;
+    } else if (noCrLf[i] == ',') {
+      out.push_back(',');
+      ++i;
+      while (i < noCrLf.size() && IsPatternSpace(noCrLf[i])) {
+        ++i;
+      }
+    } else {
+      out.push_back(noCrLf[i++]);
+    }
+  }
+  return out;
+}
+
+bool TNuCssRuleList::ParseCSSText(std::string_view aCssText, const std::stop_token* aThread) {
+  Clear();
+  FParser.SetThread(aThread);
+  FParser.SetSourceCSSText(aCssText);
+  if (!FParser.PrepareParsing()) {
+    return false;
+  }
+  TNuCssRule* rule = nullptr;
+  // The declaration the next name-end and value events belong to; it never outlives its rule,
+  // so a value typed before any name cannot overwrite a declaration of an earlier rule.
+  TNuCssProp* prop = nullptr;
+  auto updateRuleEnd = [&] {
+    if (rule != nullptr && FParser.CurrRuleEndPos > 0) {
+      rule->PosEnd = FParser.CurrRuleEndPos;
+    }
+  };
+  while (FParser.ParseNextPiece()) {
+    if (aThread != nullptr && aThread->stop_requested()) {
+      return false;
+    }
+    updateRuleEnd();
+    switch (FParser.CurrPieceType) {
+      case TCssPieceType::cptSelectorStart:
+        rule = static_cast<TNuCssRule*>(Add(new TNuCssRule));
+        rule->Media = FParser.CurrMedia;
+        rule->PosStart = FParser.CurrCharIdx;
+        prop = nullptr;
+        break;
+      case TCssPieceType::cptSelectorEnd:
+        if (rule != nullptr) {
+          rule->SelectorEndPos = FParser.CurrCharIdx;
+          rule->SetSelector(FParser.CurrCssSelector);
+        }
+        break;
+      case TCssPieceType::cptAttrNameStart:
+        // A block before any selector (a stray '{' while typing) has no rule to join.
+        if (rule != nullptr) {
+          rule->AttrList.push_back(std::make_unique<TNuCssProp>());
+          prop = rule->AttrList.back().get();
+          prop->PosStart = FParser.CurrCharIdx;
+        }
+        break;
+      case TCssPieceType::cptAttrNameEnd:
+        if (prop != nullptr) {
+          prop->PosEnd = FParser.CurrCharIdx;
+          prop->AttrName = FParser.CurrAttrName;
+        }
+        break;
+      case TCssPieceType::cptAttrValueStart:
+        if (prop != nullptr) {
+          prop->ValueStartPos = FParser.CurrCharIdx;
+        }
+        break;
+      case TCssPieceType::cptAttrValueEnd:
+        if (prop != nullptr) {
+          prop->ValueEndPos = FParser.CurrCharIdx;
+          prop->AttrValue = FParser.CurrAttrValue;
+        }
+        break;
+      default:
+        break;
+    }
+  }
+  updateRuleEnd();
+  return true;
+}
+
+TNuCssRule* TNuCssRuleList::FindCssRule(std::string_view aMedia, std::string_view aSelector,
+                                        std::string_view aAttrName,
+                                        std::string_view aAttrValue) const {
+  const std::string selector = NormalizeSelector(aSelector);
+  for (int i = 0; i < Count(); ++i) {
+    TNuCssRule* rule = Rules(i);
+    if (!rule->Media.empty() && !EqualsIgnoreAsciiCase(rule->Media, aMedia)) {
+      continue;
+    }
+    if (!EqualsIgnoreAsciiCase(rule->NormalizedSelector(), selector)) {
+      continue;
+    }
+    if (!aAttrName.empty() && rule->FindAttrByNameValue(aAttrName, aAttrValue) == nullptr) {
+      continue;
+    }
+    return rule;
+  }
+  return nullptr;
+}
+
+bool TNuCssRuleList::FindCssPropPositions(std::int32_t& aStartPos, std::int32_t& aEndPos,
+                                          std::string_view aMedia, std::string_view aSelector,
+                                          std::string_view aPropName,
+                                          std::string_view aPropValue) const {
+  TNuCssRule* rule = FindCssRule(aMedia, aSelector, aPropName, aPropValue);
+  if (rule == nullptr) {
+    rule = FindCssRule(aMedia, aSelector, aPropName, {});
+  }
+  if (rule == nullptr) {
+    return false;
+  }
+  aStartPos = rule->PosStart;
+  aEndPos = rule->SelectorEndPos;
+  if (aPropName.empty()) {
+    return true;
+  }
+  if (const TNuCssProp* prop = rule->FindAttrByName(aPropName)) {
+    aStartPos = prop->ValueStartPos;
+    aEndPos = prop->ValueEndPos;
+    const int n = TNuCssParser::PosOfFirstNoneNumber(prop->AttrValue);
+    if (n > 1) {
+      const auto length = static_cast<std::int32_t>(
+          Utf8CountChars(prop->AttrValue.data(), prop->AttrValue.data() + prop->AttrValue.size()));
+      aEndPos = prop->ValueEndPos - (length - n + 1);
+    }
+  }
+  return true;
+}
+
+}  // namespace tesselo

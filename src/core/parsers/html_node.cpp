@@ -1,0 +1,253 @@
+#include "core/parsers/html_node.h"
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+
+#include "core/common/string_utils.h"
+#include "core/parsers/utf8_chars.h"
+
+namespace tesselo {
+
+namespace {
+
+std::atomic<std::int64_t> gNextUid{0};
+
+constexpr std::array<std::string_view, 16> kVoidElements{
+    "area",  "base",   "br",   "col",  "command", "embed",  "hr",    "img",
+    "input", "keygen", "link", "meta", "param",   "source", "track", "wbr"};
+
+bool IsWhiteSpaceOnlyAround(std::string_view aText, std::string_view aCore) {
+  const auto isSpace = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+  std::size_t start = 0;
+  std::size_t end = aText.size();
+  while (start < end && isSpace(aText[start])) {
+    ++start;
+  }
+  while (end > start && isSpace(aText[end - 1])) {
+    --end;
+  }
+  return aText.substr(start, end - start) == aCore;
+}
+
+std::string_view WithoutTrailingDelimiter(std::string_view aPath) {
+  if (!aPath.empty() && (aPath.back() == '/' || aPath.back() == '\\')) {
+    aPath.remove_suffix(1);
+  }
+  return aPath;
+}
+
+}  // namespace
+
+std::int64_t NextHtmlNodeUid() {
+  return gNextUid.fetch_add(1, std::memory_order_relaxed);
+}
+
+void TNuHtmlNode::Assign(const THtmlPieceScanner& aParser) {
+  const THtmlPiece& piece = aParser.Piece();
+  PosStart = piece.PosStart;
+  PosEnd = piece.PosEnd;
+  ByteStart = piece.ByteStart;
+  ByteEnd = piece.ByteEnd;
+  PieceType = piece.PieceType;
+  if (PieceType == TDIHtmlPieceType::ptHtmlTag) {
+    DiHtmlTag.emplace(piece.Tag);
+    for (char& c : DiHtmlTag->Name) {
+      c = AsciiToLower(c);
+    }
+  } else {
+    Content = piece.Data;
+  }
+}
+
+std::string TNuHtmlNode::GetTagName(bool aLowerCase) const {
+  if (PieceType != TDIHtmlPieceType::ptHtmlTag || !DiHtmlTag) {
+    return {};
+  }
+  return aLowerCase ? AsciiLower(DiHtmlTag->Name) : DiHtmlTag->Name;
+}
+
+std::string TNuHtmlNode::GetAttrValueByName(std::string_view aAttrName) const {
+  if (!IsHtmlTag()) {
+    return {};
+  }
+  return std::string(DiHtmlTag->GetAttrValue(aAttrName));
+}
+
+std::string TNuHtmlNode::GetFriendlyTagName() const {
+  std::string result = GetTagName(true);
+  if (const std::string id = GetIDAttrValue(); !id.empty()) {
+    result += '#' + id;
+  }
+  if (const std::string cls = GetClassAttrValue(); !cls.empty()) {
+    result += '.' + cls;
+  }
+  return result;
+}
+
+std::string TNuHtmlNode::GetLinkedFileName() const {
+  if (IsPhp()) {
+    return PhpIncludedFileName;
+  }
+  if (!IsHtmlTag()) {
+    return {};
+  }
+  const std::string name = GetTagName(true);
+  if (name == "link" || name == "a") {
+    return GetAttrValueByName("href");
+  }
+  static constexpr std::array<std::string_view, 9> kSrcTags{
+      "script", "img", "audio", "embed", "iframe", "input", "source", "track", "video"};
+  if (std::find(kSrcTags.begin(), kSrcTags.end(), name) != kSrcTags.end()) {
+    return GetAttrValueByName("src");
+  }
+  return {};
+}
+
+bool TNuHtmlNode::IsSelfClosingTag(std::string_view aTagName) {
+  return std::any_of(kVoidElements.begin(), kVoidElements.end(),
+                     [&](std::string_view v) { return EqualsIgnoreAsciiCase(v, aTagName); });
+}
+
+bool TNuHtmlNode::IsInsideHtmlHead() const {
+  return Parent != nullptr && Parent->IsHtmlTag() && Parent->GetTagName(true) == "head";
+}
+
+bool TNuHtmlNode::IsDirectChildOfHtmlBody() const {
+  return IsHtmlTag() && Parent != nullptr && Parent->GetTagName(true) == "body";
+}
+
+bool TNuHtmlNode::IsExternalScriptTag() const {
+  return GetTagName(true) == "script" && IsHtmlStartTag() && !GetAttrValueByName("src").empty();
+}
+
+bool TNuHtmlNode::PieceTypeIsVisible() const {
+  return PieceType == TDIHtmlPieceType::ptCustomTag ||
+         PieceType == TDIHtmlPieceType::ptExclamationMarkup ||
+         PieceType == TDIHtmlPieceType::ptHtmlTag || PieceType == TDIHtmlPieceType::ptText;
+}
+
+bool TNuHtmlNode::IsVisibleHtmlTag() const {
+  if (!PieceTypeIsVisible() || IsInsideHtmlHead()) {
+    return false;
+  }
+  const std::string name = GetTagName(true);
+  return name != "html" && name != "head" && name != "script" && name != "style";
+}
+
+TNuHtmlNode* TNuHtmlNode::GetChildTextElementsByIdx(int aIdx) const {
+  if (!Children || !Children->IndexIsValid(aIdx)) {
+    return nullptr;
+  }
+  int seen = 0;
+  for (int i = 0; i < Children->Count(); ++i) {
+    auto* child = static_cast<TNuHtmlNode*>(Children->Items(i));
+    if (child->IsText() && seen++ == aIdx) {
+      return child;
+    }
+  }
+  return nullptr;
+}
+
+TNuHtmlNodeList::~TNuHtmlNodeList() {
+  Clear();
+  for (TNuHtmlNode* chunk : FStoreChunks) {
+    std::allocator<TNuHtmlNode>().deallocate(chunk, kStoreChunk);
+  }
+}
+
+TNuHtmlNode* TNuHtmlNodeList::NewNode() {
+  if (FStoreUsed == kStoreChunk) {
+    FStoreChunks.push_back(std::allocator<TNuHtmlNode>().allocate(kStoreChunk));
+    FStoreUsed = 0;
+  }
+  auto* node = new (FStoreChunks.back() + FStoreUsed++) TNuHtmlNode;
+  node->FInNodeStore = true;
+  return node;
+}
+
+void TNuHtmlNodeList::DisposeToken(TNuToken* aToken) {
+  auto* node = static_cast<TNuHtmlNode*>(aToken);
+  if (node->FInNodeStore) {
+    node->~TNuHtmlNode();  // its storage goes with the list
+  } else {
+    delete node;
+  }
+}
+
+TNuHtmlNode* TNuHtmlNodeList::FindNodeByPos(std::int32_t aPos, std::string_view aFileName) const {
+  for (int i = Count() - 1; i >= 0; --i) {
+    TNuHtmlNode* node = Nodes(i);
+    if (node->PosStart <= aPos && aPos <= node->PosEnd &&
+        (aFileName.empty() ? node->ParentFile == nullptr : node->FileName == aFileName)) {
+      return node;
+    }
+  }
+  return nullptr;
+}
+
+TNuHtmlNode* TNuHtmlNodeList::FindNodeByUID(std::int32_t aUID) const {
+  for (int i = 0; i < Count(); ++i) {
+    if (Nodes(i)->UID == aUID) {
+      return Nodes(i);
+    }
+  }
+  return nullptr;
+}
+
+TNuHtmlNode* TNuHtmlNodeList::FindNodeByAttrValue(std::string_view aTagName,
+                                                  std::string_view aAttrName,
+                                                  std::string_view aAttrValue) const {
+  if (aAttrValue.empty()) {
+    return nullptr;
+  }
+  for (int i = 0; i < Count(); ++i) {
+    TNuHtmlNode* node = Nodes(i);
+    if (node->IsHtmlTag() && EqualsIgnoreAsciiCase(node->GetTagName(true), aTagName) &&
+        EqualsIgnoreAsciiCase(node->GetAttrValueByName(aAttrName), aAttrValue)) {
+      return node;
+    }
+  }
+  return nullptr;
+}
+
+TNuHtmlNode* TNuHtmlNodeList::FindNodeByPhpIncludedFileName(std::string_view aFilename) const {
+  const std::string_view wanted = WithoutTrailingDelimiter(aFilename);
+  if (wanted.empty()) {
+    return nullptr;
+  }
+  for (int i = 0; i < Count(); ++i) {
+    TNuHtmlNode* node = Nodes(i);
+    const std::string_view name = WithoutTrailingDelimiter(node->PhpIncludedFileName);
+    if (!name.empty() && EqualsIgnoreAsciiCase(name, wanted)) {
+      return node;
+    }
+  }
+  return nullptr;
+}
+
+std::string TNuHtmlNodeList::GetHtmlStartTagSnippet(std::string_view aHtmlSrc,
+                                                    std::int32_t aCharPos,
+                                                    bool aCutAfterGivenCharPos) const {
+  const TNuHtmlNode* node = FindNodeByPos(aCharPos, {});
+  if (node == nullptr ||
+      !(node->IsStartTag() || (node->IsText() && IsWhiteSpaceOnlyAround(node->Content, "<")))) {
+    return {};
+  }
+  if (node->ByteEnd > aHtmlSrc.size()) {
+    return {};  // the list belongs to another text
+  }
+  const std::string_view piece = aHtmlSrc.substr(node->ByteStart, node->ByteEnd - node->ByteStart);
+  if (!aCutAfterGivenCharPos) {
+    return std::string(piece);
+  }
+  // The first aCharPos + 1 - PosStart characters of the piece.
+  std::int32_t wanted = aCharPos + 1 - node->PosStart;
+  std::size_t bytes = 0;
+  while (wanted-- > 0 && bytes < piece.size()) {
+    bytes += Utf8CharLen(piece.data() + bytes, piece.data() + piece.size());
+  }
+  return std::string(piece.substr(0, bytes));
+}
+
+}  // namespace tesselo

@@ -1,0 +1,112 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/css/css_dom.h"
+#include "core/parsers/html_piece_scanner.h"
+#include "core/parsers/html_tag.h"
+#include "core/parsers/token.h"
+
+namespace tesselo {
+
+// The next process-wide node identity: 0 for the first node ever made, never reused in a run;
+// safe to draw from parses on several threads at once.
+std::int64_t NextHtmlNodeUid();
+
+// One piece of an HTML document with its source range (PosStart .. PosEnd: 1-based, PosEnd the
+// first character after the piece) and its place in a light element tree. Children holds an
+// element's direct text pieces without owning them.
+class TNuHtmlNode : public TNuToken {
+ public:
+  // Fills the node from the scanner's current piece: positions, type, a copy of the tag with
+  // its name lower-cased, Content from the piece's data.
+  void Assign(const THtmlPieceScanner& aParser);
+
+  bool IsHtmlTag() const { return PieceType == TDIHtmlPieceType::ptHtmlTag && DiHtmlTag; }
+  bool IsStartTag() const { return IsHtmlTag() && DiHtmlTag->TagType == TDITagType::ttStartTag; }
+  bool IsHtmlStartTag() const { return DiHtmlTag && DiHtmlTag->TagType == TDITagType::ttStartTag; }
+  bool IsHtmlEndTag() const { return DiHtmlTag && DiHtmlTag->TagType == TDITagType::ttEndTag; }
+  bool IsText() const { return PieceType == TDIHtmlPieceType::ptText; }
+  bool IsStyle() const { return PieceType == TDIHtmlPieceType::ptStyle; }
+  bool IsScript() const { return PieceType == TDIHtmlPieceType::ptScript; }
+  bool IsComment() const { return PieceType == TDIHtmlPieceType::ptComment; }
+  bool IsPhp() const { return PieceType == TDIHtmlPieceType::ptPHP; }
+
+  std::string GetTagName(bool aLowerCase) const;
+  std::string GetIDAttrValue() const { return GetAttrValueByName("id"); }
+  std::string GetClassAttrValue() const { return GetAttrValueByName("class"); }
+  std::string GetAttrValueByName(std::string_view aAttrName) const;
+  // "div#main.nav bar": the tag name, then #id and .class when they are not empty.
+  std::string GetFriendlyTagName() const;
+  // The file a tag links (href of link and a, src of script, img, ...) or a PHP include names.
+  std::string GetLinkedFileName() const;
+  static bool IsSelfClosingTag(std::string_view aTagName);
+  bool IsSelfClosingTag() const { return IsSelfClosingTag(GetTagName(true)); }
+  bool IsInsideHtmlHead() const;
+  bool IsDirectChildOfHtmlBody() const;
+  bool IsExternalScriptTag() const;
+  bool PieceTypeIsVisible() const;
+  bool IsVisibleHtmlTag() const;
+  // The aIdx-th (0-based) text node among Children; nullptr when there is none.
+  TNuHtmlNode* GetChildTextElementsByIdx(int aIdx) const;
+
+  std::string Content;
+  std::unique_ptr<TNuCssRuleList> CssRuleList;
+  std::optional<TNuHtmlTag> DiHtmlTag;
+  TDIHtmlPieceType PieceType = TDIHtmlPieceType::ptUndefined;
+  TNuHtmlNode* Parent = nullptr;
+  TNuHtmlNode* StartNode = nullptr;
+  TNuHtmlNode* EndNode = nullptr;
+  TNuHtmlNode* ParentFile = nullptr;
+  std::string PhpIncludedFileName;
+  // The piece's range in bytes of the UTF-8 text it was read from.
+  std::size_t ByteStart = 0;
+  std::size_t ByteEnd = 0;
+
+ private:
+  friend class TNuHtmlNodeList;
+  bool FInNodeStore = false;
+};
+
+// The nodes of one parse in document order (included files' nodes before their PHP node).
+class TNuHtmlNodeList : public TNuTokenList {
+ public:
+  TNuHtmlNodeList() : TNuTokenList(true) {}
+  ~TNuHtmlNodeList() override;
+
+  // A new node made in the list's own store, which spares the allocator one call per piece of
+  // a document (the parse runs on every keystroke). Add it to this list: the list destroys it.
+  TNuHtmlNode* NewNode();
+
+  TNuHtmlNode* Nodes(int aIdx) const { return static_cast<TNuHtmlNode*>(Items(aIdx)); }
+
+  // Scanning backwards, the first node with PosStart <= aPos <= PosEnd from the main document
+  // (aFileName empty) or from exactly aFileName; on a boundary the later piece wins.
+  TNuHtmlNode* FindNodeByPos(std::int32_t aPos, std::string_view aFileName) const;
+  TNuHtmlNode* FindNodeByUID(std::int32_t aUID) const;
+  // The first tag named aTagName whose aAttrName equals aAttrValue (ignoring case); nullptr
+  // when aAttrValue is empty.
+  TNuHtmlNode* FindNodeByAttrValue(std::string_view aTagName, std::string_view aAttrName,
+                                   std::string_view aAttrValue) const;
+  TNuHtmlNode* FindNodeByPhpIncludedFileName(std::string_view aFilename) const;
+  // The source of the start tag at aCharPos (or of a text piece that is just "<"): the whole
+  // piece, or with aCutAfterGivenCharPos only up to and including aCharPos. Empty otherwise.
+  std::string GetHtmlStartTagSnippet(std::string_view aHtmlSrc, std::int32_t aCharPos,
+                                     bool aCutAfterGivenCharPos) const;
+
+ protected:
+  void DisposeToken(TNuToken* aToken) override;
+
+ private:
+  static constexpr std::size_t kStoreChunk = 256;
+  std::vector<TNuHtmlNode*> FStoreChunks;  // raw storage for kStoreChunk nodes each
+  std::size_t FStoreUsed = kStoreChunk;    // nodes made in the last chunk
+};
+
+}  // namespace tesselo

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <stop_token>
+#include <string>
+#include <string_view>
+
+#include "core/parsers/html_node.h"
+
+namespace tesselo {
+
+// Reads the text of a file the parser follows through a PHP include: the program answers with
+// an open editor's unsaved text when there is one (through its thread-safe route when
+// aThreadSafe), else with the file on disk; empty when the file cannot be read.
+class IAppFileMgr {
+ public:
+  virtual ~IAppFileMgr() = default;
+  virtual std::string GetFileTextContent(const std::string& aFileName, bool aThreadSafe) = 0;
+};
+
+// Parses HTML documents into a node list and writes the page copy the preview loads, in which
+// every start and empty-element tag carries lumeid="<node UID>".
+class TMyHtmlParser {
+ public:
+  // Includes nested deeper than this are not followed (a chain that comes back to a file
+  // already being parsed is never followed).
+  static constexpr int kMaxIncludeDepth = 16;
+
+  // Parses aSrcCode of aFileName. aNodeList (optional) receives the nodes with their tree
+  // links, text children and style-block rules; without it only the page copy is made.
+  // aParentFileNode is the PHP node when parsing an included file. aThread (optional) is
+  // polled once per piece; aAppFileMgr (optional) reads included files. Returns false when
+  // cancelled; aParsedHtml is set only on success.
+  static bool ParseHtml(const std::string& aFileName, std::string_view aSrcCode,
+                        std::string& aParsedHtml, TNuHtmlNodeList* aNodeList,
+                        TNuHtmlNode* aParentFileNode, const std::stop_token* aThread,
+                        IAppFileMgr* aAppFileMgr);
+
+  // The page copy's normal form: every piece written by the same rules, without lumeid and
+  // with PHP blocks as they are. Removing the lumeid attributes from the page copy of a
+  // document without PHP blocks or lumeid attributes gives exactly this.
+  static std::string RewriteHtmlSource(std::string_view aSrcCode);
+};
+
+}  // namespace tesselo

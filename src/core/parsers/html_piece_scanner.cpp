@@ -1,0 +1,314 @@
+#include "core/parsers/html_piece_scanner.h"
+
+#include <cstring>
+
+#include "core/common/string_utils.h"
+#include "core/parsers/html_char_refs.h"
+#include "core/parsers/utf8_chars.h"
+
+namespace tesselo {
+
+namespace {
+
+bool IsAsciiLetter(char c) {
+  return (c | 0x20) >= 'a' && (c | 0x20) <= 'z';
+}
+bool IsTagSpace(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
+}
+
+bool StartsWithNoCase(std::string_view aText, std::size_t aPos, std::string_view aPrefix) {
+  return aText.size() - aPos >= aPrefix.size() &&
+         EqualsIgnoreAsciiCase(aText.substr(aPos, aPrefix.size()), aPrefix);
+}
+
+}  // namespace
+
+const char* PieceTypeName(TDIHtmlPieceType aType) {
+  static const char* const kNames[] = {"ptUndefined",
+                                       "ptASP",
+                                       "ptCDataSection",
+                                       "ptComment",
+                                       "ptCustomTag",
+                                       "ptDTD",
+                                       "ptExclamationMarkup",
+                                       "ptHtmlPI",
+                                       "ptHtmlTag",
+                                       "ptPHP",
+                                       "ptScript",
+                                       "ptSsiTag",
+                                       "ptStyle",
+                                       "ptText",
+                                       "ptTitle",
+                                       "ptXmlPI"};
+  return kNames[static_cast<int>(aType)];
+}
+
+bool THtmlPieceScanner::StartsMarkup(std::size_t aPos) const {
+  if (aPos + 1 >= FSource.size()) {
+    return false;
+  }
+  const char next = FSource[aPos + 1];
+  if (next == '!' || next == '?' || IsAsciiLetter(next)) {
+    return true;
+  }
+  return next == '/' && aPos + 2 < FSource.size() && IsAsciiLetter(FSource[aPos + 2]);
+}
+
+void THtmlPieceScanner::Finish(std::size_t aByteEnd) {
+  FPiece.ByteStart = FPos;
+  FPiece.ByteEnd = aByteEnd;
+  FPiece.PosStart = FCharIdx + 1;
+  FCharIdx +=
+      static_cast<std::int32_t>(Utf8CountChars(FSource.data() + FPos, FSource.data() + aByteEnd));
+  FPiece.PosEnd = FCharIdx + 1;
+  FPos = aByteEnd;
+}
+
+bool THtmlPieceScanner::Next() {
+  FPiece.Data.clear();
+  FPiece.OpenDelimiter = {};
+  FPiece.Terminated = true;
+  if (FPos >= FSource.size()) {
+    return false;
+  }
+  if (FRawContent != TDIHtmlPieceType::ptUndefined && ScanRawContent()) {
+    return true;
+  }
+  if (FSource[FPos] == '<' && StartsMarkup(FPos)) {
+    ScanMarkup();
+  } else {
+    ScanText();
+  }
+  return true;
+}
+
+bool THtmlPieceScanner::ScanRawContent() {
+  const TDIHtmlPieceType type = FRawContent;
+  FRawContent = TDIHtmlPieceType::ptUndefined;
+  // The content ends at "</name" followed by white space, '/', '>' or the end of the text;
+  // an end tag inside a script string ends it too, as it does in a browser.
+  std::size_t end = FPos;
+  while (true) {
+    const void* hit = std::memchr(FSource.data() + end, '<', FSource.size() - end);
+    if (hit == nullptr) {
+      end = FSource.size();
+      break;
+    }
+    end = static_cast<std::size_t>(static_cast<const char*>(hit) - FSource.data());
+    const std::size_t after = end + 2 + FRawEndName.size();
+    if (end + 1 < FSource.size() && FSource[end + 1] == '/' &&
+        StartsWithNoCase(FSource, end + 2, FRawEndName) &&
+        (after >= FSource.size() || IsTagSpace(FSource[after]) || FSource[after] == '/' ||
+         FSource[after] == '>')) {
+      break;
+    }
+    ++end;
+  }
+  if (end == FPos) {
+    return false;  // an empty element has no content piece
+  }
+  FPiece.PieceType = type;
+  const std::string_view content = FSource.substr(FPos, end - FPos);
+  if (type == TDIHtmlPieceType::ptTitle) {
+    AppendHtmlTextData(FPiece.Data, content, false);
+  } else {
+    FPiece.Data.assign(content);
+  }
+  Finish(end);
+  return true;
+}
+
+void THtmlPieceScanner::ScanText() {
+  // A text piece ends before markup and before "<%" (which then starts a new text piece).
+  std::size_t end = FPos + 1;
+  while (end < FSource.size()) {
+    const void* hit = std::memchr(FSource.data() + end, '<', FSource.size() - end);
+    if (hit == nullptr) {
+      end = FSource.size();
+      break;
+    }
+    end = static_cast<std::size_t>(static_cast<const char*>(hit) - FSource.data());
+    if (StartsMarkup(end) || (end + 1 < FSource.size() && FSource[end + 1] == '%')) {
+      break;
+    }
+    ++end;
+  }
+  FPiece.PieceType = TDIHtmlPieceType::ptText;
+  AppendHtmlTextData(FPiece.Data, FSource.substr(FPos, end - FPos), FPreDepth == 0);
+  Finish(end);
+}
+
+void THtmlPieceScanner::ScanDelimited(TDIHtmlPieceType aType, std::size_t aOpenLen,
+                                      std::string_view aClose, std::size_t aDataStart) {
+  FPiece.PieceType = aType;
+  FPiece.OpenDelimiter = FSource.substr(FPos, aOpenLen);
+  const std::size_t close = FSource.find(aClose, aDataStart);
+  const std::size_t dataEnd = close == std::string_view::npos ? FSource.size() : close;
+  FPiece.Terminated = close != std::string_view::npos;
+  FPiece.Data.assign(FSource.substr(aDataStart, dataEnd - aDataStart));
+  Finish(FPiece.Terminated ? close + aClose.size() : FSource.size());
+}
+
+void THtmlPieceScanner::ScanMarkup() {
+  const char second = FSource[FPos + 1];
+  if (second == '!') {
+    if (FSource.compare(FPos, 4, "<!--") == 0) {
+      ScanDelimited(TDIHtmlPieceType::ptComment, 4, "-->", FPos + 4);
+    } else if (FSource.compare(FPos, 9, "<![CDATA[") == 0) {
+      ScanDelimited(TDIHtmlPieceType::ptCDataSection, 9, "]]>", FPos + 9);
+    } else if (StartsWithNoCase(FSource, FPos, "<!DOCTYPE")) {
+      ScanDelimited(TDIHtmlPieceType::ptDTD, 9, ">", FPos + 9);
+    } else {
+      ScanDelimited(TDIHtmlPieceType::ptExclamationMarkup, 2, ">", FPos + 2);
+    }
+  } else if (second == '?') {
+    if (StartsWithNoCase(FSource, FPos, "<?xml")) {
+      ScanDelimited(TDIHtmlPieceType::ptXmlPI, 5, "?>", FPos + 5);
+    } else if (StartsWithNoCase(FSource, FPos, "<?php")) {
+      ScanDelimited(TDIHtmlPieceType::ptPHP, 5, "?>", FPos + 5);
+    } else {
+      ScanDelimited(TDIHtmlPieceType::ptHtmlPI, 2, ">", FPos + 2);
+    }
+  } else {
+    ScanTag();
+  }
+}
+
+void THtmlPieceScanner::ScanTag() {
+  TNuHtmlTag& tag = FPiece.Tag;
+  FPiece.PieceType = TDIHtmlPieceType::ptHtmlTag;
+  std::size_t i = FPos + 1;
+  tag.TagType = TDITagType::ttStartTag;
+  if (FSource[i] == '/') {
+    tag.TagType = TDITagType::ttEndTag;
+    ++i;
+  }
+  const std::size_t size = FSource.size();
+  const std::size_t nameStart = i;
+  while (i < size && !IsTagSpace(FSource[i]) && FSource[i] != '/' && FSource[i] != '>') {
+    ++i;
+  }
+  tag.Name.assign(FSource.substr(nameStart, i - nameStart));
+  std::size_t attrCount = 0;
+  bool selfClosing = false;
+  // The attribute records are reused from piece to piece so their strings keep their capacity.
+  while (i < size && FSource[i] != '>') {
+    const char c = FSource[i];
+    if (IsTagSpace(c)) {
+      ++i;
+      continue;
+    }
+    if (c == '/') {
+      ++i;
+      selfClosing = i < size && FSource[i] == '>';
+      continue;
+    }
+    selfClosing = false;
+    const std::size_t attrNameStart = i;
+    ++i;  // the first character may be anything, even '='
+    while (i < size && !IsTagSpace(FSource[i]) && FSource[i] != '/' && FSource[i] != '>' &&
+           FSource[i] != '=') {
+      ++i;
+    }
+    const std::string_view attrName = FSource.substr(attrNameStart, i - attrNameStart);
+    std::size_t j = i;
+    while (j < size && IsTagSpace(FSource[j])) {
+      ++j;
+    }
+    std::string_view value;
+    if (j < size && FSource[j] == '=') {
+      ++j;
+      while (j < size && IsTagSpace(FSource[j])) {
+        ++j;
+      }
+      if (j < size && (FSource[j] == '"' || FSource[j] == '\'')) {
+        const std::size_t close = FSource.find(FSource[j], j + 1);
+        const std::size_t valueEnd = close == std::string_view::npos ? size : close;
+        value = FSource.substr(j + 1, valueEnd - j - 1);
+        i = close == std::string_view::npos ? size : close + 1;
+      } else {
+        const std::size_t valueStart = j;
+        while (j < size && !IsTagSpace(FSource[j]) && FSource[j] != '>') {
+          ++j;
+        }
+        value = FSource.substr(valueStart, j - valueStart);
+        i = j;
+      }
+    }
+    if (tag.TagType != TDITagType::ttEndTag) {
+      if (attrCount == tag.Attributes.size()) {
+        tag.Attributes.emplace_back();
+      }
+      tag.Attributes[attrCount].Name.assign(attrName);
+      tag.Attributes[attrCount].Value.assign(value);
+      ++attrCount;
+    }
+  }
+  tag.Attributes.resize(attrCount);
+  if (selfClosing && tag.TagType == TDITagType::ttStartTag) {
+    tag.TagType = TDITagType::ttEmptyElementTag;
+  }
+  FPiece.Terminated = i < size;
+  Finish(i < size ? i + 1 : size);
+
+  if (EqualsIgnoreAsciiCase(tag.Name, "pre")) {
+    if (tag.TagType == TDITagType::ttStartTag) {
+      ++FPreDepth;
+    } else if (tag.TagType == TDITagType::ttEndTag && FPreDepth > 0) {
+      --FPreDepth;
+    }
+  }
+  if (tag.TagType == TDITagType::ttStartTag) {
+    if (EqualsIgnoreAsciiCase(tag.Name, "script")) {
+      FRawContent = TDIHtmlPieceType::ptScript;
+    } else if (EqualsIgnoreAsciiCase(tag.Name, "style")) {
+      FRawContent = TDIHtmlPieceType::ptStyle;
+    } else if (EqualsIgnoreAsciiCase(tag.Name, "title")) {
+      FRawContent = TDIHtmlPieceType::ptTitle;
+    }
+    if (FRawContent != TDIHtmlPieceType::ptUndefined) {
+      FRawEndName = AsciiLower(tag.Name);
+    }
+  }
+}
+
+void THtmlPieceScanner::WritePiece(std::string& aOut) const {
+  switch (FPiece.PieceType) {
+    case TDIHtmlPieceType::ptHtmlTag:
+      FPiece.Tag.WriteSource(aOut);
+      return;
+    case TDIHtmlPieceType::ptText:
+    case TDIHtmlPieceType::ptTitle:
+      AppendHtmlEscaped(aOut, FPiece.Data);
+      return;
+    case TDIHtmlPieceType::ptScript:
+    case TDIHtmlPieceType::ptStyle:
+      aOut += FPiece.Data;
+      return;
+    default:
+      break;
+  }
+  // Delimited pieces: the data between the delimiters the source used; one left open at the
+  // end of the text is closed, so that the copy stays well-formed.
+  std::string_view close = ">";
+  switch (FPiece.PieceType) {
+    case TDIHtmlPieceType::ptComment:
+      close = "-->";
+      break;
+    case TDIHtmlPieceType::ptCDataSection:
+      close = "]]>";
+      break;
+    case TDIHtmlPieceType::ptXmlPI:
+    case TDIHtmlPieceType::ptPHP:
+      close = "?>";
+      break;
+    default:
+      break;
+  }
+  aOut += FPiece.OpenDelimiter;
+  aOut += FPiece.Data;
+  aOut += close;
+}
+
+}  // namespace tesselo

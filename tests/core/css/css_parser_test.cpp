@@ -1,0 +1,172 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <stop_token>
+
+#include "core/css/css_dom.h"
+#include "core/css/css_parser.h"
+
+namespace tesselo {
+namespace {
+
+// One line per rule: "selector@start-selectorEnd-end" with "[media]" when in one, then each
+// declaration as "name@start-end=value@valueStart-valueEnd".
+std::string Dump(const TNuCssRuleList& aList) {
+  std::ostringstream out;
+  for (int i = 0; i < aList.Count(); ++i) {
+    const TNuCssRule* rule = aList.Rules(i);
+    out << (i > 0 ? "\n" : "") << rule->Name << '@' << rule->PosStart << '-' << rule->SelectorEndPos
+        << '-' << rule->PosEnd;
+    if (!rule->Media.empty()) {
+      out << '[' << rule->Media << ']';
+    }
+    for (const auto& prop : rule->AttrList) {
+      out << ' ' << prop->AttrName << '@' << prop->PosStart << '-' << prop->PosEnd << '='
+          << prop->AttrValue << '@' << prop->ValueStartPos << '-' << prop->ValueEndPos;
+    }
+  }
+  return out.str();
+}
+
+std::string Parse(std::string_view aCss) {
+  TNuCssRuleList list(true);
+  EXPECT_TRUE(list.ParseCSSText(aCss));
+  return Dump(list);
+}
+
+TEST(CssParser, RulesAndPositions) {
+  struct TCase {
+    const char* css;
+    const char* rules;
+  };
+  const TCase cases[] = {
+      // The closing brace that also ends a value makes the value's end the rule's end.
+      {"a{color:red }", "a@1-2-12 color@3-8=red@9-12"},
+      {"a{color:red;}", "a@1-2-13 color@3-8=red@9-12"},
+      {"h1 , h2 {x: 1}", "h1 , h2@1-8-14 x@10-11=1@13-14"},
+      {"@media screen and (max-width:600px){ .a{b:c} }",
+       ".a@38-40-44[screen and (max-width:600px)] b@41-42=c@43-44"},
+      {"@media(max-width:600px){.a{b:c}} p{x:y}", "p@34-35-39 x@36-37=y@38-39"},
+      {"@keyframes k{from{a:b}to{a:c}} p{x:y}", "p@32-33-37 x@34-35=y@36-37"},
+      {"a{/* c */b:1}", "a@1-2-13 b@10-11=1@12-13"},
+      {"a{x:1 !important}", "a@1-2-6 x@3-4=1@5-6"},
+      {"a{background:url(x.png)}", "a@1-2-24 background@3-13=url(x.png)@14-24"},
+      {".x{a:1}[hidden]{b:2}", ".x@1-3-7 a@4-5=1@6-7\n[hidden]@8-16-20 b@17-18=2@19-20"},
+      // The blanking runs to the last semicolon of the line; only the brace of p is left.
+      {"@import \"a.css\"; p{x:y;}", "@24--1--1"},
+      {"@import \"a.css\";\np{x:y;}", "p@18-19-24 x@20-21=y@22-23"},
+      // Text ending inside a selector: the rule has no selector end (so no name yet) and the
+      // previous rule's end.
+      {"a{b:c}d", "a@1-2-6 b@3-4=c@5-6\n@7--1-6"},
+      {"", ""},
+      {"  \n\t", ""},
+      // Comments: not nested, unclosed to the end, stray closers blanked.
+      {"a{b:1/* x /* y */;c:2}", "a@1-2-22 b@3-4=1@5-6 c@19-20=2@21-22"},
+      {"a{b:1}*/p{c:2", "a@1-2-6 b@3-4=1@5-6\np@9-10-6 c@11-12=@13-0"},
+      {"a{b:1} /* open", "a@1-2-6 b@3-4=1@5-6"},
+      // @page and @font-face go; other at-rules are skipped with their first block.
+      {"@page :first { margin: 1in } p{x:y}", "p@30-31-35 x@32-33=y@34-35"},
+      {"@font-face {\n src: url(a.woff) }\np{x:y}", "p@34-35-39 x@36-37=y@38-39"},
+      {"@supports (display:grid){a{b:c}}q{x:y}", "q@33-34-38 x@35-36=y@37-38"},
+      // Characters, not bytes: each of these is one position.
+      {"\xC3\xA9{x:\xE2\x82\xAC}", "\xC3\xA9@1-2-6 x@3-4=\xE2\x82\xAC@5-6"},
+      {"/* \xC3\xA9\xC3\xA9 */a{b:c}", "a@9-10-14 b@11-12=c@13-14"},
+      // Invalid UTF-8: each bad byte is one character.
+      {"\xFF\xFE{x:\xC3}", "\xFF\xFE@1-3-7 x@4-5=\xC3@6-7"},
+      // Non-breaking space counts as white space of the scan.
+      {"a{x:1\xC2\xA0;}", "a@1-2-8 x@3-4=1@5-6"},
+      // Selectors keep inner line breaks; the normalised form drops CR LF only.
+      {"a,\r\nb{x:y}", "a,\r\nb@1-6-10 x@7-8=y@9-10"},
+  };
+  for (const TCase& c : cases) {
+    EXPECT_EQ(Parse(c.css), c.rules) << "css: " << c.css;
+  }
+}
+
+TEST(CssParser, HalfTypedSheetsKeepEveryRuleThatCanBeAttached) {
+  struct TCase {
+    const char* css;
+    const char* rules;
+  };
+  const TCase cases[] = {
+      // A stray '{' before any selector: its declarations have no rule and are dropped.
+      {"{color:red} p{x:y}", "p@13-14-18 x@15-16=y@17-18"},
+      {"{", ""},
+      // A value before any name has no declaration to join.
+      {"a{:red; b:c}", "a@1-2-12 b@9-10=c@11-12"},
+      // ...and never lands in a declaration of an earlier rule.
+      {"a{b:c} d{:e}", "a@1-2-6 b@3-4=c@5-6\nd@8-9-12"},
+      {"@media {x:y} p{q:r}", "p@14-15-19 q@16-17=r@18-19"},
+      // A stray ')' must not disable the separators of everything after it.
+      {"a{b:c)} d{e:f}", "a@1-2-7 b@3-4=c)@5-7\nd@9-10-14 e@11-12=f@13-14"},
+      {"a{b:", "a@1-2--1 b@3-4=@0-0"},
+      {"a{b", "a@1-2--1 @3--1=@0-0"},
+  };
+  for (const TCase& c : cases) {
+    EXPECT_EQ(Parse(c.css), c.rules) << "css: " << c.css;
+  }
+}
+
+TEST(CssParser, NormalizeSelector) {
+  EXPECT_EQ(TNuCssRuleList::NormalizeSelector("h1 , h2"), "h1,h2");
+  EXPECT_EQ(TNuCssRuleList::NormalizeSelector("a ,\t, b"), "a,,b");
+  EXPECT_EQ(TNuCssRuleList::NormalizeSelector("a\r\n  b"), "a  b");
+  EXPECT_EQ(TNuCssRuleList::NormalizeSelector("a\n b"), "a\n b");  // lone LF kept
+  EXPECT_EQ(TNuCssRuleList::NormalizeSelector("ul  li ,\r\n\r\np"), "ul  li,p");
+}
+
+TEST(CssParser, PosOfFirstNoneNumber) {
+  EXPECT_EQ(TNuCssParser::PosOfFirstNoneNumber("12px"), 3);
+  EXPECT_EQ(TNuCssParser::PosOfFirstNoneNumber("-1.5em"), 5);
+  EXPECT_EQ(TNuCssParser::PosOfFirstNoneNumber("auto"), 1);
+  EXPECT_EQ(TNuCssParser::PosOfFirstNoneNumber("12"), -1);
+  EXPECT_EQ(TNuCssParser::PosOfFirstNoneNumber(""), -1);
+  EXPECT_EQ(TNuCssParser::PosOfFirstNoneNumber("1\xC3\xA9x"), 2);
+}
+
+TEST(CssRuleList, FindRulesAndPositions) {
+  TNuCssRuleList list(true);
+  ASSERT_TRUE(
+      list.ParseCSSText("h1 , h2 {margin:12px; width:auto}\n"
+                        "@media print{ h1,h2{ margin: 3em} }\n"
+                        "p{color:red}"));
+  ASSERT_EQ(list.Count(), 3);
+  // Rules outside a media block match any media; case is ignored.
+  EXPECT_EQ(list.FindCssRule("screen", "H1,\r\nh2", "", ""), list.Rules(0));
+  EXPECT_EQ(list.FindCssRule("PRINT", "h1 ,h2", "MARGIN", "3em"), list.Rules(1));
+  EXPECT_EQ(list.FindCssRule("print", "p", "color", "blue"), nullptr);
+  EXPECT_EQ(list.FindCssRule("", "div", "", ""), nullptr);
+
+  std::int32_t start = 0;
+  std::int32_t end = 0;
+  ASSERT_TRUE(list.FindCssPropPositions(start, end, "", "h1,h2", "margin", "12px"));
+  EXPECT_EQ(std::make_pair(start, end), std::make_pair(17, 19));  // "12" of "12px"
+  ASSERT_TRUE(list.FindCssPropPositions(start, end, "", "h1,h2", "width", "auto"));
+  EXPECT_EQ(std::make_pair(start, end), std::make_pair(29, 33));
+  ASSERT_TRUE(list.FindCssPropPositions(start, end, "", "p", "color", "blue"));  // any value
+  EXPECT_EQ(std::make_pair(start, end), std::make_pair(79, 82));
+  ASSERT_TRUE(list.FindCssPropPositions(start, end, "", "p", "", ""));
+  EXPECT_EQ(std::make_pair(start, end), std::make_pair(71, 72));
+  EXPECT_FALSE(list.FindCssPropPositions(start, end, "", "p", "margin", ""));
+
+  EXPECT_EQ(list.FindRuleByPos(1), list.Rules(0));
+  EXPECT_EQ(list.FindRuleByPos(81), list.Rules(2));
+  EXPECT_EQ(list.FindRuleByPos(36), nullptr);
+  EXPECT_EQ(list.Rules(0)->FindAttrByName("WIDTH"), list.Rules(0)->AttrList[1].get());
+  EXPECT_EQ(list.Rules(0)->FindAttrByNameValue("width", "AUTO"), list.Rules(0)->AttrList[1].get());
+  EXPECT_EQ(list.Rules(0)->FindAttrByNameValue("width", "none"), nullptr);
+}
+
+TEST(CssRuleList, CancelledParseReportsFalse) {
+  std::stop_source source;
+  const std::stop_token token = source.get_token();
+  TNuCssRuleList list(true);
+  EXPECT_TRUE(list.ParseCSSText("a{b:c}", &token));
+  EXPECT_EQ(list.Count(), 1);
+  source.request_stop();
+  EXPECT_FALSE(list.ParseCSSText("a{b:c}", &token));
+  EXPECT_EQ(list.Count(), 0);
+}
+
+}  // namespace
+}  // namespace tesselo

@@ -1,0 +1,407 @@
+#include "core/parsers/html_parser.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <thread>
+
+#include "core/parsers/utf8_chars.h"
+
+namespace tesselo {
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kDataDir = fs::path(TESSELO_TEST_DATA_DIR) / "parsers" / "html";
+
+std::string ReadFile(const fs::path& aPath) {
+  std::ifstream in(aPath, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteFile(const fs::path& aPath, std::string_view aText) {
+  std::ofstream out(aPath, std::ios::binary);
+  out << aText;
+}
+
+// Reads included files from disk, as the program does for files that are not open.
+class TDiskFileMgr : public IAppFileMgr {
+ public:
+  std::string GetFileTextContent(const std::string& aFileName, bool aThreadSafe) override {
+    LastThreadSafe = aThreadSafe;
+    return ReadFile(aFileName);
+  }
+  bool LastThreadSafe = false;
+};
+
+struct TParsed {
+  TNuHtmlNodeList Nodes;
+  std::string Copy;
+  bool Ok = false;
+};
+
+std::unique_ptr<TParsed> Parse(std::string_view aSrc, const std::string& aFileName = "page.html",
+                               IAppFileMgr* aFileMgr = nullptr) {
+  auto parsed = std::make_unique<TParsed>();
+  parsed->Ok = TMyHtmlParser::ParseHtml(aFileName, aSrc, parsed->Copy, &parsed->Nodes, nullptr,
+                                        nullptr, aFileMgr);
+  return parsed;
+}
+
+// Node i's short label: the tag (with '/' for end tags) or the text.
+std::string Label(const TNuHtmlNode* aNode) {
+  if (aNode == nullptr) {
+    return "-";
+  }
+  if (aNode->IsPhp()) {
+    return "php:" + aNode->PhpIncludedFileName;
+  }
+  if (aNode->IsHtmlTag()) {
+    std::string label(aNode->IsHtmlEndTag() ? "/" : "");
+    return label.append(aNode->GetTagName(true));
+  }
+  return aNode->Content;
+}
+
+// Replaces each lumeid value by its offset from aBase, so that golden output does not depend
+// on how many nodes earlier tests made.
+std::string RelativeUids(const std::string& aCopy, std::int64_t aBase) {
+  static const std::regex kLumeid("lumeid=\"([0-9]+)\"");
+  std::string out;
+  auto it = std::sregex_iterator(aCopy.begin(), aCopy.end(), kLumeid);
+  std::size_t last = 0;
+  for (; it != std::sregex_iterator(); ++it) {
+    out.append(aCopy, last, static_cast<std::size_t>(it->position()) - last);
+    out.append("lumeid=\"+").append(std::to_string(std::stoll((*it)[1]) - aBase)).append("\"");
+    last = static_cast<std::size_t>(it->position() + it->length());
+  }
+  return out + aCopy.substr(last);
+}
+
+std::string StripLumeids(const std::string& aCopy) {
+  static const std::regex kAttr(" lumeid=\"[0-9]+\"");
+  return std::regex_replace(aCopy, kAttr, "");
+}
+
+std::string Golden(const TParsed& aParsed) {
+  std::ostringstream out;
+  const std::int64_t base = aParsed.Nodes.Count() > 0 ? aParsed.Nodes.Nodes(0)->UID : 0;
+  auto rel = [&](const TNuHtmlNode* n) {
+    std::string text(n == nullptr ? "-" : "+");
+    return n == nullptr ? text : text.append(std::to_string(n->UID - base));
+  };
+  for (int i = 0; i < aParsed.Nodes.Count(); ++i) {
+    const TNuHtmlNode* n = aParsed.Nodes.Nodes(i);
+    out << rel(n) << ' ' << PieceTypeName(n->PieceType) << ' ' << n->PosStart << '-' << n->PosEnd
+        << " parent=" << rel(n->Parent) << " start=" << rel(n->StartNode)
+        << " end=" << rel(n->EndNode);
+    if (n->IsHtmlTag()) {
+      out << " <" << n->GetFriendlyTagName() << '>';
+    } else {
+      out << " [" << n->Content << ']';
+    }
+    if (n->CssRuleList) {
+      for (int r = 0; r < n->CssRuleList->Count(); ++r) {
+        out << " {" << n->CssRuleList->Rules(r)->NormalizedSelector() << '@'
+            << n->CssRuleList->Rules(r)->PosStart << '}';
+      }
+    }
+    out << '\n';
+  }
+  out << "---- copy\n" << RelativeUids(aParsed.Copy, base) << '\n';
+  return out.str();
+}
+
+// Every piece of the text is one node, in order, without gaps, and each node's character range
+// has exactly as many characters as its bytes hold.
+void ExpectPiecesTileTheText(const TParsed& aParsed, std::string_view aSrc) {
+  std::int32_t nextPos = 1;
+  std::size_t nextByte = 0;
+  for (int i = 0; i < aParsed.Nodes.Count(); ++i) {
+    const TNuHtmlNode* n = aParsed.Nodes.Nodes(i);
+    ASSERT_EQ(n->PosStart, nextPos) << "node " << i;
+    ASSERT_EQ(n->ByteStart, nextByte) << "node " << i;
+    ASSERT_EQ(n->PosEnd - n->PosStart,
+              Utf8CountChars(aSrc.data() + n->ByteStart, aSrc.data() + n->ByteEnd))
+        << "node " << i;
+    nextPos = n->PosEnd;
+    nextByte = n->ByteEnd;
+  }
+  EXPECT_EQ(nextByte, aSrc.size());
+}
+
+TEST(HtmlParser, GoldenFixtures) {
+  for (const auto& entry : fs::directory_iterator(kDataDir)) {
+    if (entry.path().extension() != ".html") {
+      continue;
+    }
+    const std::string src = ReadFile(entry.path());
+    const auto parsed = Parse(src);
+    ASSERT_TRUE(parsed->Ok);
+    ExpectPiecesTileTheText(*parsed, src);
+    const std::string actual = Golden(*parsed);
+    const fs::path expectedPath = fs::path(entry.path()).replace_extension(".expected");
+    const std::string expected = ReadFile(expectedPath);
+    if (actual != expected) {
+      WriteFile(fs::path(expectedPath).concat(".new"), actual);
+    }
+    EXPECT_EQ(actual, expected) << entry.path() << ": review " << expectedPath << ".new";
+  }
+}
+
+TEST(HtmlParser, CopyWithoutLumeidsIsTheWritersNormalOutput) {
+  for (const auto& entry : fs::directory_iterator(kDataDir)) {
+    if (entry.path().extension() != ".html") {
+      continue;
+    }
+    const std::string src = ReadFile(entry.path());
+    if (src.find("lumeid") != std::string::npos || src.find("<?php") != std::string::npos) {
+      continue;
+    }
+    const auto parsed = Parse(src);
+    EXPECT_EQ(StripLumeids(parsed->Copy), TMyHtmlParser::RewriteHtmlSource(src)) << entry.path();
+    // Writing is stable: the normal output written again is itself.
+    const std::string once = TMyHtmlParser::RewriteHtmlSource(src);
+    EXPECT_EQ(TMyHtmlParser::RewriteHtmlSource(once), once) << entry.path();
+  }
+}
+
+TEST(HtmlParser, ElementTreeLinks) {
+  {
+    const auto p = Parse("<p>a<b>x</b>c</p>");
+    const TNuHtmlNodeList& n = p->Nodes;
+    ASSERT_EQ(n.Count(), 7);
+    std::vector<std::string> labels;
+    for (int i = 0; i < n.Count(); ++i) {
+      labels.push_back(Label(n.Nodes(i)) + "^" + Label(n.Nodes(i)->Parent));
+    }
+    EXPECT_EQ(labels,
+              (std::vector<std::string>{"p^-", "a^p", "b^p", "x^b", "/b^-", "c^p", "/p^-"}));
+    EXPECT_EQ(n.Nodes(0)->GetChildTextElementsByIdx(0), n.Nodes(1));
+    EXPECT_EQ(n.Nodes(0)->GetChildTextElementsByIdx(1), n.Nodes(5));
+    EXPECT_EQ(n.Nodes(0)->GetChildTextElementsByIdx(2), nullptr);
+    EXPECT_EQ(n.Nodes(2)->Children->Count(), 1);
+    EXPECT_EQ(n.Nodes(4)->StartNode, n.Nodes(2));
+    EXPECT_EQ(n.Nodes(2)->EndNode, n.Nodes(4));
+    for (int i = 1; i < n.Count(); ++i) {
+      EXPECT_EQ(n.Nodes(i)->UID, n.Nodes(i - 1)->UID + 1);
+    }
+  }
+  {
+    const auto p = Parse("<div><p>text</div>");
+    EXPECT_EQ(p->Nodes.Nodes(1)->EndNode, nullptr);  // p was never closed
+    EXPECT_EQ(p->Nodes.Nodes(3)->StartNode, p->Nodes.Nodes(0));
+  }
+  {
+    const auto p = Parse("<ul><li>a</li></ol>z");
+    EXPECT_EQ(p->Nodes.Nodes(4)->StartNode, nullptr);
+    EXPECT_EQ(p->Nodes.Nodes(5)->Parent, nullptr);  // the stray </ol> emptied the stack
+  }
+  {
+    const auto p = Parse("<br><br/><div/>x");
+    EXPECT_EQ(p->Nodes.Nodes(3)->Parent, nullptr);  // none of them was pushed
+    EXPECT_EQ(p->Nodes.Nodes(2)->DiHtmlTag->TagType, TDITagType::ttEmptyElementTag);
+    EXPECT_NE(p->Copy.find("<div lumeid=\"" + std::to_string(p->Nodes.Nodes(2)->UID) + "\"/>"),
+              std::string::npos);
+  }
+}
+
+TEST(HtmlParser, TagsInTheCopyAndTheNodes) {
+  const auto p = Parse("<IMG SRC=\"a.png\"><a lumeid=\"5\" LUMEID=\"6\" href=x>");
+  const TNuHtmlNode* img = p->Nodes.Nodes(0);
+  const TNuHtmlNode* a = p->Nodes.Nodes(1);
+  EXPECT_EQ(img->GetTagName(false), "img");
+  EXPECT_EQ(img->GetLinkedFileName(), "a.png");
+  EXPECT_EQ(a->GetLinkedFileName(), "x");
+  EXPECT_EQ(a->GetAttrValueByName("lumeid"), "5");  // the node's copy has no lumeid of ours
+  EXPECT_EQ(p->Copy, "<IMG SRC=\"a.png\" lumeid=\"" + std::to_string(img->UID) + "\"><a lumeid=\"" +
+                         std::to_string(a->UID) + "\" LUMEID=\"6\" href=\"x\">");
+
+  const auto div = Parse("<DIV id=\"m\" class=\"a b\">");
+  EXPECT_EQ(div->Nodes.Nodes(0)->GetFriendlyTagName(), "div#m.a b");
+}
+
+TEST(HtmlParser, PhpMarkerAndIncludes) {
+  const fs::path dir = fs::temp_directory_path() / ("tesselo_php_" + std::to_string(::getpid()));
+  fs::create_directories(dir / "sub");
+  WriteFile(dir / "part.html", "<b>part</b>");
+  WriteFile(dir / "sub" / "loop.php", "<i>x</i><?php include('../self.php'); ?>");
+  WriteFile(dir / "self.php", "<u>y</u><?php include('sub/loop.php'); ?>");
+  TDiskFileMgr files;
+
+  {
+    const auto p = Parse("<?php echo 1; ?>", (dir / "index.php").string(), &files);
+    EXPECT_EQ(p->Copy, "<span lumeid=\"" + std::to_string(p->Nodes.Nodes(0)->UID) +
+                           "\" style=\"color:gray\">&lt;php&gt;</span>");
+  }
+  {
+    const std::string src = "<p>x</p><?php include( 'part.html' ) ; ?>";
+    const auto p = Parse(src, (dir / "index.php").string(), &files);
+    ASSERT_EQ(p->Nodes.Count(), 7);
+    const TNuHtmlNode* php = p->Nodes.Nodes(6);
+    EXPECT_EQ(php->PhpIncludedFileName, "part.html");
+    EXPECT_EQ(php->GetLinkedFileName(), "part.html");
+    EXPECT_EQ(p->Nodes.Nodes(3)->ParentFile, php);
+    EXPECT_EQ(p->Nodes.Nodes(3)->FileName, (dir / "part.html").string());
+    EXPECT_GT(p->Nodes.Nodes(3)->UID, php->UID);
+    EXPECT_EQ(p->Nodes.FindNodeByPos(2, ""), p->Nodes.Nodes(0));  // never the included <b>
+    EXPECT_EQ(p->Nodes.FindNodeByPos(2, (dir / "part.html").string()), p->Nodes.Nodes(3));
+    EXPECT_EQ(p->Nodes.FindNodeByPhpIncludedFileName("PART.HTML/"), php);
+    const std::string tail = "<b lumeid=\"" + std::to_string(p->Nodes.Nodes(3)->UID) +
+                             "\">part</b><?php include( 'part.html' ) ; ?>";
+    EXPECT_EQ(p->Copy.substr(p->Copy.size() - tail.size()), tail);
+  }
+  {
+    // A missing file, or no file manager: only the PHP piece.
+    const auto p = Parse("<?php include('none.html'); ?>", (dir / "i.php").string(), &files);
+    EXPECT_EQ(p->Copy, "<?php include('none.html'); ?>");
+    const auto q = Parse("<?php include('part.html'); ?>", (dir / "i.php").string(), nullptr);
+    EXPECT_EQ(q->Copy, "<?php include('part.html'); ?>");
+  }
+  {
+    // self.php -> sub/loop.php -> self.php: the cycle is followed once and stops.
+    const auto p = Parse(ReadFile(dir / "self.php"), (dir / "self.php").string(), &files);
+    ASSERT_TRUE(p->Ok);
+    std::string labels;
+    for (int i = 0; i < p->Nodes.Count(); ++i) {
+      labels += Label(p->Nodes.Nodes(i)) + " ";
+    }
+    EXPECT_EQ(labels, "u y /u i x /i php:../self.php php:sub/loop.php ");
+  }
+  {
+    // The worker route is asked for when the parse runs in a task.
+    std::stop_source source;
+    const std::stop_token token = source.get_token();
+    TNuHtmlNodeList nodes;
+    std::string copy;
+    EXPECT_TRUE(TMyHtmlParser::ParseHtml((dir / "i.php").string(), "<?php include('part.html');?>",
+                                         copy, &nodes, nullptr, &token, &files));
+    EXPECT_TRUE(files.LastThreadSafe);
+  }
+  fs::remove_all(dir);
+}
+
+TEST(HtmlParser, StyleBlocksGetRulesEvenWhenHalfTyped) {
+  const auto p = Parse("<style>{color:red} p{x:y</style><style>a{b:c}</style><p>z</p>");
+  ASSERT_TRUE(p->Ok);
+  const TNuHtmlNode* style = p->Nodes.Nodes(1);
+  ASSERT_TRUE(style->IsStyle());
+  ASSERT_EQ(style->CssRuleList->Count(), 1);
+  EXPECT_EQ(style->CssRuleList->Rules(0)->Name, "p");
+  EXPECT_EQ(style->CssRuleList->Rules(0)->PosStart, 13);  // relative to the content
+  EXPECT_EQ(p->Nodes.Nodes(4)->CssRuleList->Count(), 1);
+  EXPECT_NE(p->Copy.find("<p lumeid"), std::string::npos);  // the parse went on
+}
+
+TEST(HtmlNodeList, Lookups) {
+  const std::string src =
+      "<head><link href=\"A.css\"><script src=\"s.js\"></script></head>"
+      "<body><p class=\"c\">t</p>\n<  x</body>";
+  const auto p = Parse(src);
+  const TNuHtmlNodeList& n = p->Nodes;
+  // On the boundary between a tag and the following text the text wins.
+  const TNuHtmlNode* pTag = n.FindNodeByAttrValue("P", "CLASS", "C");
+  ASSERT_NE(pTag, nullptr);
+  EXPECT_TRUE(n.FindNodeByPos(pTag->PosEnd, "")->IsText());
+  EXPECT_EQ(n.FindNodeByPos(pTag->PosEnd - 1, ""), pTag);
+  EXPECT_EQ(n.FindNodeByPos(1000, ""), nullptr);
+  EXPECT_EQ(n.FindNodeByAttrValue("link", "href", "a.css"), n.Nodes(1));
+  EXPECT_EQ(n.FindNodeByAttrValue("link", "href", ""), nullptr);
+  EXPECT_EQ(n.FindNodeByUID(static_cast<std::int32_t>(n.Nodes(2)->UID)), n.Nodes(2));
+  EXPECT_EQ(n.FindNodeByUID(-5), nullptr);
+
+  EXPECT_TRUE(n.Nodes(1)->IsInsideHtmlHead());
+  EXPECT_FALSE(n.Nodes(1)->IsVisibleHtmlTag());
+  EXPECT_TRUE(n.Nodes(2)->IsExternalScriptTag());
+  EXPECT_TRUE(pTag->IsDirectChildOfHtmlBody());
+  EXPECT_TRUE(pTag->IsVisibleHtmlTag());
+  EXPECT_TRUE(TNuHtmlNode::IsSelfClosingTag("BR"));
+  EXPECT_FALSE(TNuHtmlNode::IsSelfClosingTag("div"));
+
+  // Start-tag snippets: the whole tag, or cut after the caret; a lone "<" typed as text too.
+  EXPECT_EQ(n.GetHtmlStartTagSnippet(src, pTag->PosStart + 1, false), "<p class=\"c\">");
+  EXPECT_EQ(n.GetHtmlStartTagSnippet(src, pTag->PosStart + 1, true), "<p");
+  const TNuHtmlNode* lt = n.FindNodeByPos(pTag->PosEnd + 6, "");
+  ASSERT_TRUE(lt->IsText());
+  EXPECT_EQ(lt->Content, " < x");
+  EXPECT_EQ(n.GetHtmlStartTagSnippet(src, lt->PosStart, false), "");  // "< x" is not just "<"
+  const auto typed = Parse("<p>\n <\n</p>");
+  EXPECT_EQ(typed->Nodes.GetHtmlStartTagSnippet("<p>\n <\n</p>", 5, false), "\n <\n");
+  EXPECT_EQ(n.GetHtmlStartTagSnippet(src, pTag->EndNode ? pTag->EndNode->PosStart : 0, false), "");
+}
+
+TEST(HtmlParser, BadInputIsAccepted) {
+  // Deep nesting is a loop, never a recursion.
+  std::string deep;
+  for (int i = 0; i < 100000; ++i) {
+    deep += "<div>";
+  }
+  const auto p = Parse(deep + "x");
+  ASSERT_EQ(p->Nodes.Count(), 100001);
+  EXPECT_EQ(p->Nodes.Nodes(100000)->Parent, p->Nodes.Nodes(99999));
+
+  const std::string junk("\0\x01<\xff<!<?<!---<![CDATA[<a\0b='<x>", 30);
+  const auto q = Parse(junk);
+  EXPECT_TRUE(q->Ok);
+  ExpectPiecesTileTheText(*q, junk);
+
+  const auto empty = Parse("");
+  EXPECT_TRUE(empty->Ok);
+  EXPECT_EQ(empty->Nodes.Count(), 0);
+  EXPECT_EQ(empty->Copy, "");
+}
+
+TEST(HtmlParser, CancellationAndCopyOnlyParse) {
+  std::stop_source source;
+  const std::stop_token token = source.get_token();
+  source.request_stop();
+  std::string copy = "old";
+  TNuHtmlNodeList nodes;
+  EXPECT_FALSE(
+      TMyHtmlParser::ParseHtml("p.html", "<p>x</p>", copy, &nodes, nullptr, &token, nullptr));
+  EXPECT_EQ(copy, "");
+  EXPECT_EQ(nodes.Count(), 0);
+
+  // Without a node list the copy is the same, only the UIDs differ.
+  const std::string src = ReadFile(kDataDir / "tree_links.html");
+  const auto withNodes = Parse(src);
+  std::string copyOnly;
+  ASSERT_TRUE(
+      TMyHtmlParser::ParseHtml("p.html", src, copyOnly, nullptr, nullptr, nullptr, nullptr));
+  EXPECT_EQ(StripLumeids(copyOnly), StripLumeids(withNodes->Copy));
+}
+
+TEST(HtmlParser, UidsAreUniqueAcrossThreads) {
+  std::vector<std::vector<std::int64_t>> uids(4);
+  std::vector<std::thread> threads;
+  for (auto& mine : uids) {
+    threads.emplace_back([&mine] {
+      for (int i = 0; i < 50; ++i) {
+        TNuHtmlNodeList nodes;
+        std::string copy;
+        TMyHtmlParser::ParseHtml("t.html", "<p>a<b>c</b></p>", copy, &nodes, nullptr, nullptr,
+                                 nullptr);
+        for (int k = 0; k < nodes.Count(); ++k) {
+          mine.push_back(nodes.Nodes(k)->UID);
+        }
+      }
+    });
+  }
+  for (auto& t : threads) {
+    t.join();
+  }
+  std::set<std::int64_t> all;
+  for (const auto& mine : uids) {
+    EXPECT_TRUE(std::is_sorted(mine.begin(), mine.end()));
+    all.insert(mine.begin(), mine.end());
+  }
+  EXPECT_EQ(all.size(), 4u * 50u * 6u);
+}
+
+}  // namespace
+}  // namespace tesselo

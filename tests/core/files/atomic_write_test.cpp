@@ -25,10 +25,7 @@ class AtomicWrite : public ::testing::Test {
     FDir = fs::temp_directory_path() / ("tesselo-atomic-" + std::to_string(getpid()));
     fs::create_directories(FDir);
   }
-  void TearDown() override {
-    fs::permissions(FDir, fs::perms::owner_all);
-    fs::remove_all(FDir);
-  }
+  void TearDown() override { fs::remove_all(FDir); }
   fs::path FDir;
 };
 
@@ -54,20 +51,20 @@ TEST_F(AtomicWrite, FollowsASymbolicLink) {
   EXPECT_EQ(Slurp(real), "b{}");
 }
 
-TEST_F(AtomicWrite, AFailedSaveLeavesTheOldFileWhole) {
-  if (geteuid() == 0) {
-    GTEST_SKIP() << "root may write into a read-only folder";
-  }
-  const fs::path file = FDir / "keep.txt";
-  std::ofstream(file) << "precious";
-  fs::permissions(FDir, fs::perms::owner_read | fs::perms::owner_exec);
+TEST_F(AtomicWrite, AFailedSaveCleansUpAndLeavesTheTargetAlone) {
+  // The last step, the rename, fails when the target is a folder that is not empty; everything
+  // written before it must vanish and the target must be as it was.
+  const fs::path target = FDir / "site";
+  fs::create_directories(target);
+  std::ofstream(target / "precious.txt") << "precious";
   try {
-    WriteFileAtomically(file.string(), "replacement");
+    WriteFileAtomically(target.string(), "replacement");
     FAIL() << "no error";
   } catch (const std::system_error& e) {
-    EXPECT_NE(std::string(e.what()).find("Cannot save \"" + file.string() + "\""), std::string::npos);
+    EXPECT_NE(std::string(e.what()).find("Cannot save \"" + target.string() + "\""), std::string::npos);
   }
-  EXPECT_EQ(Slurp(file), "precious");
+  EXPECT_EQ(Slurp(target / "precious.txt"), "precious");
+  EXPECT_EQ(std::distance(fs::directory_iterator(FDir), fs::directory_iterator()), 1);
 }
 
 TEST_F(AtomicWrite, MissingFolderIsAnError) {

@@ -10,6 +10,10 @@
 // ICodeEditor. Widgets stay owned by their Qt parents: hold a QPointer to the widget, not the
 // interface, where a reference can outlive a broadcast or a call.
 
+class QWidget;
+
+// An open document in its editor. Character positions count code points from 0 unless an
+// operation says 1-based; byte positions address the editing component's UTF-8 text.
 class ICodeEditor : public virtual IInterface {
  public:
   // Process-unique id of the editor, handed to page scripts and workers to ask for its text.
@@ -17,6 +21,86 @@ class ICodeEditor : public virtual IInterface {
   virtual QString GetFileName() const = 0;
   // The editor's full current text, saved or not.
   virtual QString GetEditorText() const = 0;
+
+  // Focus and placement.
+  virtual bool FocusEditor() = 0;
+  virtual void SetFocus() = 0;
+  virtual QWidget* GetParentControl() const = 0;
+
+  // The document.
+  virtual QString GetFileNameOrUrl() const = 0;
+  virtual QString GetFileNameOnly() const = 0;
+  virtual QString GetFileNameNoExt() const = 0;
+  virtual QString GetFileNameExt() const = 0;
+  virtual QString GetFolderNameOnly() const = 0;
+  virtual QString GetFileNameAsUri(bool aPercentEncode) const = 0;
+  virtual QString GetRemoteUrl() const = 0;
+  virtual void SetRemoteUrl(const QString& aUrl) = 0;
+  virtual bool IsLocalFile() const = 0;
+  virtual bool IsEditingFileOrUrl(const QString& aFileOrUrl) const = 0;
+  virtual bool GetIsModified() const = 0;
+  virtual bool LoadFromFile(const QString& aFile, bool aIsTemplateFile, bool aReadOnly) = 0;
+  virtual void LoadTemplateContent(const QString& aFileName) = 0;
+  virtual bool Save(bool aForceSave) = 0;
+  virtual bool SaveAsUsingDlg() = 0;
+  virtual bool QueryClose() = 0;
+  virtual bool Close() = 0;
+  virtual bool IsReferencingFile(const QString& aFileName) const = 0;
+  virtual bool CanFeedWebPreview() const = 0;
+  virtual bool SupportsWebPreview() const = 0;
+
+  // Text and selection.
+  virtual void SetEditorText(const QString& aStr, bool aEmptyUndoBuffer) = 0;
+  // The source as the last background parse amended it, else the editor's text.
+  virtual QString GetProcessedSourceCode() = 0;
+  virtual int GetCaretPos() const = 0;
+  virtual int GetSelStart() const = 0;
+  virtual void SetSelectionPos(int aStart, int aEnd) = 0;
+  // aStartPos is 1-based.
+  virtual void SelectText(int aStartPos, int aLen, bool aCenterLineVertically) = 0;
+  virtual bool SelectLine(int aLineNo, int aBytePosInLine, int aByteLen,
+                          bool aCenterLineVertically) = 0;
+  virtual void ReplaceLine(int aLineNo, const QString& aLineStr) = 0;
+  virtual char GetCharAtPos(int aBytePos) const = 0;
+  virtual QString GetSelectedText() const = 0;
+  virtual int GetLineCount() const = 0;
+
+  // Commands of the editing component.
+  virtual void Undo() = 0;
+  virtual void Redo() = 0;
+  virtual void CopySelection() = 0;
+  virtual void CutSelection() = 0;
+  virtual void PasteSelection() = 0;
+  virtual void SelectAllText() = 0;
+  virtual void Indent() = 0;
+  virtual void Outdent() = 0;
+  virtual void ZoomIn() = 0;
+  virtual void ZoomOut() = 0;
+  virtual void ZoomDefault() = 0;
+  virtual void CutLine() = 0;
+  virtual void CopyLine() = 0;
+  virtual void DeleteLine() = 0;
+  virtual void DuplicateLine() = 0;
+  virtual void ConvertSelToUpperCase() = 0;
+  virtual void ConvertSelToLowerCase() = 0;
+  virtual void DeleteLeftWord() = 0;
+  virtual void DeleteRightWord() = 0;
+  virtual void DeleteLineToBegining() = 0;
+  virtual void DeleteLineToEnd() = 0;
+  virtual void GotoCurrentDisplayLineStart() = 0;
+  virtual void GotoCurrentDisplayLineEnd() = 0;
+  virtual void ExtendSelectionToDisplayLineStart() = 0;
+  virtual void ExtendSelectionToDisplayLineEnd() = 0;
+  virtual void LineScrollUp() = 0;
+  virtual void LineScrollDown() = 0;
+  virtual void FoldUnfoldAll() = 0;
+  virtual void ToggleLineFolding(int aLine) = 0;
+  virtual bool ToggleWordWrapping() = 0;
+
+  // Parsing and navigation.
+  virtual void ForceParseSourceCode() = 0;
+  virtual void GotoNavPane() = 0;
+  virtual void ToggleNavPane() = 0;
 };
 
 class ICodeEditors : public virtual IInterface {
@@ -29,6 +113,8 @@ class ICodeEditors : public virtual IInterface {
                                                bool aIgnorePath) const = 0;
   virtual bool IsFileOpened(const QString& aFileName) const = 0;
   virtual int GetCodeEditorCount() const = 0;
+  // The editor of the active tab, or null.
+  virtual ICodeEditor* GetActiveCodeEditor() const = 0;
 };
 
 class IMainForm : public virtual IInterface {

@@ -36,6 +36,7 @@ class TfrmMainCustom : public QMainWindow,
   ICodeEditor* GetCodeEditorByFileName(const QString& aFileName, bool aIgnorePath) const override;
   bool IsFileOpened(const QString& aFileName) const override;
   int GetCodeEditorCount() const override;
+  ICodeEditor* GetActiveCodeEditor() const override { return nullptr; }
 
   // IEventsObserver
   void ReceiveMsg(const QString& aMsgName, bool& aStopDispatch, const TMsgValue& aValue,

@@ -3,14 +3,14 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QCursor>
-#include <QDesktopServices>
 #include <QDebug>
+#include <QDesktopServices>
 #include <QDir>
-#include <QFileInfo>
-#include <QStandardPaths>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QUrl>
 #include <memory>
 #include <stdexcept>
@@ -64,32 +64,36 @@ QString TTsApp::GlobalSettingsFileName() {
     const QString appData = GetAppDataFolder();
     QString perUser = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     QDir().mkpath(perUser);
-    const tesselo::TSettingsLocation location =
-        tesselo::ResolveGlobalSettingsFileName(appData.toStdString(), QString(perUser + QLatin1Char('/')).toStdString());
+    const tesselo::TSettingsLocation location = tesselo::ResolveGlobalSettingsFileName(
+        appData.toStdString(), QString(perUser + QLatin1Char('/')).toStdString());
     FGlobalSettingsFileName = QString::fromStdString(location.FileName);
     // An installed program (no AppData folder beside it that we could not write) keeps its
     // settings per user as a matter of course; only a portable copy on a read-only medium is
     // worth a word.
     if (location.FallbackTaken && QFileInfo(appData).isDir()) {
       const QString message = QString::fromStdString(location.Message);
-      PostDelayedProc([message] { ShowInfoBox(message); }, QStringLiteral("TTsApp.SettingsFolderNotWritable"));
+      PostDelayedProc([message] { ShowInfoBox(message); },
+                      QStringLiteral("TTsApp.SettingsFolderNotWritable"));
     }
   }
   return FGlobalSettingsFileName;
 }
 
 QString TTsApp::SettingsLockFileName() {
-  return QString::fromStdString(tesselo::SettingsLockFileFor(GlobalSettingsFileName().toStdString()));
+  return QString::fromStdString(
+      tesselo::SettingsLockFileFor(GlobalSettingsFileName().toStdString()));
 }
 
 tesselo::TMyAppSettings& TTsApp::AppSettings() {
   if (!FAppSettings) {
-    tesselo::TOpenedSettings opened = tesselo::OpenAppSettingsRecovering(GlobalSettingsFileName().toStdString());
+    tesselo::TOpenedSettings opened =
+        tesselo::OpenAppSettingsRecovering(GlobalSettingsFileName().toStdString());
     FAppSettings = std::move(opened.Settings);
     if (!opened.Message.empty()) {
       const QString message = QString::fromStdString(opened.Message);
       qWarning().noquote() << message;
-      PostDelayedProc([message] { ShowInfoBox(message); }, QStringLiteral("TTsApp.SettingsRecovered"));
+      PostDelayedProc([message] { ShowInfoBox(message); },
+                      QStringLiteral("TTsApp.SettingsRecovered"));
     }
   }
   return *FAppSettings;
@@ -99,8 +103,8 @@ void TTsApp::AddEditorFileHistory(const QString& aFileName) {
   PostDelayedProc(
       [aFileName] {
         TTsApp& app = TTsApp::Inst();
-        tesselo::AddEditorFileHistoryLocked(app.AppSettings(), app.SettingsLockFileName().toStdString(),
-                                            aFileName.toStdString());
+        tesselo::AddEditorFileHistoryLocked(
+            app.AppSettings(), app.SettingsLockFileName().toStdString(), aFileName.toStdString());
       },
       QStringLiteral("TTsApp.AddEditorFileHistory"));
 }

@@ -9,8 +9,10 @@
 
 #include "core/ipc/editor_text_request.h"
 #include "core/ipc/ipc_message.h"
+#include "editors/editor_frame.h"
 #include "platform/local_peer.h"
 #include "shell/editor_interfaces.h"
+#include "shell/file_page_info.h"
 #include "shell/ipc_client.h"
 #include "shell/ipc_server.h"
 
@@ -18,24 +20,10 @@ namespace ipc = tesselo::ipc;
 
 namespace {
 
-class TTestEditor : public ICodeEditor {
- public:
-  TTestEditor(std::int64_t aId, QString aFile, QString aText)
-      : FId(aId), FFile(std::move(aFile)), FText(std::move(aText)) {}
-  std::int64_t GetEditorId() const override { return FId; }
-  QString GetFileName() const override { return FFile; }
-  QString GetEditorText() const override { return FText; }
-
- private:
-  std::int64_t FId;
-  QString FFile;
-  QString FText;
-};
-
 // The open editors of a window, as the server sees them.
 class TTestEditors : public ICodeEditors {
  public:
-  std::vector<TTestEditor*> Editors;
+  std::vector<TfraBaseEditor*> Editors;
   ICodeEditor* GetCodeEditorById(std::int64_t aId) const override {
     for (auto* e : Editors) {
       if (e->GetEditorId() == aId)
@@ -54,7 +42,16 @@ class TTestEditors : public ICodeEditors {
     return GetCodeEditorByFileName(aFileName, false) != nullptr;
   }
   int GetCodeEditorCount() const override { return static_cast<int>(Editors.size()); }
+  ICodeEditor* GetActiveCodeEditor() const override { return nullptr; }
 };
+
+// A real editor frame holding a file's unsaved text.
+std::unique_ptr<TfraBaseEditor> MakeEditor(TFilePageInfo* aPage, const QString& aFile,
+                                           const QString& aText) {
+  auto editor = std::make_unique<TfraBaseEditor>(aFile, aPage);
+  editor->SetEditorText(aText, false);
+  return editor;
+}
 
 // Runs the blocking client on a worker thread while the main thread keeps serving.
 ipc::TEditorTextAnswer AskFromWorker(const ipc::TEditorTextRequest& aRequest,
@@ -103,10 +100,9 @@ class TstIpc : public QObject {
   Q_OBJECT
  private Q_SLOTS:
   void initTestCase() {
-    FHtml = std::make_unique<TTestEditor>(11, QStringLiteral("/site/index.html"),
-                                          QStringLiteral("<p>caf\u00e9 \U0001F600</p>"));
-    FCss =
-        std::make_unique<TTestEditor>(12, QStringLiteral("/site/style.css"), QStringLiteral("p{}"));
+    FHtml = MakeEditor(&FPage, QStringLiteral("/site/index.html"),
+                       QStringLiteral("<p>caf\u00e9 \U0001F600</p>"));
+    FCss = MakeEditor(&FPage, QStringLiteral("/site/style.css"), QStringLiteral("p{}"));
     FEditors.Editors = {FHtml.get(), FCss.get()};
     FServer = std::make_unique<TIpcSvr>(&FEditors);
     QVERIFY(FServer->Start());
@@ -116,18 +112,18 @@ class TstIpc : public QObject {
   }
 
   void servesTheLiveTextByIdOrFileName() {
-    const auto byId = AskFromWorker({11, {}});
+    const auto byId = AskFromWorker({FHtml->GetEditorId(), {}});
     QCOMPARE(byId.Status, ipc::TEditorTextStatus::Text);
     QCOMPARE(QString::fromStdString(byId.Text), FHtml->GetEditorText());
-    const auto byName = AskFromWorker({999, "/site/style.css"});
+    const auto byName = AskFromWorker({99999, "/site/style.css"});
     QCOMPARE(QString::fromStdString(byName.Text), QStringLiteral("p{}"));
   }
 
   void unknownEditorAnswersTheSentinel() {
-    const auto answer = AskFromWorker({999, "/site/missing.html"});
+    const auto answer = AskFromWorker({99999, "/site/missing.html"});
     QCOMPARE(answer.Status, ipc::TEditorTextStatus::NoCodeEditor);
     const QByteArray raw = RawExchange(QByteArray::fromStdString(ipc::EncodeFrame(
-                                           ipc::MakeEditorTextRequestMessage({999, "/nope"}))),
+                                           ipc::MakeEditorTextRequestMessage({99999, "/nope"}))),
                                        false);
     QCOMPARE(DecodeOne(raw)->at("stringData"), std::string(ipc::kNoCodeEditor));
   }
@@ -147,18 +143,19 @@ class TstIpc : public QObject {
     QVERIFY(oversized && oversized->empty());
 
     // The server is still serving after all that.
-    QCOMPARE(AskFromWorker({12, {}}).Status, ipc::TEditorTextStatus::Text);
+    QCOMPARE(AskFromWorker({FCss->GetEditorId(), {}}).Status, ipc::TEditorTextStatus::Text);
   }
 
   void unreachableServerMeansNoAnswer() {
-    const auto answer =
-        AskFromWorker({11, {}}, QDir::tempPath() + QStringLiteral("/no-such-tesselo-server"));
+    const auto answer = AskFromWorker({FHtml->GetEditorId(), {}},
+                                      QDir::tempPath() + QStringLiteral("/no-such-tesselo-server"));
     QCOMPARE(answer.Status, ipc::TEditorTextStatus::NoAnswer);
   }
 
   void mainThreadCallsAreRefusedInsteadOfDeadlocking() {
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("main thread")));
-    QCOMPARE(ReadEditorTextOverIpc({11, {}}).Status, ipc::TEditorTextStatus::NoAnswer);
+    QCOMPARE(ReadEditorTextOverIpc({FHtml->GetEditorId(), {}}).Status,
+             ipc::TEditorTextStatus::NoAnswer);
   }
 
   void staleSocketsOfDeadProcessesAreRemoved() {
@@ -171,7 +168,7 @@ class TstIpc : public QObject {
     FServer = std::make_unique<TIpcSvr>(&FEditors);
     QVERIFY(FServer->Start());
     QVERIFY(!QFile::exists(stale));
-    QCOMPARE(AskFromWorker({11, {}}).Status, ipc::TEditorTextStatus::Text);
+    QCOMPARE(AskFromWorker({FHtml->GetEditorId(), {}}).Status, ipc::TEditorTextStatus::Text);
   }
 
   void socketIsPrivateToTheUser() {
@@ -182,7 +179,8 @@ class TstIpc : public QObject {
   }
 
  private:
-  std::unique_ptr<TTestEditor> FHtml, FCss;
+  TFilePageInfo FPage;
+  std::unique_ptr<TfraBaseEditor> FHtml, FCss;
   TTestEditors FEditors;
   std::unique_ptr<TIpcSvr> FServer;
 };

@@ -1,0 +1,592 @@
+// The base editor frame: layout, toolbar, the ICodeEditor operations, edit and interface-update
+// reactions, the Enter key with indentation. Documents are in editor_document.cpp, the background
+// parse and navigation tree in editor_parse.cpp.
+#include "editors/editor_frame.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QSplitter>
+#include <QStyle>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+#include <atomic>
+#include <stdexcept>
+
+#include "core/parsers/token.h"
+#include "editors/code_editor.h"
+#include "shell/delay_queue.h"
+#include "shell/file_page_info.h"
+#include "shell/global_msgs.h"
+#include "shell/one_shot_timers.h"
+#include "shell/ts_app.h"
+
+namespace {
+
+std::int64_t NextEditorId() {
+  static std::atomic<std::int64_t> next{1};
+  return next++;
+}
+
+constexpr int kNavPaneWidth = 201;
+constexpr int kNavPaneFoldedWidth = 30;
+
+}  // namespace
+
+TfraBaseEditor::TfraBaseEditor(const QString& aFileName, TFilePageInfo* aPageId, QWidget* aParent)
+    : QWidget(aParent),
+      FEditor(new TnuCodeEditor(this)),
+      FPageId(aPageId),
+      FEditorId(NextEditorId()) {
+  if (!aPageId) {
+    throw std::invalid_argument("aPageId must be passed in!");
+  }
+  setObjectName(QStringLiteral("fraBaseEditor"));
+  FFileOriginalEncoding = {QStringLiteral("UTF-8").toStdString(), tesselo::kCodePageUtf8, {}};
+  BuildLayout();
+  WireEditor();
+  SetFileName(aFileName);
+  TGlobalMsgMgr::Inst().SubscribeMessages(this);
+  // The editor's own set-up runs once its window exists, after the derived constructors.
+  PostDelayedProc(
+      [self = QPointer<TfraBaseEditor>(this)] {
+        if (self) {
+          self->InitCodeEditor();
+        }
+      },
+      QStringLiteral("TfraBaseEditor.InitCodeEditor"));
+  TOneShotTimers::Inst().AddTimerProc(
+      [self = QPointer<TfraBaseEditor>(this)] {
+        if (self) {
+          self->RefreshLabels();
+        }
+      },
+      100);
+}
+
+TfraBaseEditor::~TfraBaseEditor() {
+  TGlobalMsgMgr::Inst().UnsubscribeMessages(this);
+  if (FParserThread) {
+    FParserThread->Cancel();
+  }
+}
+
+void TfraBaseEditor::BuildLayout() {
+  BuildToolbar();
+  FPnlNav = new QWidget(this);
+  FPnlNav->setObjectName(QStringLiteral("pnlNav"));
+  auto* navLayout = new QVBoxLayout(FPnlNav);
+  navLayout->setContentsMargins(0, 0, 0, 0);
+  navLayout->setSpacing(0);
+  FHdrNav = new QToolButton(FPnlNav);
+  FHdrNav->setObjectName(QStringLiteral("hdrNav"));
+  FHdrNav->setText(QStringLiteral(" Navigation"));
+  FHdrNav->setCheckable(true);
+  FHdrNav->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+  FHdrNav->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  FTreeNav = new QTreeWidget(FPnlNav);
+  FTreeNav->setObjectName(QStringLiteral("treeNav"));
+  FTreeNav->setHeaderHidden(true);
+  FTreeNav->setIndentation(14);
+  FTreeNav->setUniformRowHeights(true);
+  QFont treeFont(TnuCodeEditor::DefaultFontName(), 10);
+  FTreeNav->setFont(treeFont);
+  navLayout->addWidget(FHdrNav);
+  navLayout->addWidget(FTreeNav, 1);
+
+  FSplitNav = new QSplitter(Qt::Horizontal, this);
+  FSplitNav->setObjectName(QStringLiteral("SplitNav"));
+  FSplitNav->setHandleWidth(6);
+  FSplitNav->addWidget(FPnlNav);
+  FSplitNav->addWidget(FEditor);
+  FSplitNav->setStretchFactor(1, 1);
+  FSplitNav->setSizes({kNavPaneWidth, 800});
+
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  layout->addWidget(FPnlToolbar);
+  layout->addWidget(FSplitNav, 1);
+
+  // The pane starts folded: a narrow strip with its header.
+  connect(FHdrNav, &QToolButton::toggled, this, [this](bool aUnfolded) {
+    FTreeNav->setVisible(aUnfolded);
+    FHdrNav->setText(aUnfolded ? QStringLiteral(" Navigation") : QString());
+    FHdrNav->setArrowType(aUnfolded ? Qt::LeftArrow : Qt::RightArrow);
+    FSplitNav->handle(1)->setEnabled(aUnfolded);
+    FSplitNav->setSizes({aUnfolded ? kNavPaneWidth : kNavPaneFoldedWidth, width()});
+    if (aUnfolded) {
+      RebuildNavTree();
+    }
+  });
+  FHdrNav->setChecked(true);
+  FHdrNav->setChecked(false);
+  connect(FTreeNav, &QTreeWidget::itemSelectionChanged, this, &TfraBaseEditor::OnNavTreeSelection);
+  connect(FTreeNav, &QTreeWidget::itemDoubleClicked, this, [this] { FocusEditor(); });
+  connect(FTreeNav, &QTreeWidget::itemActivated, this, [this] { FocusEditor(); });
+  connect(FTreeNav, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* aItem) {
+    if (aItem->childCount() == 1 && !aItem->child(0)->data(0, Qt::UserRole).isValid()) {
+      delete aItem->takeChild(0);
+      FillTreeChildren(aItem, static_cast<const tesselo::TNuToken*>(
+                                  aItem->data(0, Qt::UserRole).value<void*>()));
+    }
+  });
+}
+
+void TfraBaseEditor::BuildToolbar() {
+  FPnlToolbar = new QWidget(this);
+  FPnlToolbar->setObjectName(QStringLiteral("pnlToolbar"));
+  FPnlToolbar->setFixedHeight(50);
+  auto* bar = new QHBoxLayout(FPnlToolbar);
+  bar->setContentsMargins(6, 4, 8, 4);
+  bar->setSpacing(2);
+  QStyle* st = style();
+  const auto button = [this, bar](const QIcon& aIcon, const QString& aHint, auto aSlot) {
+    auto* b = new QToolButton(FPnlToolbar);
+    b->setIcon(aIcon);
+    b->setIconSize(QSize(24, 24));
+    b->setToolTip(aHint);
+    b->setAutoRaise(true);
+    connect(b, &QToolButton::clicked, this, [this, aSlot] {
+      aSlot();
+      // After any toolbar action the editor has the keyboard again.
+      PostDelayedProc(
+          [self = QPointer<TfraBaseEditor>(this)] {
+            if (self && self->window()->isActiveWindow()) {
+              self->FocusEditor();
+            }
+          },
+          QStringLiteral("TfraBaseEditor.FocusAfterAction"));
+    });
+    bar->addWidget(b);
+    return b;
+  };
+
+  FBtnSave = button(st->standardIcon(QStyle::SP_DialogSaveButton),
+                    QStringLiteral("Save [Ctrl + S]"), [this] { Save(false); });
+  FBtnSave->setObjectName(QStringLiteral("btnSave"));
+  auto* saveMenu = new QMenu(FBtnSave);
+  saveMenu->addAction(QStringLiteral("Save &As..."), this, [this] { SaveAsUsingDlg(); });
+  FBtnSave->setMenu(saveMenu);
+  FBtnSave->setPopupMode(QToolButton::MenuButtonPopup);
+  FBtnUndo = button(st->standardIcon(QStyle::SP_ArrowBack), QStringLiteral("Undo [Ctrl + Z]"),
+                    [this] { Undo(); });
+  FBtnRedo = button(st->standardIcon(QStyle::SP_ArrowForward),
+                    QStringLiteral("Redo [Ctrl + Shift + Z]"), [this] { Redo(); });
+  FBtnWrap = button(st->standardIcon(QStyle::SP_BrowserReload),
+                    QStringLiteral("Toggle Line Wrapping [Ctrl + Shift + W]"),
+                    [this] { ToggleWordWrapping(); });
+  FBtnWrap->setCheckable(true);
+  bar->addStretch(1);
+
+  FLblLineColTop = new QLabel(FPnlToolbar);
+  FLblLineColTop->setObjectName(QStringLiteral("lblLineColTop"));
+  FLblLineColTop->setFont(QFont(TnuCodeEditor::DefaultFontName()));
+  FLblLineColTop->setStyleSheet(QStringLiteral("color: grey;"));
+  auto* separator = new QFrame(FPnlToolbar);
+  separator->setFrameShape(QFrame::VLine);
+  separator->setStyleSheet(QStringLiteral("color: #D0D0D0;"));
+  FLblEncodingTop = new QLabel(FPnlToolbar);
+  FLblEncodingTop->setObjectName(QStringLiteral("lblEncodingTop"));
+  FLblEncodingTop->setStyleSheet(QStringLiteral("color: grey;"));
+  bar->addWidget(FLblLineColTop);
+  bar->addSpacing(6);
+  bar->addWidget(separator);
+  bar->addSpacing(6);
+  bar->addWidget(FLblEncodingTop);
+}
+
+void TfraBaseEditor::WireEditor() {
+  connect(FEditor, &QsciScintillaBase::SCN_MODIFIED, this,
+          [this](int, int aModificationType, const char*, int, int, int, int, int, int, int) {
+            OnModified(aModificationType);
+          });
+  connect(FEditor, &QsciScintillaBase::SCN_UPDATEUI, this, &TfraBaseEditor::OnUpdateUi);
+  FEditor->installEventFilter(this);
+}
+
+// --- edits and interface updates -------------------------------------------------------------
+
+void TfraBaseEditor::OnModified(int aModificationType) {
+  if (!(aModificationType &
+        (TnuCodeEditor::SC_MOD_INSERTTEXT | TnuCodeEditor::SC_MOD_DELETETEXT)) ||
+      FLoadingFile) {
+    return;
+  }
+  FLastEdited.start();
+  ScheduleIdleParse();
+  TGlobalMsgMgr::Inst().BroadcastMsg(GlobalMsgs::CodeEditor_Modified,
+                                     TMsgValue::FromString(FFileName),
+                                     TMsgValue::FromInterface(this));
+}
+
+void TfraBaseEditor::OnUpdateUi(int aUpdated) {
+  Q_UNUSED(aUpdated);
+  if (!isVisible()) {
+    return;
+  }
+  PostDelayedProc(
+      [self = QPointer<TfraBaseEditor>(this)] {
+        if (self) {
+          self->RefreshLabels();
+          self->RefreshActions();
+        }
+      },
+      QStringLiteral("TfraBaseEditor.UpdateLabels"));
+  const bool selection = aUpdated & TnuCodeEditor::SC_UPDATE_SELECTION;
+  const bool content = aUpdated & TnuCodeEditor::SC_UPDATE_CONTENT;
+  if (selection && !content && !FSyncingCodeEditorWithNavTreeItem) {
+    PostDelayedProc(
+        [self = QPointer<TfraBaseEditor>(this)] {
+          if (self) {
+            self->SelectTreeItemOfCaret();
+          }
+        },
+        QStringLiteral("TfraBaseEditor.SelectTreeItemOfCaret"));
+  }
+}
+
+void TfraBaseEditor::RefreshLabels() {
+  FLblLineColTop->setText(QStringLiteral("%1:%2")
+                              .arg(FEditor->GetCurrentLineNo() + 1)
+                              .arg(FEditor->GetCurrentColumnNo() + 1));
+  FLblEncodingTop->setText(QString::fromStdString(FFileOriginalEncoding.Name));
+}
+
+void TfraBaseEditor::RefreshActions() {
+  FBtnSave->setIcon(style()->standardIcon(CanSaveFile() ? QStyle::SP_DialogSaveButton
+                                                        : QStyle::SP_DialogApplyButton));
+  FBtnUndo->setEnabled(FEditor->Send(TnuCodeEditor::SCI_CANUNDO) != 0);
+  FBtnRedo->setEnabled(FEditor->Send(TnuCodeEditor::SCI_CANREDO) != 0);
+}
+
+// --- focus and keys --------------------------------------------------------------------------
+
+bool TfraBaseEditor::FocusEditor() {
+  if (!FEditor->isEnabled() || !FEditor->isVisible()) {
+    return false;
+  }
+  FEditor->SetEditorFocus(true);
+  return true;
+}
+
+void TfraBaseEditor::SetFocus() {
+  if (isEnabled() && FEditor->isEnabled() && FEditor->isVisible()) {
+    FEditor->SetEditorFocus(true);
+  } else {
+    setFocus();
+  }
+}
+
+bool TfraBaseEditor::IsEditorActiveAndFocused() const {
+  if (!FEditor->hasFocus() || !TsApp().MainFormWindow()) {
+    return false;
+  }
+  try {
+    return TsApp().GetCodeEditorsMgr().GetActiveCodeEditor() == this;
+  } catch (const std::logic_error&) {
+    return false;
+  }
+}
+
+bool TfraBaseEditor::HandleShortcut(Qt::KeyboardModifiers aShift, int aKey, bool& aCancelDispatch) {
+  aCancelDispatch = false;
+  const Qt::KeyboardModifiers mods =
+      aShift & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+  const bool allowedMods =
+      mods == Qt::NoModifier || mods == Qt::ShiftModifier || mods == Qt::ControlModifier;
+  if (!allowedMods || (aKey != Qt::Key_Return && aKey != Qt::Key_Enter) ||
+      !IsEditorActiveAndFocused()) {
+    return false;
+  }
+  QString indentation;
+  if (!FEditor->IsCurrPosAtLineStart()) {
+    const long line = FEditor->GetCurrentLineNo();
+    const long start =
+        FEditor->Send(TnuCodeEditor::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
+    const long end =
+        FEditor->Send(TnuCodeEditor::SCI_GETLINEENDPOSITION, static_cast<unsigned long>(line));
+    const QString lineText = FEditor->GetTextRange_CharPos(FEditor->BytePosToCharPos(start),
+                                                           FEditor->BytePosToCharPos(end));
+    qsizetype n = 0;
+    while (n < lineText.size() &&
+           (lineText[n] == QLatin1Char(' ') || lineText[n] == QLatin1Char('\t'))) {
+      ++n;
+    }
+    indentation = lineText.left(n);  // a blank line keeps all of its white space
+  }
+  const int eolMode = static_cast<int>(FEditor->Send(TnuCodeEditor::SCI_GETEOLMODE));
+  const QString eol = eolMode == TnuCodeEditor::SC_EOL_CRLF ? QStringLiteral("\r\n")
+                      : eolMode == TnuCodeEditor::SC_EOL_CR ? QStringLiteral("\r")
+                                                            : QStringLiteral("\n");
+  const QByteArray insert = (eol + indentation).toUtf8();
+  PostDelayedProc(
+      [self = QPointer<TfraBaseEditor>(this), insert] {
+        if (self) {
+          self->FEditor->SendScintilla(TnuCodeEditor::SCI_REPLACESEL, insert.constData());
+        }
+      },
+      QStringLiteral("TfraBaseEditor.LineBreakWithIndentation"));
+  aCancelDispatch = true;
+  return true;
+}
+
+bool TfraBaseEditor::eventFilter(QObject* aWatched, QEvent* aEvent) {
+  if (aWatched == FEditor && aEvent->type() == QEvent::KeyPress) {
+    auto* key = static_cast<QKeyEvent*>(aEvent);
+    bool cancel = false;
+    if (HandleShortcut(key->modifiers(), key->key(), cancel) && cancel) {
+      return true;
+    }
+  }
+  return QWidget::eventFilter(aWatched, aEvent);
+}
+
+// --- text and selection ----------------------------------------------------------------------
+
+QString TfraBaseEditor::GetEditorText() const {
+  return FEditor->GetText();
+}
+
+void TfraBaseEditor::SetEditorText(const QString& aStr, bool aEmptyUndoBuffer) {
+  FEditor->SetText(aStr);
+  if (aEmptyUndoBuffer) {
+    FEditor->EmptyUndoBuffer();
+  }
+}
+
+int TfraBaseEditor::GetCaretPos() const {
+  return static_cast<int>(FEditor->GetCurrentPos_Char());
+}
+
+int TfraBaseEditor::GetSelStart() const {
+  return static_cast<int>(FEditor->GetSelectionStart_Char());
+}
+
+void TfraBaseEditor::SetSelectionPos(int aStart, int aEnd) {
+  FEditor->SetSel_CharPos(aStart, aEnd, true);
+}
+
+void TfraBaseEditor::CenterLine(long aLine) {
+  if (FEditor->Send(TnuCodeEditor::SCI_GETWRAPMODE) == TnuCodeEditor::SC_WRAP_NONE) {
+    const long onScreen = FEditor->Send(TnuCodeEditor::SCI_LINESONSCREEN);
+    FEditor->Send(TnuCodeEditor::SCI_SETFIRSTVISIBLELINE,
+                  static_cast<unsigned long>(std::max(0L, aLine - onScreen / 2)));
+  } else {
+    FEditor->Send(TnuCodeEditor::SCI_VERTICALCENTRECARET);
+  }
+}
+
+void TfraBaseEditor::SelectText(int aStartPos, int aLen, bool aCenterLineVertically) {
+  const int start = aStartPos - 1;
+  FEditor->SetSel_CharPos(start, start + aLen, true);
+  if (aCenterLineVertically) {
+    CenterLine(FEditor->LineFromCharPosition(start));
+  }
+}
+
+bool TfraBaseEditor::SelectLine(int aLineNo, int aBytePosInLine, int aByteLen,
+                                bool aCenterLineVertically) {
+  const long anchor =
+      FEditor->Send(TnuCodeEditor::SCI_POSITIONFROMLINE, static_cast<unsigned long>(aLineNo)) +
+      aBytePosInLine;
+  bool moved = false;
+  if (anchor != FEditor->Send(TnuCodeEditor::SCI_GETANCHOR)) {
+    FEditor->Send(TnuCodeEditor::SCI_SETSEL, static_cast<unsigned long>(anchor), anchor + aByteLen);
+    FEditor->Send(TnuCodeEditor::SCI_ENSUREVISIBLEENFORCEPOLICY,
+                  static_cast<unsigned long>(aLineNo));
+    moved = true;
+  }
+  if (aCenterLineVertically) {
+    CenterLine(aLineNo);
+  }
+  return moved;
+}
+
+void TfraBaseEditor::ReplaceLine(int aLineNo, const QString& aLineStr) {
+  if (aLineNo < 0 || aLineNo >= GetLineCount()) {
+    return;
+  }
+  const long start =
+      FEditor->Send(TnuCodeEditor::SCI_POSITIONFROMLINE, static_cast<unsigned long>(aLineNo));
+  const long end =
+      FEditor->Send(TnuCodeEditor::SCI_POSITIONFROMLINE, static_cast<unsigned long>(aLineNo + 1));
+  const long lineEnd = end > start ? end : FEditor->Send(TnuCodeEditor::SCI_GETLENGTH);
+  FEditor->Send(TnuCodeEditor::SCI_SETTARGETRANGE, static_cast<unsigned long>(start), lineEnd);
+  const int eolMode = static_cast<int>(FEditor->Send(TnuCodeEditor::SCI_GETEOLMODE));
+  const QByteArray text =
+      (aLineStr + (eolMode == TnuCodeEditor::SC_EOL_CRLF ? QStringLiteral("\r\n")
+                   : eolMode == TnuCodeEditor::SC_EOL_CR ? QStringLiteral("\r")
+                                                         : QStringLiteral("\n")))
+          .toUtf8();
+  FEditor->SendScintilla(TnuCodeEditor::SCI_REPLACETARGET, static_cast<uintptr_t>(text.size()),
+                         text.constData());
+}
+
+char TfraBaseEditor::GetCharAtPos(int aBytePos) const {
+  return static_cast<char>(
+      FEditor->Send(TnuCodeEditor::SCI_GETCHARAT, static_cast<unsigned long>(aBytePos)));
+}
+
+QString TfraBaseEditor::GetSelectedText() const {
+  return FEditor->GetTextRange_CharPos(FEditor->GetSelectionStart_Char(),
+                                       FEditor->GetSelectionEnd_Char());
+}
+
+int TfraBaseEditor::GetLineCount() const {
+  return static_cast<int>(FEditor->Send(TnuCodeEditor::SCI_GETLINECOUNT));
+}
+
+// --- commands of the editing component -------------------------------------------------------
+
+void TfraBaseEditor::Undo() {
+  FEditor->Send(TnuCodeEditor::SCI_UNDO);
+}
+void TfraBaseEditor::Redo() {
+  FEditor->Send(TnuCodeEditor::SCI_REDO);
+}
+void TfraBaseEditor::CopySelection() {
+  FEditor->Send(TnuCodeEditor::SCI_COPY);
+}
+void TfraBaseEditor::CutSelection() {
+  FEditor->Send(TnuCodeEditor::SCI_CUT);
+}
+void TfraBaseEditor::PasteSelection() {
+  FEditor->Send(TnuCodeEditor::SCI_PASTE);
+}
+void TfraBaseEditor::SelectAllText() {
+  FEditor->Send(TnuCodeEditor::SCI_SELECTALL);
+}
+void TfraBaseEditor::Indent() {
+  FEditor->Send(TnuCodeEditor::SCI_TAB);
+}
+void TfraBaseEditor::Outdent() {
+  FEditor->Send(TnuCodeEditor::SCI_BACKTAB);
+}
+void TfraBaseEditor::ZoomIn() {
+  FEditor->Send(TnuCodeEditor::SCI_ZOOMIN);
+}
+void TfraBaseEditor::ZoomOut() {
+  FEditor->Send(TnuCodeEditor::SCI_ZOOMOUT);
+}
+// One point above the component's normal size.
+void TfraBaseEditor::ZoomDefault() {
+  FEditor->Send(TnuCodeEditor::SCI_SETZOOM, 1);
+}
+void TfraBaseEditor::CutLine() {
+  FEditor->Send(TnuCodeEditor::SCI_LINECUT);
+}
+void TfraBaseEditor::CopyLine() {
+  FEditor->Send(TnuCodeEditor::SCI_LINECOPY);
+}
+void TfraBaseEditor::DeleteLine() {
+  FEditor->Send(TnuCodeEditor::SCI_LINEDELETE);
+}
+void TfraBaseEditor::DuplicateLine() {
+  FEditor->Send(TnuCodeEditor::SCI_LINEDUPLICATE);
+}
+void TfraBaseEditor::ConvertSelToUpperCase() {
+  FEditor->Send(TnuCodeEditor::SCI_UPPERCASE);
+}
+void TfraBaseEditor::ConvertSelToLowerCase() {
+  FEditor->Send(TnuCodeEditor::SCI_LOWERCASE);
+}
+void TfraBaseEditor::DeleteLeftWord() {
+  FEditor->Send(TnuCodeEditor::SCI_DELWORDLEFT);
+}
+void TfraBaseEditor::DeleteRightWord() {
+  FEditor->Send(TnuCodeEditor::SCI_DELWORDRIGHT);
+}
+void TfraBaseEditor::DeleteLineToBegining() {
+  FEditor->Send(TnuCodeEditor::SCI_DELLINELEFT);
+}
+void TfraBaseEditor::DeleteLineToEnd() {
+  FEditor->Send(TnuCodeEditor::SCI_DELLINERIGHT);
+}
+void TfraBaseEditor::GotoCurrentDisplayLineStart() {
+  FEditor->Send(TnuCodeEditor::SCI_HOMEDISPLAY);
+}
+void TfraBaseEditor::GotoCurrentDisplayLineEnd() {
+  FEditor->Send(TnuCodeEditor::SCI_LINEENDDISPLAY);
+}
+void TfraBaseEditor::ExtendSelectionToDisplayLineStart() {
+  FEditor->Send(TnuCodeEditor::SCI_HOMEDISPLAYEXTEND);
+}
+void TfraBaseEditor::ExtendSelectionToDisplayLineEnd() {
+  FEditor->Send(TnuCodeEditor::SCI_LINEENDDISPLAYEXTEND);
+}
+void TfraBaseEditor::LineScrollUp() {
+  FEditor->Send(TnuCodeEditor::SCI_LINESCROLLUP);
+}
+void TfraBaseEditor::LineScrollDown() {
+  FEditor->Send(TnuCodeEditor::SCI_LINESCROLLDOWN);
+}
+void TfraBaseEditor::FoldUnfoldAll() {
+  FEditor->Send(TnuCodeEditor::SCI_FOLDALL, 2);
+}
+
+void TfraBaseEditor::ToggleLineFolding(int aLine) {
+  const long line = aLine < 0 ? FEditor->GetCurrentLineNo() : aLine;
+  FEditor->Send(TnuCodeEditor::SCI_TOGGLEFOLD, static_cast<unsigned long>(line));
+}
+
+bool TfraBaseEditor::ToggleWordWrapping() {
+  const bool on = FEditor->Send(TnuCodeEditor::SCI_GETWRAPMODE) == TnuCodeEditor::SC_WRAP_NONE;
+  FEditor->Send(TnuCodeEditor::SCI_SETWRAPMODE,
+                on ? TnuCodeEditor::SC_WRAP_WORD : TnuCodeEditor::SC_WRAP_NONE);
+  FBtnWrap->setChecked(on);
+  return on;
+}
+
+// --- set-up hooks ----------------------------------------------------------------------------
+
+void TfraBaseEditor::InitCodeEditor() {
+  FEditor->ApplyCommonSetup();
+  FBtnWrap->setChecked(true);
+  SetupFolding();
+  SetupColors();
+  RefreshLabels();
+  RefreshActions();
+}
+
+void TfraBaseEditor::SetupFolding() {}
+void TfraBaseEditor::SetupColors() {}
+
+void TfraBaseEditor::AddFileToHistory(const QString& aFileName) {
+  TsApp().AddEditorFileHistory(aFileName);
+}
+
+// --- global messages -------------------------------------------------------------------------
+
+void TfraBaseEditor::ReceiveMsg(const QString& aMsgName, bool& aStopDispatch,
+                                const TMsgValue& aValue, const TMsgValue& aSenderId) {
+  Q_UNUSED(aStopDispatch);
+  Q_UNUSED(aValue);
+  Q_UNUSED(aSenderId);
+  Q_UNUSED(aMsgName);
+  // The code-block layer and the split-state reactions come with the tabbed main window.
+}
+
+// --- navigation pane -------------------------------------------------------------------------
+
+void TfraBaseEditor::GotoNavPane() {
+  if (!FTreeNav->isVisible()) {
+    return;
+  }
+  FTreeNav->setFocus();
+  if (QTreeWidgetItem* selected = FTreeNav->currentItem(); selected && selected->isSelected()) {
+    FTreeNav->scrollToItem(selected);
+  } else if (FTreeNav->topLevelItemCount() > 0) {
+    FTreeNav->setCurrentItem(FTreeNav->topLevelItem(0));
+  }
+}
+
+void TfraBaseEditor::ToggleNavPane() {
+  if (FPnlNav->isVisible()) {
+    FHdrNav->toggle();
+  }
+}

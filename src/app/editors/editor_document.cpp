@@ -40,9 +40,9 @@ QString Qs(const std::string& aText) {
   return QString::fromStdString(aText);
 }
 
-bool IsFileUrlText(const QString& aUrl) {
-  return aUrl.startsWith(QStringLiteral("file:///"), Qt::CaseInsensitive);
-}
+// A document's own file address, as opposed to one it was downloaded from. New documents have a
+// name without a folder, whose address is "file:" plus the name.
+bool IsFileUrlText(const QString& aUrl) { return aUrl.startsWith(QStringLiteral("file:"), Qt::CaseInsensitive); }
 
 // The line-break style of a loaded text: that of its first line break; new files use the
 // platform's.

@@ -201,6 +201,25 @@ int GuessMarklessUtf16(std::string_view aBytes) {
   return kCodePageNone;
 }
 
+// True when the bytes are valid UTF-8 and hold at least one character outside ASCII.
+bool IsMultiByteUtf8(std::string_view aBytes) {
+  bool multiByte = false;
+  std::size_t pos = 0;
+  while (pos < aBytes.size()) {
+    if (static_cast<unsigned char>(aBytes[pos]) < 0x80) {
+      ++pos;
+      continue;
+    }
+    const std::size_t len = Utf8SequenceLength(aBytes, pos);
+    if (len == 0) {
+      return false;
+    }
+    multiByte = true;
+    pos += len;
+  }
+  return multiByte;
+}
+
 rCharsetInfo InfoFor(int aCodePage) {
   for (const auto& entry : kCharsetNames) {
     if (entry.CodePage == aCodePage) {
@@ -254,6 +273,12 @@ rCharsetInfo DetectCharset(std::string_view aBytes) {
   // file; uchardet would still name a charset for it.
   if (aBytes.substr(0, 8192).find('\0') != std::string_view::npos) {
     return {};
+  }
+  // Valid UTF-8 with at least one multi-byte sequence is UTF-8: text in a legacy 8-bit charset
+  // almost never forms valid sequences throughout. Deciding it here spares the statistical
+  // probers, which cost about a second per 10 MB of non-ASCII text.
+  if (IsMultiByteUtf8(aBytes)) {
+    return InfoFor(kCodePageUtf8);
   }
   std::unique_ptr<uchardet, void (*)(uchardet_t)> detector(uchardet_new(), uchardet_delete);
   if (detector == nullptr) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <cstdint>
 
@@ -103,23 +104,55 @@ class ICodeEditor : public virtual IInterface {
   virtual void ToggleNavPane() = 0;
 };
 
+class TFilePageInfo;
+enum class TNuLangType;
+enum class TPageSplitterState;
+enum class TTabContentLayout;
+class IWebPreview;
+
+// The open editors as a collection; the main window implements it.
 class ICodeEditors : public virtual IInterface {
  public:
-  // Null when no open editor matches.
-  virtual ICodeEditor* GetCodeEditorById(std::int64_t aId) const = 0;
-  // With aIgnorePath the names without folder are compared ignoring case; otherwise the full
-  // names are compared as the file system does.
-  virtual ICodeEditor* GetCodeEditorByFileName(const QString& aFileName,
-                                               bool aIgnorePath) const = 0;
-  virtual bool IsFileOpened(const QString& aFileName) const = 0;
-  virtual int GetCodeEditorCount() const = 0;
+  virtual void ActivateCodeEditor(ICodeEditor* aCodeEditor, bool aSetFocus) = 0;
+  // A new tab with a new, unsaved document; null when the language has no editor.
+  virtual ICodeEditor* CreateNewFile(TNuLangType aLangType, const QString& aFileContent,
+                                     const QString& aTemplateFile, const QString& aSavePath,
+                                     const QString& aRemoteUrl, bool aSaveImmediately,
+                                     bool aCreatePreview) = 0;
   // The editor of the active tab, or null.
   virtual ICodeEditor* GetActiveCodeEditor() const = 0;
+  // Null when no open editor matches. With aIgnorePath the names without folder are compared
+  // ignoring case; otherwise the full names are compared as the file system does.
+  virtual ICodeEditor* GetCodeEditorByFileName(const QString& aFileName, bool aIgnorePath) const = 0;
+  virtual ICodeEditor* GetCodeEditorByFileNameOrUrl(const QString& aFileNameOrUrl) const = 0;
+  virtual QString GetEditorContentByRemoteUrl(const QString& aUrl) const = 0;
+  virtual QString GetEditorContentByFileName(const QString& aFileName) const = 0;
+  virtual bool IsFileOpened(const QString& aFileName) const = 0;
+  // Opens a file in a new tab (or switches to its tab, returning null).
+  virtual ICodeEditor* OpenFile(const QString& aFileName, bool aReadOnly, bool aShowPreview,
+                                IWebPreview* aWebPreview) = 0;
+  virtual QList<ICodeEditor*> GetAllCodeEditors() const = 0;
+  virtual ICodeEditor* GetCodeEditorById(std::int64_t aId) const = 0;
+  virtual ICodeEditor* GetCodeEditorByRemoteUrl(const QString& aUrl) const = 0;
+  virtual int GetCodeEditorCount() const = 0;
 };
 
+// Window-level operations of the main window.
 class IMainForm : public virtual IInterface {
  public:
-  // Opens a file in a new tab (or switches to its tab) once the window can show editors; the
-  // file named on the command line arrives here.
+  virtual void AddNewStartPageTab() = 0;
+  virtual void CloseActiveTab() = 0;
+  virtual void CopyActiveFileFullPathToClipboard() = 0;
+  virtual void EnsureWebPreviewVisibleForCodeEditor(ICodeEditor* aEdtr) = 0;
+  virtual void EvenTwoPartsOfTheWindow() = 0;
+  virtual IWebPreview* GetActiveWebPreview() const = 0;
+  virtual TPageSplitterState GetSplitStateBetweenCodeEditorAndPreview(const TFilePageInfo* aPageId) const = 0;
+  virtual TTabContentLayout GetTabContentLayout() const = 0;
+  virtual void SetSplitStateBetweenCodeEditorAndPreview(TFilePageInfo* aPageId, TPageSplitterState aValue) = 0;
+  virtual void MoveSplitterBy(int aDelta) = 0;
+  virtual void MaximizeOrRestoreWebPreview(int aTabIdx) = 0;
+  virtual bool OpenUrlInNewWebPreviewTab(const QString& aUrl, bool aEnterInspectMode) = 0;
+  virtual void ShowActiveFileInWindowsExplorer() = 0;
+  // Opens the file named on the command line, once the window is up.
   virtual void OpenFileFromCommandLine(const QString& aFileName, bool aReadOnly) = 0;
 };

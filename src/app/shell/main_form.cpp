@@ -1,23 +1,70 @@
 #include "shell/main_form.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDesktopServices>
 #include <QFileInfo>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QToolButton>
+#include <QUrl>
 #include <QVBoxLayout>
 
+#include "controls/floating_notice.h"
+#include "core/common/file_types.h"
+#include "core/files/charset.h"
+#include "core/files/path_utils.h"
+#include "core/files/url_utils.h"
+#include "editors/editor_factory.h"
+#include "editors/editor_frame.h"
 #include "shell/delay_queue.h"
+#include "shell/global_msgs.h"
 #include "shell/ipc_server.h"
+#include "shell/message_boxes.h"
+#include "shell/start_page.h"
 #include "shell/ts_app.h"
 
-TfrmMainCustom::TfrmMainCustom(QWidget* aParent)
-    : QMainWindow(aParent), FIpcSvr(new TIpcSvr(this, this)) {
-  setObjectName(QStringLiteral("frmMainCustom"));
-  resize(1200, 800);
-  setMinimumSize(480, 320);
-  auto* content = new QWidget(this);
-  content->setObjectName(QStringLiteral("TabContents"));
-  setCentralWidget(content);
+const QString TfrmMainCustom::kImageFilesNotSupported = QStringLiteral("Image files are not currently supported YET.");
+const QString TfrmMainCustom::kCloseIncludedFilesFirst = QStringLiteral(
+    "Before closing the main web page, please close all the included css, js and php included files first.");
 
+namespace {
+
+constexpr int kNoticeWidth = 500;
+constexpr int kNoticeHeight = 120;
+constexpr int kNoticeMs = 3000;
+
+std::string Std(const QString& aText) { return aText.toStdString(); }
+
+QString LangExtension(TNuLangType aLangType) {
+  switch (aLangType) {
+    case TNuLangType::ltPlainText:
+      return QStringLiteral(".txt");
+    case TNuLangType::ltHtml:
+      return QStringLiteral(".html");
+    case TNuLangType::ltCss:
+      return QStringLiteral(".css");
+    case TNuLangType::ltJs:
+      return QStringLiteral(".js");
+    case TNuLangType::ltUndefined:
+      break;
+  }
+  return {};
+}
+
+}  // namespace
+
+TfrmMainCustom::TfrmMainCustom(QWidget* aParent) : QMainWindow(aParent), FIpcSvr(new TIpcSvr(this, this)) {
+  setObjectName(QStringLiteral("frmMainCustom"));
+  resize(1280, 800);
+  setMinimumSize(640, 400);
+  BuildLayout();
   PostDelayedProc(
       [ipc = QPointer<TIpcSvr>(FIpcSvr)] {
         if (ipc) {
@@ -30,7 +77,80 @@ TfrmMainCustom::TfrmMainCustom(QWidget* aParent)
 
 TfrmMainCustom::~TfrmMainCustom() {
   TGlobalMsgMgr::Inst().UnsubscribeMessages(this);
+  // Editors go before the pages that describe them.
+  delete FTabContents;
+  FPages.clear();
 }
+
+void TfrmMainCustom::BuildLayout() {
+  auto* central = new QWidget(this);
+  auto* layout = new QVBoxLayout(central);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+
+  auto* pnlTabHeaders = new QWidget(central);
+  pnlTabHeaders->setObjectName(QStringLiteral("pnlTabHeaders"));
+  pnlTabHeaders->setFixedHeight(30);
+  pnlTabHeaders->setStyleSheet(QStringLiteral("#pnlTabHeaders { background: #DEE1E6; }"));
+  auto* headerLayout = new QHBoxLayout(pnlTabHeaders);
+  headerLayout->setContentsMargins(6, 2, 6, 0);
+  headerLayout->setSpacing(2);
+  FTabHeaders = new QTabBar(pnlTabHeaders);
+  FTabHeaders->setObjectName(QStringLiteral("TabHeaders"));
+  FTabHeaders->setTabsClosable(true);
+  FTabHeaders->setMovable(true);
+  FTabHeaders->setExpanding(false);
+  FTabHeaders->setDocumentMode(true);
+  FTabHeaders->setElideMode(Qt::ElideMiddle);
+  FBtnAddTab = new QToolButton(pnlTabHeaders);
+  FBtnAddTab->setText(QStringLiteral("+"));
+  FBtnAddTab->setToolTip(QStringLiteral("New Tab"));
+  FBtnAddTab->setAutoRaise(true);
+  headerLayout->addWidget(FTabHeaders);
+  headerLayout->addWidget(FBtnAddTab);
+  headerLayout->addStretch(1);
+  connect(FBtnAddTab, &QToolButton::clicked, this, [this] { AddNewStartPageTab(); });
+  connect(FTabHeaders, &QTabBar::currentChanged, this, &TfrmMainCustom::OnTabBarCurrentChanged);
+  connect(FTabHeaders, &QTabBar::tabMoved, this, &TfrmMainCustom::OnTabMoved);
+  connect(FTabHeaders, &QTabBar::tabCloseRequested, this, [this](int aIdx) {
+    if (aIdx != GetActivePageIndex()) {
+      SwitchToPage(aIdx, false);
+    }
+    CloseActiveTab();
+  });
+
+  FTabContents = new QStackedWidget(central);
+  FTabContents->setObjectName(QStringLiteral("TabContents"));
+  FTabStartPage = new QWidget(FTabContents);
+  FTabStartPage->setObjectName(QStringLiteral("tabStartPage"));
+  new QVBoxLayout(FTabStartPage);
+  FTabStartPage->layout()->setContentsMargins(0, 0, 0, 0);
+  FTabWebEditPages = new QWidget(FTabContents);
+  FTabWebEditPages->setObjectName(QStringLiteral("tabWebEditPages"));
+  FTabContents->addWidget(FTabStartPage);
+  FTabContents->addWidget(FTabWebEditPages);
+
+  auto* editLayout = new QVBoxLayout(FTabWebEditPages);
+  editLayout->setContentsMargins(0, 0, 0, 0);
+  FSplitEditorsPreviews = new QSplitter(Qt::Horizontal, FTabWebEditPages);
+  FSplitEditorsPreviews->setObjectName(QStringLiteral("SplitEditorsPreviews"));
+  FSplitEditorsPreviews->setHandleWidth(6);
+  FSplitEditorsPreviews->setChildrenCollapsible(false);
+  FPcCodeEditors = new QStackedWidget(FSplitEditorsPreviews);
+  FPcCodeEditors->setObjectName(QStringLiteral("pcCodeEditors"));
+  FPcWebPreviews = new QStackedWidget(FSplitEditorsPreviews);
+  FPcWebPreviews->setObjectName(QStringLiteral("pcWebPreviews"));
+  FSplitEditorsPreviews->addWidget(FPcCodeEditors);
+  FSplitEditorsPreviews->addWidget(FPcWebPreviews);
+  FPcWebPreviews->hide();
+  editLayout->addWidget(FSplitEditorsPreviews);
+
+  layout->addWidget(pnlTabHeaders);
+  layout->addWidget(FTabContents, 1);
+  setCentralWidget(central);
+}
+
+// --- start-up --------------------------------------------------------------------------------
 
 void TfrmMainCustom::showEvent(QShowEvent* aEvent) {
   QMainWindow::showEvent(aEvent);
@@ -38,6 +158,7 @@ void TfrmMainCustom::showEvent(QShowEvent* aEvent) {
     return;
   }
   FFirstShowDone = true;
+  AddNewStartPageTab();
   PostDelayedProc(
       [self = QPointer<TfrmMainCustom>(this)] {
         if (self) {
@@ -57,61 +178,723 @@ void TfrmMainCustom::ShowTimeSetup() {
 }
 
 void TfrmMainCustom::OpenFileFromCommandLine(const QString& aFileName, bool aReadOnly) {
-  // Pages with editors come with the tabbed layout; until then the name is only kept.
-  Q_UNUSED(aReadOnly);
-  FCommandLineFile = aFileName;
-}
-
-ICodeEditor* TfrmMainCustom::GetCodeEditorById(std::int64_t aId) const {
-  Q_UNUSED(aId);
-  return nullptr;
-}
-
-ICodeEditor* TfrmMainCustom::GetCodeEditorByFileName(const QString& aFileName,
-                                                     bool aIgnorePath) const {
-  Q_UNUSED(aFileName);
-  Q_UNUSED(aIgnorePath);
-  return nullptr;
-}
-
-bool TfrmMainCustom::IsFileOpened(const QString& aFileName) const {
-  return GetCodeEditorByFileName(aFileName, false) != nullptr;
-}
-
-int TfrmMainCustom::GetCodeEditorCount() const {
-  return 0;
-}
-
-void TfrmMainCustom::ReceiveMsg(const QString& aMsgName, bool& aStopDispatch,
-                                const TMsgValue& aValue, const TMsgValue& aSenderId) {
-  Q_UNUSED(aStopDispatch);
-  Q_UNUSED(aValue);
-  Q_UNUSED(aSenderId);
-  if (!isVisible() || TsApp().IsQuiting()) {
+  if (!QFileInfo::exists(aFileName)) {
+    TFloatingNotice::Show(QStringLiteral("The file <b>%1</b> does not exist.").arg(aFileName.toHtmlEscaped()),
+                          kNoticeWidth, kNoticeHeight, kNoticeMs);
     return;
   }
-  Q_UNUSED(aMsgName);
+  OpenFile(aFileName, aReadOnly, true, nullptr);
 }
 
-bool TfrmMainCustom::QueryCloseAllPages() {
+// --- pages -----------------------------------------------------------------------------------
+
+int TfrmMainCustom::PageIndex(const TFilePageInfo* aPage) const {
+  for (int i = 0; i < GetPageCount(); ++i) {
+    if (FPages[static_cast<std::size_t>(i)].get() == aPage) {
+      return i;
+    }
+  }
+  return -1;
+}
+
+int TfrmMainCustom::GetActivePageIndex() const { return FPages.empty() ? -1 : FTabHeaders->currentIndex(); }
+
+TFilePageInfo* TfrmMainCustom::GetPageInfo(int aIdx) const {
+  return aIdx >= 0 && aIdx < GetPageCount() ? FPages[static_cast<std::size_t>(aIdx)].get() : nullptr;
+}
+
+TFilePageInfo* TfrmMainCustom::GetActivePageInfo() const { return GetPageInfo(GetActivePageIndex()); }
+
+int TfrmMainCustom::GetPageIndexByFileName(const QString& aFileName, bool aIgnorePath) const {
+  const QString nameOnly = QFileInfo(aFileName).fileName();
+  for (int i = 0; i < GetPageCount(); ++i) {
+    const TFilePageInfo* page = GetPageInfo(i);
+    if (!page->HasCodeEditor()) {
+      continue;
+    }
+    if (aIgnorePath ? page->GetFileNameOnly().compare(nameOnly, Qt::CaseInsensitive) == 0
+                    : page->IsAssociatedFile(aFileName)) {
+      return i;
+    }
+  }
+  return -1;
+}
+
+int TfrmMainCustom::GetPageIndexByCodeEditorInterface(const ICodeEditor* aCodeEditor) const {
+  for (int i = 0; aCodeEditor && i < GetPageCount(); ++i) {
+    if (GetPageInfo(i)->CodeEditor == aCodeEditor) {
+      return i;
+    }
+  }
+  return -1;
+}
+
+TFilePageInfo* TfrmMainCustom::GetPageInfoByCodeEditorInterface(const ICodeEditor* aCodeEditor) const {
+  return GetPageInfo(GetPageIndexByCodeEditorInterface(aCodeEditor));
+}
+
+int TfrmMainCustom::GetPageIndexByRemoteUrl(const QString& aUrl) const {
+  for (int i = 0; !aUrl.trimmed().isEmpty() && i < GetPageCount(); ++i) {
+    const TFilePageInfo* page = GetPageInfo(i);
+    if (page->HasCodeEditor() && page->CodeEditor->GetRemoteUrl().compare(aUrl, Qt::CaseInsensitive) == 0) {
+      return i;
+    }
+  }
+  return -1;
+}
+
+ICodeEditor* TfrmMainCustom::GetCodeEditorByTabIndex(int aIdx) const {
+  const TFilePageInfo* page = GetPageInfo(aIdx);
+  return page ? page->CodeEditor : nullptr;
+}
+
+bool TfrmMainCustom::HasCodeEditor(int aIdx) const { return GetCodeEditorByTabIndex(aIdx) != nullptr; }
+
+QString TfrmMainCustom::TabText(int aIdx) const { return FTabHeaders->tabText(aIdx); }
+
+bool TfrmMainCustom::IsPageWebPreviewVisible(const TFilePageInfo* aPageId) const {
+  return GetSplitStateBetweenCodeEditorAndPreview(aPageId) != TPageSplitterState::pssEditorMaximized;
+}
+
+TFilePageInfo* TfrmMainCustom::NewEditPage(TNuLangType aLangType) {
+  auto page = std::make_unique<TFilePageInfo>();
+  page->Page = FTabWebEditPages;
+  page->LangType = aLangType;
+  FPages.push_back(std::move(page));
+  return FPages.back().get();
+}
+
+TfraBaseEditor* TfrmMainCustom::CreateEditorOnPage(TFilePageInfo* aPage, const QString& aFileName, bool aReadOnly,
+                                                   const QString& aRemoteUrl, TNuLangType aLangType) {
+  FTabContents->setCurrentWidget(FTabWebEditPages);
+  TfraBaseEditor* editor = CreateEditorFrame(aLangType, aFileName, aPage, FPcCodeEditors);
+  if (!editor) {
+    return nullptr;
+  }
+  FPcCodeEditors->addWidget(editor);
+  FPcCodeEditors->setCurrentWidget(editor);
+  aPage->CodeEditor = editor;
+  if (!aRemoteUrl.isEmpty()) {
+    editor->SetRemoteUrl(aRemoteUrl);
+  }
+  if (QFileInfo(aFileName).isFile()) {
+    editor->LoadFromFile(aFileName, false, aReadOnly);
+  }
+  FocusEditorLater(editor);
+  return editor;
+}
+
+void TfrmMainCustom::FocusEditorLater(ICodeEditor* aEditor) {
+  auto* widget = dynamic_cast<QWidget*>(aEditor);
+  PostDelayedProc(
+      [editor = QPointer<QWidget>(widget), aEditor] {
+        if (editor && editor->isVisible()) {
+          aEditor->FocusEditor();
+        }
+      },
+      QStringLiteral("TfrmMainCustom.FocusEditor"));
+}
+
+void TfrmMainCustom::AddPageTab(TFilePageInfo* aPage) {
+  FSuspendTabChange = true;
+  const int active = GetActivePageIndex();
+  TFilePageInfo* activePage = GetPageInfo(active);
+  // FPages already holds aPage at its end; move it to its tab's place.
+  auto owned = std::move(FPages.back());
+  FPages.pop_back();
+  int index;
+  if (activePage && activePage->IsStartPage()) {
+    // The new page takes the start page's place.
+    index = active;
+    FPages[static_cast<std::size_t>(index)] = std::move(owned);
+    FTabHeaders->setTabText(index, aPage->GetDisplayCaption());
+  } else {
+    FPages.push_back(std::move(owned));
+    index = FTabHeaders->addTab(aPage->GetDisplayCaption());
+  }
+  FTabHeaders->setTabToolTip(index, aPage->GetFileName());
+  FTabHeaders->setCurrentIndex(index);
+  FCurrTabIdx = index;
+  FSuspendTabChange = false;
+}
+
+void TfrmMainCustom::RefreshTabCaption(const ICodeEditor* aEditor) {
+  const int index = GetPageIndexByCodeEditorInterface(aEditor);
+  if (index >= 0) {
+    FTabHeaders->setTabText(index, GetPageInfo(index)->GetDisplayCaption());
+    FTabHeaders->setTabToolTip(index, GetPageInfo(index)->GetFileName());
+  }
+}
+
+void TfrmMainCustom::OnTabMoved(int aFrom, int aTo) {
+  auto moved = std::move(FPages[static_cast<std::size_t>(aFrom)]);
+  FPages.erase(FPages.begin() + aFrom);
+  FPages.insert(FPages.begin() + aTo, std::move(moved));
+  FCurrTabIdx = FTabHeaders->currentIndex();
+}
+
+void TfrmMainCustom::OnTabBarCurrentChanged(int aIdx) {
+  if (FSuspendTabChange || aIdx < 0 || aIdx == FCurrTabIdx) {
+    return;
+  }
+  if (SwitchToPage(aIdx, true)) {
+    TGlobalMsgMgr::Inst().BroadcastMsg(GlobalMsgs::MainForm_TabSwitched,
+                                       TMsgValue::FromInterface(GetPageInfo(aIdx)), TMsgValue::FromObject(this));
+  }
+}
+
+bool TfrmMainCustom::SwitchToPage(int aIdx, bool aSetFocus) {
+  TFilePageInfo* page = GetPageInfo(aIdx);
+  if (!page) {
+    return false;
+  }
+  const int before = FCurrTabIdx;
+  if (page->CanHaveWebPreview()) {
+    if (page->SplitterState != TPageSplitterState::pssEditorMaximized) {
+      EnsureWebPreviewVisibleForPage(page, false);
+    }
+    ApplySplitState(page);
+  }
+  FTabContents->setCurrentWidget(page->Page);
+  if (auto* editor = dynamic_cast<QWidget*>(page->CodeEditor)) {
+    FPcCodeEditors->setCurrentWidget(editor);
+  }
+  FSuspendTabChange = true;
+  FTabHeaders->setCurrentIndex(aIdx);
+  FSuspendTabChange = false;
+  FCurrTabIdx = aIdx;
+  if (aSetFocus && page->CodeEditor) {
+    page->CodeEditor->FocusEditor();
+  } else if (aSetFocus && page->IsStartPage() && FStartPageFrame) {
+    FStartPageFrame->setFocus();
+  }
+  if (page->CodeEditor && aIdx != before && !TsApp().IsQuiting()) {
+    TGlobalMsgMgr::Inst().BroadcastMsg(GlobalMsgs::CodeEditor_Switched,
+                                       TMsgValue::FromString(page->CodeEditor->GetFileNameOrUrl()),
+                                       TMsgValue::FromInterface(page->CodeEditor));
+  }
   return true;
 }
 
-void TfrmMainCustom::CloseAllPages() {}
+// --- start page ------------------------------------------------------------------------------
+
+void TfrmMainCustom::AddNewStartPageTab() {
+  FTabContents->setCurrentWidget(FTabStartPage);
+  auto page = std::make_unique<TFilePageInfo>();
+  page->Page = FTabStartPage;
+  FPages.push_back(std::move(page));
+  if (!FStartPageFrame) {
+    FStartPageFrame = new TfraStartPage(this, FTabStartPage);
+    FTabStartPage->layout()->addWidget(FStartPageFrame);
+  }
+  FSuspendTabChange = true;
+  const int index = FTabHeaders->addTab(QStringLiteral("Start Page"));
+  FTabHeaders->setCurrentIndex(index);
+  FCurrTabIdx = index;
+  FSuspendTabChange = false;
+  PostDelayedProc(
+      [frame = QPointer<TfraStartPage>(FStartPageFrame), self = QPointer<TfrmMainCustom>(this)] {
+        if (frame && self && self->isVisible()) {
+          frame->setFocus();
+        }
+      },
+      QStringLiteral("TfrmMainCustom.FocusStartPage"));
+}
+
+// --- opening and creating files ---------------------------------------------------------------
+
+ICodeEditor* TfrmMainCustom::OpenFile(const QString& aFileName, bool aReadOnly, bool aShowPreview,
+                                      IWebPreview* aWebPreview) {
+  const QFileInfo info(aFileName);
+  if (!info.exists()) {
+    return nullptr;
+  }
+  if (info.isDir()) {
+    ShowInfoBox(QStringLiteral("\"%1\" is a folder, not a file.").arg(aFileName));
+    return nullptr;
+  }
+  if (!info.isReadable()) {
+    ShowErrorBox(QStringLiteral("The file \"%1\" cannot be opened: you do not have permission to read it.").arg(aFileName));
+    return nullptr;
+  }
+  if (!tesselo::IsTextFile(Std(aFileName)) && !TTsApp::IsFileSupported(aFileName)) {
+    QDesktopServices::openUrl(QUrl::fromLocalFile(info.absoluteFilePath()));
+    return nullptr;
+  }
+  if (const int existing = GetPageIndexByFileName(aFileName, false); existing >= 0) {
+    TFilePageInfo* target = GetPageInfo(existing);
+    if (const TFilePageInfo* active = GetActivePageInfo(); active && active->IsStartPage()) {
+      ClosePage(GetActivePageIndex());
+    }
+    SwitchToPage(PageIndex(target), true);
+    return nullptr;
+  }
+  TNuLangType lang = TNuLangType::ltPlainText;
+  switch (tesselo::SupportedFrameFor(Std(aFileName))) {
+    case tesselo::TFileFrameKind::ImageViewer:
+      ShowInfoBox(kImageFilesNotSupported);
+      return nullptr;
+    case tesselo::TFileFrameKind::Css:
+      lang = TNuLangType::ltCss;
+      break;
+    case tesselo::TFileFrameKind::Html:
+      lang = TNuLangType::ltHtml;
+      break;
+    case tesselo::TFileFrameKind::JavaScript:
+      lang = TNuLangType::ltJs;
+      break;
+    default:
+      break;
+  }
+  TFilePageInfo* page = NewEditPage(lang);
+  TfraBaseEditor* editor = CreateEditorOnPage(page, info.absoluteFilePath(), aReadOnly, QString(), lang);
+  if (!editor) {
+    FPages.pop_back();
+    return nullptr;
+  }
+  Q_UNUSED(aWebPreview);  // a page shares a preview once previews exist
+  page->SplitterState = TPageSplitterState::pssEditorMaximized;
+  SetPreviewPanelVisible(false);
+  AddPageTab(page);
+  ApplySplitState(page);
+  TGlobalMsgMgr::Inst().BroadcastMsg(GlobalMsgs::CodeEditor_Opened, TMsgValue::FromString(editor->GetFileName()),
+                                     TMsgValue::FromInterface(editor));
+  if (aShowPreview) {
+    EnsureWebPreviewVisibleForCodeEditor(editor);
+  }
+  FocusEditorLater(editor);
+  TGlobalMsgMgr::Inst().BroadcastMsg(GlobalMsgs::CodeEditor_Switched, TMsgValue::FromString(editor->GetFileName()),
+                                     TMsgValue::FromInterface(editor));
+  return editor;
+}
+
+QString TfrmMainCustom::NextNonameFileName(TNuLangType aLangType) const {
+  int unsaved = 0;
+  for (const auto& page : FPages) {
+    if (page->HasCodeEditor() && !page->IsFileExisting()) {
+      ++unsaved;
+    }
+  }
+  return QStringLiteral("Noname%1%2").arg(unsaved + 1).arg(LangExtension(aLangType));
+}
+
+ICodeEditor* TfrmMainCustom::CreateNewFile(TNuLangType aLangType, const QString& aFileContent,
+                                           const QString& aTemplateFile, const QString& aSavePath,
+                                           const QString& aRemoteUrl, bool aSaveImmediately, bool aCreatePreview) {
+  const QString fileName = aSavePath.isEmpty() ? NextNonameFileName(aLangType) : aSavePath;
+  if (LangExtension(aLangType).isEmpty()) {
+    TFloatingNotice::Show(QStringLiteral("Sorry, file of type ") + QFileInfo(fileName).suffix() +
+                              QStringLiteral(" is not supported yet!"),
+                          kNoticeWidth, kNoticeHeight, kNoticeMs);
+    return nullptr;
+  }
+  TFilePageInfo* page = NewEditPage(aLangType);
+  TfraBaseEditor* editor = CreateEditorOnPage(page, fileName, false, aRemoteUrl, aLangType);
+  if (!editor) {
+    FPages.pop_back();
+    return nullptr;
+  }
+  if (!aFileContent.isEmpty()) {
+    editor->SetEditorText(aFileContent, true);
+  } else if (!aTemplateFile.isEmpty()) {
+    editor->LoadTemplateContent(aTemplateFile);
+  }
+  AddPageTab(page);
+  Q_UNUSED(aCreatePreview);  // a new page gets its preview once previews exist
+  page->SplitterState = TPageSplitterState::pssEditorMaximized;
+  SetPreviewPanelVisible(false);
+  if (editor->SupportsWebPreview()) {
+    ApplySplitState(page);
+  }
+  if (aSaveImmediately) {
+    editor->Save(true);
+  }
+  RefreshTabCaption(editor);
+  TGlobalMsgMgr::Inst().BroadcastMsg(GlobalMsgs::CodeEditor_NewFileCreated,
+                                     TMsgValue::FromString(editor->GetFileName()), TMsgValue::FromInterface(editor));
+  return editor;
+}
+
+bool TfrmMainCustom::OpenUrlInNewWebPreviewTab(const QString& aUrl, bool aEnterInspectMode) {
+  Q_UNUSED(aEnterInspectMode);
+  if (tesselo::IsFileUrl(Std(aUrl))) {
+    const QString path = QString::fromStdString(tesselo::FileUrlToPath(Std(aUrl)));
+    if (QFileInfo(path).isFile()) {
+      return OpenFile(path, tesselo::IsReadOnlyFile(Std(path)), true, nullptr) != nullptr;
+    }
+  }
+  // Remote pages are shown in a live preview tab; without the preview there is nothing to show.
+  return false;
+}
+
+// --- split states and the preview panel --------------------------------------------------------
+
+void TfrmMainCustom::SetPreviewPanelVisible(bool aVisible) { FPcWebPreviews->setVisible(aVisible); }
+
+bool TfrmMainCustom::IsPreviewPanelVisible() const { return FPcWebPreviews->isVisibleTo(FTabWebEditPages); }
+
+TPageSplitterState TfrmMainCustom::GetSplitStateBetweenCodeEditorAndPreview(const TFilePageInfo* aPageId) const {
+  return PageIndex(aPageId) >= 0 ? aPageId->SplitterState : TPageSplitterState::pssNormal;
+}
+
+void TfrmMainCustom::SetSplitStateBetweenCodeEditorAndPreview(TFilePageInfo* aPageId, TPageSplitterState aValue) {
+  if (!aPageId || !aPageId->CanHaveWebPreview()) {
+    return;
+  }
+  aPageId->SplitterState = aValue;
+  ApplySplitState(aPageId);
+  if (aPageId->CodeEditor) {
+    TGlobalMsgMgr::Inst().BroadcastMsg(GlobalMsgs::MainForm_SpliterStateChanged,
+                                       TMsgValue::FromInt32(static_cast<std::int32_t>(aValue)),
+                                       TMsgValue::FromInterface(aPageId->CodeEditor));
+  }
+}
+
+void TfrmMainCustom::ApplySplitState(TFilePageInfo* aPage) {
+  if (!aPage || !aPage->CanHaveWebPreview()) {
+    return;
+  }
+  FSplitEditorsPreviews->setOrientation(FTabContentLayout == TTabContentLayout::tclPreviewRight ? Qt::Horizontal
+                                                                                               : Qt::Vertical);
+  // Preview on top means the preview panel comes first.
+  if (FTabContentLayout == TTabContentLayout::tclPreviewTop) {
+    FSplitEditorsPreviews->insertWidget(0, FPcWebPreviews);
+  } else {
+    FSplitEditorsPreviews->insertWidget(0, FPcCodeEditors);
+  }
+  switch (aPage->SplitterState) {
+    case TPageSplitterState::pssNormal:
+      FPcCodeEditors->show();
+      FPcWebPreviews->show();
+      EvenTwoPartsOfTheWindow();
+      break;
+    case TPageSplitterState::pssEditorMinimized:
+      FPcWebPreviews->show();
+      FPcCodeEditors->hide();
+      break;
+    case TPageSplitterState::pssEditorMaximized:
+      FPcCodeEditors->show();
+      FPcWebPreviews->hide();
+      break;
+  }
+}
+
+void TfrmMainCustom::EvenTwoPartsOfTheWindow() {
+  const TFilePageInfo* page = GetActivePageInfo();
+  if (!page || page->SplitterState != TPageSplitterState::pssNormal) {
+    return;
+  }
+  const int total = FTabContentLayout == TTabContentLayout::tclPreviewRight ? FSplitEditorsPreviews->width()
+                                                                            : FSplitEditorsPreviews->height();
+  FSplitEditorsPreviews->setSizes({total / 2, total - total / 2});
+}
+
+void TfrmMainCustom::MoveSplitterBy(int aDelta) {
+  QList<int> sizes = FSplitEditorsPreviews->sizes();
+  if (sizes.size() != 2 || !FPcWebPreviews->isVisible() || !FPcCodeEditors->isVisible()) {
+    return;
+  }
+  // The preview grows by aDelta.
+  const int previewIndex = FSplitEditorsPreviews->indexOf(FPcWebPreviews);
+  sizes[previewIndex] += aDelta;
+  sizes[1 - previewIndex] -= aDelta;
+  FSplitEditorsPreviews->setSizes(sizes);
+}
+
+void TfrmMainCustom::MaximizeOrRestoreWebPreview(int aTabIdx) {
+  TFilePageInfo* page = GetPageInfo(aTabIdx) ? GetPageInfo(aTabIdx) : GetActivePageInfo();
+  if (!page || !page->HasWebPreview()) {
+    return;
+  }
+  SetSplitStateBetweenCodeEditorAndPreview(page, page->SplitterState == TPageSplitterState::pssEditorMinimized
+                                                     ? TPageSplitterState::pssNormal
+                                                     : TPageSplitterState::pssEditorMinimized);
+}
+
+IWebPreview* TfrmMainCustom::GetActiveWebPreview() const {
+  const TFilePageInfo* page = GetActivePageInfo();
+  return page && page->HasWebPreview() ? page->WebPreview : nullptr;
+}
+
+void TfrmMainCustom::EnsureWebPreviewVisibleForCodeEditor(ICodeEditor* aEdtr) {
+  if (!aEdtr || !aEdtr->SupportsWebPreview()) {
+    return;
+  }
+  SetPreviewPanelVisible(true);
+  EnsureWebPreviewVisibleForPage(GetPageInfoByCodeEditorInterface(aEdtr), true);
+}
+
+void TfrmMainCustom::EnsureWebPreviewVisibleForPage(TFilePageInfo* aPage, bool aTryRestorePreviewWindow) {
+  if (!aPage || !aPage->CodeEditorSupportsWebPreview()) {
+    return;
+  }
+  SetPreviewPanelVisible(true);
+  if (aPage->HasWebPreview()) {
+    FPcWebPreviews->setCurrentWidget(aPage->WebPreviewWidget);
+  } else {
+    // A style sheet or script shares the preview of an open page that uses it.
+    for (const auto& other : FPages) {
+      if (other.get() != aPage && other->HasWebPreview() && other->CodeEditor &&
+          other->CodeEditor->IsReferencingFile(aPage->GetFileName())) {
+        aPage->WebPreview = other->WebPreview;
+        aPage->WebPreviewWidget = other->WebPreviewWidget;
+        FPcWebPreviews->setCurrentWidget(aPage->WebPreviewWidget);
+        break;
+      }
+    }
+    if (aPage->HasWebPreview()) {
+      aPage->SplitterState = TPageSplitterState::pssNormal;
+    } else if (aPage->LangType == TNuLangType::ltCss) {
+      ShowOrphanCssFileHelp(aPage);
+      return;
+    }
+  }
+  if (!aPage->HasWebPreview()) {
+    aPage->SplitterState = TPageSplitterState::pssEditorMaximized;
+  } else if (aPage->SplitterState == TPageSplitterState::pssEditorMaximized && aTryRestorePreviewWindow) {
+    aPage->SplitterState = TPageSplitterState::pssNormal;
+  }
+  ApplySplitState(aPage);
+}
+
+void TfrmMainCustom::ShowOrphanCssFileHelp(TFilePageInfo* aPage) {
+  if (!FOrphanCssFileHelp) {
+    FOrphanCssFileHelp = new QWidget(FPcWebPreviews);
+    FOrphanCssFileHelp->setObjectName(QStringLiteral("OrphanCssFileHelp"));
+    auto* layout = new QVBoxLayout(FOrphanCssFileHelp);
+    layout->setContentsMargins(32, 32, 32, 32);
+    auto* title = new QLabel(QStringLiteral("Web Preview"), FOrphanCssFileHelp);
+    title->setStyleSheet(QStringLiteral("color: #646464; font-size: 34px;"));
+    title->setWordWrap(true);
+    auto* help = new QLabel(
+        QStringLiteral("To edit css file with live preview, go to <a href=\"#start\">Start Page</a> and open a "
+                       "local/remote webpage that <b>uses</b> this file. And then come back to this file."),
+        FOrphanCssFileHelp);
+    help->setStyleSheet(QStringLiteral("color: #646464; font-size: 22px;"));
+    help->setWordWrap(true);
+    help->setTextFormat(Qt::RichText);
+    connect(help, &QLabel::linkActivated, this, [this] { AddNewStartPageTab(); });
+    layout->addWidget(title);
+    layout->addWidget(help);
+    layout->addStretch(1);
+    FPcWebPreviews->addWidget(FOrphanCssFileHelp);
+  }
+  FPcWebPreviews->setCurrentWidget(FOrphanCssFileHelp);
+  aPage->SplitterState = TPageSplitterState::pssNormal;
+  ApplySplitState(aPage);
+}
+
+// --- closing ---------------------------------------------------------------------------------
+
+bool TfrmMainCustom::QueryClosePage(TFilePageInfo* aPage) { return !aPage->CodeEditor || aPage->CodeEditor->QueryClose(); }
+
+void TfrmMainCustom::CloseActiveTab() {
+  if (FPages.size() == 1 && FPages.front()->IsStartPage()) {
+    PostDelayedProc(
+        [self = QPointer<TfrmMainCustom>(this)] {
+          if (self) {
+            self->close();
+          }
+        },
+        QStringLiteral("TfrmMainCustom.CloseLastStartPage"));
+    return;
+  }
+  const int index = GetActivePageIndex();
+  TFilePageInfo* page = GetPageInfo(index);
+  if (!page || !QueryClosePage(page)) {
+    return;
+  }
+  ClosePage(index);
+  if (FPages.empty()) {
+    AddNewStartPageTab();
+  }
+}
+
+bool TfrmMainCustom::ClosePage(int aIdx) {
+  TFilePageInfo* page = GetPageInfo(aIdx);
+  if (!page) {
+    return false;
+  }
+  QString closedFileName;
+  if (!page->IsStartPage() && page->CodeEditor) {
+    if (page->HasWebPreview()) {
+      int sharing = 0;
+      for (const auto& other : FPages) {
+        sharing += other->WebPreview == page->WebPreview ? 1 : 0;
+      }
+      if (sharing > 1 && page->LangType == TNuLangType::ltHtml) {
+        TFloatingNotice::Show(kCloseIncludedFilesFirst, kNoticeWidth, kNoticeHeight, kNoticeMs);
+        return false;
+      }
+    }
+    closedFileName = page->CodeEditor->GetFileName();
+    page->CodeEditor->Close();
+    if (auto* editor = dynamic_cast<QWidget*>(page->CodeEditor)) {
+      FPcCodeEditors->removeWidget(editor);
+      editor->deleteLater();
+    }
+    page->CodeEditor = nullptr;
+  }
+  FSuspendTabChange = true;
+  FTabHeaders->removeTab(aIdx);
+  FPages.erase(FPages.begin() + aIdx);
+  FSuspendTabChange = false;
+  FCurrTabIdx = -1;
+  if (!FPages.empty()) {
+    SwitchToPage(FTabHeaders->currentIndex(), true);
+  }
+  TGlobalMsgMgr::Inst().BroadcastMsg(GlobalMsgs::CodeEditor_Closed, TMsgValue::FromString(closedFileName),
+                                     TMsgValue::FromInterface(static_cast<ICodeEditors*>(this)));
+  return true;
+}
+
+void TfrmMainCustom::CloseAllOtherTabs() {
+  const TFilePageInfo* keep = GetActivePageInfo();
+  for (int i = GetPageCount() - 1; i >= 0; --i) {
+    TFilePageInfo* page = GetPageInfo(i);
+    if (page == keep) {
+      continue;
+    }
+    if (!QueryClosePage(page)) {
+      break;
+    }
+    ClosePage(i);
+  }
+  if (keep) {
+    SwitchToPage(PageIndex(keep), true);
+  }
+}
 
 void TfrmMainCustom::closeEvent(QCloseEvent* aEvent) {
   if (TsApp().IsQuiting()) {
     aEvent->accept();
     return;
   }
-  if (!QueryCloseAllPages()) {
-    aEvent->ignore();
-    return;
+  for (int i = GetPageCount() - 1; i >= 0; --i) {
+    if (!QueryClosePage(GetPageInfo(i))) {
+      aEvent->ignore();
+      return;
+    }
   }
   TsApp().SetIsQuiting(true);
-  CloseAllPages();
+  for (int i = GetPageCount() - 1; i >= 0; --i) {
+    ClosePage(i);
+  }
   hide();
   delete FIpcSvr;  // stops listening: no page or worker reads editors from here on
   FIpcSvr = nullptr;
   aEvent->accept();
+}
+
+// --- other window operations -----------------------------------------------------------------
+
+void TfrmMainCustom::CopyActiveFileFullPathToClipboard() {
+  if (const TFilePageInfo* page = GetActivePageInfo(); page && page->CodeEditor) {
+    QApplication::clipboard()->setText(page->GetFileName());
+  }
+}
+
+void TfrmMainCustom::ShowActiveFileInWindowsExplorer() {
+  const TFilePageInfo* page = GetActivePageInfo();
+  if (!page || !page->IsFileExisting()) {
+    return;
+  }
+  // The desktop's file manager, with the file selected where it supports that.
+  const QString file = QFileInfo(page->GetFileName()).absoluteFilePath();
+  QDBusMessage call = QDBusMessage::createMethodCall(
+      QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("/org/freedesktop/FileManager1"),
+      QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
+  call << QStringList{QUrl::fromLocalFile(file).toString()} << QString();
+  if (QDBusConnection::sessionBus().call(call, QDBus::Block, 2000).type() != QDBusMessage::ReplyMessage) {
+    QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(file).absolutePath()));
+  }
+}
+
+// --- ICodeEditors ------------------------------------------------------------------------------
+
+void TfrmMainCustom::ActivateCodeEditor(ICodeEditor* aCodeEditor, bool aSetFocus) {
+  TFilePageInfo* page = GetPageInfoByCodeEditorInterface(aCodeEditor);
+  if (!page) {
+    return;
+  }
+  SwitchToPage(PageIndex(page), aSetFocus);
+  if (page->SplitterState == TPageSplitterState::pssEditorMinimized) {
+    SetSplitStateBetweenCodeEditorAndPreview(page, TPageSplitterState::pssNormal);
+  }
+  if (aSetFocus) {
+    aCodeEditor->FocusEditor();
+  }
+}
+
+ICodeEditor* TfrmMainCustom::GetActiveCodeEditor() const {
+  const TFilePageInfo* page = GetActivePageInfo();
+  return page ? page->CodeEditor : nullptr;
+}
+
+ICodeEditor* TfrmMainCustom::GetCodeEditorByFileName(const QString& aFileName, bool aIgnorePath) const {
+  return GetCodeEditorByTabIndex(GetPageIndexByFileName(aFileName, aIgnorePath));
+}
+
+ICodeEditor* TfrmMainCustom::GetCodeEditorByFileNameOrUrl(const QString& aFileNameOrUrl) const {
+  ICodeEditor* editor = GetCodeEditorByFileName(aFileNameOrUrl, false);
+  return editor ? editor : GetCodeEditorByRemoteUrl(aFileNameOrUrl);
+}
+
+QString TfrmMainCustom::GetEditorContentByRemoteUrl(const QString& aUrl) const {
+  const ICodeEditor* editor = GetCodeEditorByRemoteUrl(aUrl);
+  return editor ? editor->GetEditorText() : QString();
+}
+
+QString TfrmMainCustom::GetEditorContentByFileName(const QString& aFileName) const {
+  const ICodeEditor* editor = GetCodeEditorByFileName(aFileName, false);
+  return editor ? editor->GetEditorText() : QString();
+}
+
+bool TfrmMainCustom::IsFileOpened(const QString& aFileName) const { return GetPageIndexByFileName(aFileName, false) >= 0; }
+
+QList<ICodeEditor*> TfrmMainCustom::GetAllCodeEditors() const {
+  QList<ICodeEditor*> editors;
+  for (const auto& page : FPages) {
+    if (page->CodeEditor) {
+      editors.append(page->CodeEditor);
+    }
+  }
+  return editors;
+}
+
+ICodeEditor* TfrmMainCustom::GetCodeEditorById(std::int64_t aId) const {
+  for (const auto& page : FPages) {
+    if (page->CodeEditor && page->CodeEditor->GetEditorId() == aId) {
+      return page->CodeEditor;
+    }
+  }
+  return nullptr;
+}
+
+ICodeEditor* TfrmMainCustom::GetCodeEditorByRemoteUrl(const QString& aUrl) const {
+  return GetCodeEditorByTabIndex(GetPageIndexByRemoteUrl(aUrl));
+}
+
+int TfrmMainCustom::GetCodeEditorCount() const { return static_cast<int>(GetAllCodeEditors().size()); }
+
+// --- messages --------------------------------------------------------------------------------
+
+void TfrmMainCustom::ReceiveMsg(const QString& aMsgName, bool& aStopDispatch, const TMsgValue& aValue,
+                                const TMsgValue& aSenderId) {
+  Q_UNUSED(aStopDispatch);
+  Q_UNUSED(aValue);
+  if (!isVisible() || TsApp().IsQuiting()) {
+    return;
+  }
+  if (aMsgName == GlobalMsgs::CodeEditor_Modified || aMsgName == GlobalMsgs::CodeEditor_Saved) {
+    auto* editor = aSenderId.As<ICodeEditor>();
+    auto* widget = dynamic_cast<QWidget*>(editor);
+    PostDelayedProc(
+        [self = QPointer<TfrmMainCustom>(this), guard = QPointer<QWidget>(widget), editor] {
+          if (self && guard) {
+            self->RefreshTabCaption(editor);
+          }
+        },
+        QStringLiteral("TfrmMainCustom.RefreshTabCaption"));
+  }
 }

@@ -3,40 +3,93 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <QString>
+#include <memory>
+#include <vector>
 
 #include "shell/editor_interfaces.h"
+#include "shell/file_page_info.h"
 #include "shell/global_msg_mgr.h"
 
+class QSplitter;
+class QStackedWidget;
+class QTabBar;
+class QToolButton;
 class TIpcSvr;
+class TfraBaseEditor;
+class TfraStartPage;
 
-// The program's single top-level window. It owns the pages (tabs) with their editors and
-// previews, serves their text over IPC, and hears the program-wide broadcasts for the life of
-// the process.
-class TfrmMainCustom : public QMainWindow,
-                       public IMainForm,
-                       public ICodeEditors,
-                       public IEventsObserver {
+// The program's single top-level window: a row of tabs, each a page (the start page, or an
+// editor with its live preview). It owns the pages and is the only place where editors and
+// previews are created, linked, shown, switched and closed; the rest of the program reaches it
+// through ICodeEditors and IMainForm.
+class TfrmMainCustom : public QMainWindow, public IMainForm, public ICodeEditors, public IEventsObserver {
   Q_OBJECT
  public:
+  static const QString kImageFilesNotSupported;
+  static const QString kCloseIncludedFilesFirst;
+
   explicit TfrmMainCustom(QWidget* aParent = nullptr);
   ~TfrmMainCustom() override;
 
   // The file named on the command line; opened by the show-time procedure.
   void SetCommandLineFile(const QString& aFileName) { FCommandLineFile = aFileName; }
-
   TIpcSvr* IpcSvr() const { return FIpcSvr; }
-  // True once the show-time procedure has run.
   bool ShowTimeSetupDone() const { return FShowTimeSetupDone; }
 
+  // Pages and tabs (index-taking operations ignore invalid indices).
+  int GetPageCount() const { return static_cast<int>(FPages.size()); }
+  int GetActivePageIndex() const;
+  TFilePageInfo* GetActivePageInfo() const;
+  TFilePageInfo* GetPageInfo(int aIdx) const;
+  int GetPageIndexByFileName(const QString& aFileName, bool aIgnorePath) const;
+  int GetPageIndexByCodeEditorInterface(const ICodeEditor* aCodeEditor) const;
+  TFilePageInfo* GetPageInfoByCodeEditorInterface(const ICodeEditor* aCodeEditor) const;
+  int GetPageIndexByRemoteUrl(const QString& aUrl) const;
+  ICodeEditor* GetCodeEditorByTabIndex(int aIdx) const;
+  bool HasCodeEditor(int aIdx) const;
+  bool IsPageWebPreviewVisible(const TFilePageInfo* aPageId) const;
+  QString TabText(int aIdx) const;
+  bool SwitchToPage(int aIdx, bool aSetFocus);
+  bool ClosePage(int aIdx);
+  // From the last tab to the first, skipping the active one; stops at the first refusal.
+  void CloseAllOtherTabs();
+  QTabBar* TabHeaders() const { return FTabHeaders; }
+  QWidget* OrphanCssFileHelp() const { return FOrphanCssFileHelp; }
+  bool IsPreviewPanelVisible() const;
+
   // IMainForm
+  void AddNewStartPageTab() override;
+  void CloseActiveTab() override;
+  void CopyActiveFileFullPathToClipboard() override;
+  void EnsureWebPreviewVisibleForCodeEditor(ICodeEditor* aEdtr) override;
+  void EvenTwoPartsOfTheWindow() override;
+  IWebPreview* GetActiveWebPreview() const override;
+  TPageSplitterState GetSplitStateBetweenCodeEditorAndPreview(const TFilePageInfo* aPageId) const override;
+  TTabContentLayout GetTabContentLayout() const override { return FTabContentLayout; }
+  void SetSplitStateBetweenCodeEditorAndPreview(TFilePageInfo* aPageId, TPageSplitterState aValue) override;
+  void MoveSplitterBy(int aDelta) override;
+  void MaximizeOrRestoreWebPreview(int aTabIdx) override;
+  bool OpenUrlInNewWebPreviewTab(const QString& aUrl, bool aEnterInspectMode) override;
+  void ShowActiveFileInWindowsExplorer() override;
   void OpenFileFromCommandLine(const QString& aFileName, bool aReadOnly) override;
 
   // ICodeEditors
-  ICodeEditor* GetCodeEditorById(std::int64_t aId) const override;
+  void ActivateCodeEditor(ICodeEditor* aCodeEditor, bool aSetFocus) override;
+  ICodeEditor* CreateNewFile(TNuLangType aLangType, const QString& aFileContent, const QString& aTemplateFile,
+                             const QString& aSavePath, const QString& aRemoteUrl, bool aSaveImmediately,
+                             bool aCreatePreview) override;
+  ICodeEditor* GetActiveCodeEditor() const override;
   ICodeEditor* GetCodeEditorByFileName(const QString& aFileName, bool aIgnorePath) const override;
+  ICodeEditor* GetCodeEditorByFileNameOrUrl(const QString& aFileNameOrUrl) const override;
+  QString GetEditorContentByRemoteUrl(const QString& aUrl) const override;
+  QString GetEditorContentByFileName(const QString& aFileName) const override;
   bool IsFileOpened(const QString& aFileName) const override;
+  ICodeEditor* OpenFile(const QString& aFileName, bool aReadOnly, bool aShowPreview,
+                        IWebPreview* aWebPreview) override;
+  QList<ICodeEditor*> GetAllCodeEditors() const override;
+  ICodeEditor* GetCodeEditorById(std::int64_t aId) const override;
+  ICodeEditor* GetCodeEditorByRemoteUrl(const QString& aUrl) const override;
   int GetCodeEditorCount() const override;
-  ICodeEditor* GetActiveCodeEditor() const override { return nullptr; }
 
   // IEventsObserver
   void ReceiveMsg(const QString& aMsgName, bool& aStopDispatch, const TMsgValue& aValue,
@@ -47,13 +100,42 @@ class TfrmMainCustom : public QMainWindow,
   void closeEvent(QCloseEvent* aEvent) override;
 
  private:
+  void BuildLayout();
   void ShowTimeSetup();
-  // Asks every page, last to first, whether it may close; false at the first refusal.
-  bool QueryCloseAllPages();
-  void CloseAllPages();
+  TFilePageInfo* NewEditPage(TNuLangType aLangType);
+  TfraBaseEditor* CreateEditorOnPage(TFilePageInfo* aPage, const QString& aFileName, bool aReadOnly,
+                                     const QString& aRemoteUrl, TNuLangType aLangType);
+  void AddPageTab(TFilePageInfo* aPage);
+  void RefreshTabCaption(const ICodeEditor* aEditor);
+  void ApplySplitState(TFilePageInfo* aPage);
+  void EnsureWebPreviewVisibleForPage(TFilePageInfo* aPage, bool aTryRestorePreviewWindow);
+  void ShowOrphanCssFileHelp(TFilePageInfo* aPage);
+  void SetPreviewPanelVisible(bool aVisible);
+  bool QueryClosePage(TFilePageInfo* aPage);
+  void OnTabBarCurrentChanged(int aIdx);
+  void OnTabMoved(int aFrom, int aTo);
+  int PageIndex(const TFilePageInfo* aPage) const;
+  void FocusEditorLater(ICodeEditor* aEditor);
+  QString NextNonameFileName(TNuLangType aLangType) const;
 
   TIpcSvr* FIpcSvr;
   QString FCommandLineFile;
   bool FFirstShowDone = false;
   bool FShowTimeSetupDone = false;
+  bool FSuspendTabChange = false;
+  int FCurrTabIdx = -1;
+  TTabContentLayout FTabContentLayout = TTabContentLayout::tclPreviewRight;
+
+  // Pages in tab order.
+  std::vector<std::unique_ptr<TFilePageInfo>> FPages;
+  QTabBar* FTabHeaders;
+  QToolButton* FBtnAddTab;
+  QStackedWidget* FTabContents;
+  QWidget* FTabStartPage;
+  QWidget* FTabWebEditPages;
+  QSplitter* FSplitEditorsPreviews;
+  QStackedWidget* FPcCodeEditors;
+  QStackedWidget* FPcWebPreviews;
+  TfraStartPage* FStartPageFrame = nullptr;
+  QWidget* FOrphanCssFileHelp = nullptr;
 };

@@ -15,6 +15,7 @@
 #include "shell/file_page_info.h"
 #include "shell/global_msg_mgr.h"
 #include "shell/global_msgs.h"
+#include "shell/main_form.h"
 #include "shell/ts_app.h"
 
 namespace {
@@ -76,18 +77,6 @@ class TLineParsingEditor : public TfraBaseEditor {
       aPost(TParseTask::kMsgTokenList, list);
     };
   }
-};
-
-// The main window as the frame sees it: one active editor.
-class TOneEditorWindow : public QWidget, public ICodeEditors, public IMainForm {
- public:
-  ICodeEditor* Active = nullptr;
-  ICodeEditor* GetCodeEditorById(std::int64_t) const override { return nullptr; }
-  ICodeEditor* GetCodeEditorByFileName(const QString&, bool) const override { return nullptr; }
-  bool IsFileOpened(const QString&) const override { return false; }
-  int GetCodeEditorCount() const override { return Active ? 1 : 0; }
-  ICodeEditor* GetActiveCodeEditor() const override { return Active; }
-  void OpenFileFromCommandLine(const QString&, bool) override {}
 };
 
 }  // namespace
@@ -236,18 +225,16 @@ class TstEditorFrame : public QObject {
   }
 
   void enterKeepsTheLinesIndentation() {
-    TOneEditorWindow window;
-    TFilePageInfo page;
-    auto* editor = new TfraBaseEditor(QStringLiteral("Noname5.txt"), &page, &window);
-    window.Active = editor;
+    TfrmMainCustom window;
     TsApp().SetMainForm(&window);
-    window.resize(600, 300);
     window.show();
     QVERIFY(QTest::qWaitForWindowActive(&window));
+    auto* editor = dynamic_cast<TfraBaseEditor*>(window.CreateNewFile(
+        TNuLangType::ltPlainText, QStringLiteral("    <p>ab</p>"), {}, {}, {}, false, false));
+    QVERIFY(editor);
     editor->Editor()->setFocus();
     QTRY_VERIFY(editor->Editor()->hasFocus());
 
-    editor->SetEditorText(QStringLiteral("    <p>ab</p>"), true);
     editor->Editor()->Goto_CharPos(8);
     QTest::keyClick(editor->Editor(), Qt::Key_Return);
     QTRY_COMPARE(editor->GetEditorText(), QStringLiteral("    <p>a\n    b</p>"));
@@ -255,10 +242,12 @@ class TstEditorFrame : public QObject {
     QTest::keyClick(editor->Editor(), Qt::Key_Return);
     QTRY_COMPARE(editor->GetEditorText(), QStringLiteral("\n    <p>a\n    b</p>"));
 
-    window.Active = nullptr;  // another tab's editor is active: not ours to handle
+    // Another tab's editor is active: not ours to handle.
+    window.CreateNewFile(TNuLangType::ltPlainText, QStringLiteral("other"), {}, {}, {}, false, false);
     bool cancel = true;
     QVERIFY(!editor->HandleShortcut(Qt::NoModifier, Qt::Key_Return, cancel));
     QVERIFY(!cancel);
+    TsApp().SetIsQuiting(true);
     TsApp().SetMainForm(nullptr);
   }
 

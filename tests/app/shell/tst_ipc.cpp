@@ -15,43 +15,11 @@
 #include "shell/file_page_info.h"
 #include "shell/ipc_client.h"
 #include "shell/ipc_server.h"
+#include "shell/main_form.h"
 
 namespace ipc = tesselo::ipc;
 
 namespace {
-
-// The open editors of a window, as the server sees them.
-class TTestEditors : public ICodeEditors {
- public:
-  std::vector<TfraBaseEditor*> Editors;
-  ICodeEditor* GetCodeEditorById(std::int64_t aId) const override {
-    for (auto* e : Editors) {
-      if (e->GetEditorId() == aId)
-        return e;
-    }
-    return nullptr;
-  }
-  ICodeEditor* GetCodeEditorByFileName(const QString& aFileName, bool) const override {
-    for (auto* e : Editors) {
-      if (e->GetFileName() == aFileName)
-        return e;
-    }
-    return nullptr;
-  }
-  bool IsFileOpened(const QString& aFileName) const override {
-    return GetCodeEditorByFileName(aFileName, false) != nullptr;
-  }
-  int GetCodeEditorCount() const override { return static_cast<int>(Editors.size()); }
-  ICodeEditor* GetActiveCodeEditor() const override { return nullptr; }
-};
-
-// A real editor frame holding a file's unsaved text.
-std::unique_ptr<TfraBaseEditor> MakeEditor(TFilePageInfo* aPage, const QString& aFile,
-                                           const QString& aText) {
-  auto editor = std::make_unique<TfraBaseEditor>(aFile, aPage);
-  editor->SetEditorText(aText, false);
-  return editor;
-}
 
 // Runs the blocking client on a worker thread while the main thread keeps serving.
 ipc::TEditorTextAnswer AskFromWorker(const ipc::TEditorTextRequest& aRequest,
@@ -100,11 +68,15 @@ class TstIpc : public QObject {
   Q_OBJECT
  private Q_SLOTS:
   void initTestCase() {
-    FHtml = MakeEditor(&FPage, QStringLiteral("/site/index.html"),
-                       QStringLiteral("<p>caf\u00e9 \U0001F600</p>"));
-    FCss = MakeEditor(&FPage, QStringLiteral("/site/style.css"), QStringLiteral("p{}"));
-    FEditors.Editors = {FHtml.get(), FCss.get()};
-    FServer = std::make_unique<TIpcSvr>(&FEditors);
+    // The real main window with two unsaved documents.
+    FWindow = std::make_unique<TfrmMainCustom>();
+    FHtml = FWindow->CreateNewFile(TNuLangType::ltHtml, QStringLiteral("<p>caf\u00e9 \U0001F600</p>"), {},
+                                   QStringLiteral("/site/index.html"), {}, false, false);
+    FCss = FWindow->CreateNewFile(TNuLangType::ltCss, QStringLiteral("p{}"), {}, QStringLiteral("/site/style.css"),
+                                  {}, false, false);
+    QVERIFY(FHtml && FCss);
+    delete FWindow->IpcSvr();  // the tests start their own servers
+    FServer = std::make_unique<TIpcSvr>(FWindow.get());
     QVERIFY(FServer->Start());
     QVERIFY(FServer->Start());  // idempotent
     QVERIFY(TIpcSvr::ServerNameOfThisProcess().contains(
@@ -165,7 +137,7 @@ class TstIpc : public QObject {
         platform::PrivateRuntimeFolder() + QStringLiteral("/TesseloIpcSvr-99999999");
     QVERIFY(QFile(stale).open(QIODevice::WriteOnly));
     FServer.reset();
-    FServer = std::make_unique<TIpcSvr>(&FEditors);
+    FServer = std::make_unique<TIpcSvr>(FWindow.get());
     QVERIFY(FServer->Start());
     QVERIFY(!QFile::exists(stale));
     QCOMPARE(AskFromWorker({FHtml->GetEditorId(), {}}).Status, ipc::TEditorTextStatus::Text);
@@ -179,9 +151,9 @@ class TstIpc : public QObject {
   }
 
  private:
-  TFilePageInfo FPage;
-  std::unique_ptr<TfraBaseEditor> FHtml, FCss;
-  TTestEditors FEditors;
+  std::unique_ptr<TfrmMainCustom> FWindow;
+  ICodeEditor* FHtml = nullptr;
+  ICodeEditor* FCss = nullptr;
   std::unique_ptr<TIpcSvr> FServer;
 };
 

@@ -1,0 +1,120 @@
+#include <QTabBar>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "controls/floating_notice.h"
+#include "editors/code_editor.h"
+#include "editors/editor_frame.h"
+#include "shell/main_form.h"
+#include "shell/ts_app.h"
+
+namespace {
+
+QString WriteFile(const QTemporaryDir& aDir, const QString& aName, const QByteArray& aBytes) {
+  const QString path = aDir.filePath(aName);
+  QFile file(path);
+  file.open(QIODevice::WriteOnly);
+  file.write(aBytes);
+  return path;
+}
+
+}  // namespace
+
+class TstMainForm : public QObject {
+  Q_OBJECT
+ private Q_SLOTS:
+  void init() {
+    TsApp().SetIsQuiting(false);
+    FWindow = std::make_unique<TfrmMainCustom>();
+    TsApp().SetMainForm(FWindow.get());
+    FWindow->show();
+    QTRY_VERIFY(FWindow->ShowTimeSetupDone());
+  }
+  void cleanup() {
+    TsApp().SetIsQuiting(true);  // no save prompts for the pages left open
+    FWindow.reset();
+    TsApp().SetMainForm(nullptr);
+  }
+
+  void openingFilesReplacesTheStartPageAndNeverOpensTwice() {
+    QCOMPARE(FWindow->GetPageCount(), 1);
+    QVERIFY(FWindow->GetActivePageInfo()->IsStartPage());
+    const QString page = WriteFile(FDir, QStringLiteral("index.html"), "<p>hi</p>");
+    ICodeEditor* editor = FWindow->OpenFile(page, false, true, nullptr);
+    QVERIFY(editor);
+    QCOMPARE(FWindow->GetPageCount(), 1);  // in the start page's place
+    QCOMPARE(FWindow->TabText(0), QStringLiteral("index.html"));
+    QCOMPARE(editor->GetEditorText(), QStringLiteral("<p>hi</p>"));
+    QVERIFY(FWindow->IsFileOpened(page));
+
+    FWindow->AddNewStartPageTab();
+    QCOMPARE(FWindow->GetPageCount(), 2);
+    QVERIFY(FWindow->OpenFile(page, false, true, nullptr) == nullptr);  // already open: activated
+    QCOMPARE(FWindow->GetPageCount(), 1);                              // and the start page went
+    QCOMPARE(FWindow->GetActiveCodeEditor(), editor);
+
+    QVERIFY(FWindow->OpenFile(FDir.filePath(QStringLiteral("missing.html")), false, true, nullptr) == nullptr);
+    QCOMPARE(FWindow->GetPageCount(), 1);
+  }
+
+  void newFilesAreNumberedByUnsavedPages() {
+    ICodeEditor* first = FWindow->CreateNewFile(TNuLangType::ltHtml, {}, {}, {}, {}, false, false);
+    ICodeEditor* second = FWindow->CreateNewFile(TNuLangType::ltHtml, {}, {}, {}, {}, false, false);
+    QCOMPARE(first->GetFileName(), QStringLiteral("Noname1.html"));
+    QCOMPARE(second->GetFileName(), QStringLiteral("Noname2.html"));
+    QVERIFY(dynamic_cast<TfraBaseEditor*>(first)->SaveToFile(FDir.filePath(QStringLiteral("saved.html"))));
+    // One unsaved page is left, so the number comes back.
+    QCOMPARE(FWindow->CreateNewFile(TNuLangType::ltCss, {}, {}, {}, {}, false, false)->GetFileName(),
+             QStringLiteral("Noname2.css"));
+    QVERIFY(FWindow->CreateNewFile(TNuLangType::ltUndefined, {}, {}, {}, {}, false, false) == nullptr);
+    QVERIFY(!TFloatingNotice::Visible().isEmpty());
+  }
+
+  void tabTextShowsUnsavedChanges() {
+    const QString file = WriteFile(FDir, QStringLiteral("notes.txt"), "text");
+    auto* editor = dynamic_cast<TfraBaseEditor*>(FWindow->OpenFile(file, false, true, nullptr));
+    QVERIFY(editor);
+    editor->Editor()->SendScintilla(TnuCodeEditor::SCI_INSERTTEXT, 0UL, "more ");
+    QTRY_COMPARE(FWindow->TabText(0), QStringLiteral("* notes.txt"));
+    QVERIFY(editor->Save(false));
+    QTRY_COMPARE(FWindow->TabText(0), QStringLiteral("notes.txt"));
+  }
+
+  void anUnusedStyleSheetShowsTheOrphanHelp() {
+    const QString css = WriteFile(FDir, QStringLiteral("lonely.css"), "p { color: red; }");
+    QVERIFY(FWindow->OpenFile(css, false, true, nullptr));
+    QVERIFY(FWindow->OrphanCssFileHelp() != nullptr);
+    QVERIFY(FWindow->OrphanCssFileHelp()->isVisible());
+    QCOMPARE(FWindow->GetSplitStateBetweenCodeEditorAndPreview(FWindow->GetActivePageInfo()),
+             TPageSplitterState::pssNormal);
+  }
+
+  void closingTheLastFileLeavesAStartPageClosingThatClosesTheWindow() {
+    const QString file = WriteFile(FDir, QStringLiteral("a.js"), "var a;");
+    QVERIFY(FWindow->OpenFile(file, false, true, nullptr));
+    FWindow->CloseActiveTab();
+    QCOMPARE(FWindow->GetPageCount(), 1);
+    QVERIFY(FWindow->GetActivePageInfo()->IsStartPage());
+    FWindow->CloseActiveTab();
+    QTRY_VERIFY(!FWindow->isVisible());
+    QVERIFY(TsApp().IsQuiting());
+  }
+
+  void switchingTabsBroadcastsAndShowsTheEditor() {
+    ICodeEditor* a = FWindow->CreateNewFile(TNuLangType::ltPlainText, QStringLiteral("a"), {}, {}, {}, false, false);
+    ICodeEditor* b = FWindow->CreateNewFile(TNuLangType::ltPlainText, QStringLiteral("b"), {}, {}, {}, false, false);
+    QCOMPARE(FWindow->GetActiveCodeEditor(), b);
+    FWindow->TabHeaders()->setCurrentIndex(0);
+    QCOMPARE(FWindow->GetActiveCodeEditor(), a);
+    QVERIFY(dynamic_cast<QWidget*>(a)->isVisible());
+    QVERIFY(!dynamic_cast<QWidget*>(b)->isVisible());
+    QCOMPARE(FWindow->GetCodeEditorById(b->GetEditorId()), b);
+  }
+
+ private:
+  QTemporaryDir FDir;
+  std::unique_ptr<TfrmMainCustom> FWindow;
+};
+
+QTEST_MAIN(TstMainForm)
+#include "tst_main_form.moc"

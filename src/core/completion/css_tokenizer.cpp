@@ -316,6 +316,9 @@ bool THclCSSTokenList::ParseCodeCompleteContext(std::int32_t aCharPos,
                                                 TCodeCompContext& aCCContext) const {
   using enum TCSSTokenType;
   aCCContext.TargetTokenType = TCodeCompTokenType::cttUnknown;
+  if (aCharPos < 1) {
+    return false;  // no character stands before the caret
+  }
   const std::int32_t p = aCharPos - 1;
   int k = 0;
   const THclCSSToken token = GetTokenByPos(p, k);

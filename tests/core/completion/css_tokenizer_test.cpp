@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <sstream>
 
 #include "caret_fixture.h"
@@ -146,6 +147,14 @@ TEST(CssCodeCompContext, ClassifiesTheCaret) {
   };
   for (const TCase& c : cases) {
     EXPECT_EQ(CssContext(c.fixture), c.context) << "fixture: " << c.fixture;
+  }
+  // Carets outside the text, however far, give no context.
+  THclCSSTokenList list;
+  list.Tokenize("a{b:c}");
+  for (const std::int32_t charPos :
+       {std::numeric_limits<std::int32_t>::min(), 0, 8, std::numeric_limits<std::int32_t>::max()}) {
+    TCodeCompContext context;
+    EXPECT_FALSE(list.ParseCodeCompleteContext(charPos, context)) << charPos;
   }
 }
 

@@ -1,8 +1,10 @@
 // tesselo-parse: the window into the parsers, for debugging and side-by-side comparisons.
 //   tesselo-parse html [--copy] [--repeat N] FILE
 //   tesselo-parse css [--repeat N] FILE
+//   tesselo-parse complete FILE CARET
 // FILE "-" reads standard input. The JSON field names are relied on by scripts.
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -12,6 +14,12 @@
 #include <sstream>
 #include <string>
 
+#include "core/common/string_utils.h"
+#include "core/completion/code_comp_mgr.h"
+#include "core/completion/css_code_comp_items_provider.h"
+#include "core/completion/css_tokenizer.h"
+#include "core/completion/html_code_comp_context.h"
+#include "core/completion/html_code_comp_items_provider.h"
 #include "core/css/css_dom.h"
 #include "core/parsers/html_parser.h"
 
@@ -23,7 +31,9 @@ using namespace tesselo;
 constexpr const char* kUsage =
     "usage: tesselo-parse html [--copy] [--repeat N] FILE\n"
     "       tesselo-parse css [--repeat N] FILE\n"
-    "FILE - reads standard input.\n";
+    "       tesselo-parse complete FILE CARET\n"
+    "FILE - reads standard input. CARET is the 0-based character offset of the caret; the\n"
+    "language comes from FILE's extension (.html, .htm or .css).\n";
 
 // Reads included files from disk: the tool has no editors.
 class TDiskFileMgr : public IAppFileMgr {
@@ -120,6 +130,57 @@ int Fail(const std::string& aMessage) {
   return 1;
 }
 
+// Detects the completion context at the caret as the editor would, from a fresh parse of the
+// whole text, and prints it with the items the built-in providers offer for it.
+int Complete(const std::string& aFile, const std::string& aText, long aCaret) {
+  const bool isCss = EndsWithIgnoreAsciiCase(aFile, ".css");
+  if (!isCss && !EndsWithIgnoreAsciiCase(aFile, ".html") &&
+      !EndsWithIgnoreAsciiCase(aFile, ".htm")) {
+    return Fail("Cannot tell the language of \"" + aFile +
+                "\": completion needs a .html, .htm or .css file.");
+  }
+  const auto charPos = static_cast<std::int32_t>(aCaret + 1);
+  TCodeCompContext context;
+  bool ok = false;
+  if (isCss) {
+    THclCSSTokenList tokens;
+    tokens.Tokenize(aText);
+    ok = tokens.ParseCodeCompleteContext(charPos, context);
+  } else {
+    TNuHtmlNodeList nodes;
+    std::string pageCopy;
+    TMyHtmlParser::ParseHtml(aFile, aText, pageCopy, &nodes, nullptr, nullptr, nullptr);
+    ok =
+        THtmlCodeCompContextParser::Inst().ParseCodeCompleteContext(context, charPos, aText, nodes);
+  }
+  json items = json::array();
+  if (ok) {
+    TCssCodeCompItemsProvider::RegisterCssCodeCompProvderSingleInstance();
+    THtmlCodeCompItemsProvider::RegisterHtmlCodeCompProvderSingleInstance();
+    TCodeCompItemList list;
+    try {
+      TCodeCompMgr::Inst().QueryCodeCompItems(context, nullptr, true, list);
+    } catch (const std::exception& error) {
+      return Fail(error.what());
+    }
+    for (int i = 0; i < list.Count(); ++i) {
+      items.push_back(list.Items(i)->Name);
+    }
+  }
+  std::cout << Dump(json{{"ok", ok},
+                         {"type", CodeCompTokenTypeName(context.TargetTokenType)},
+                         {"token", context.TargetToken},
+                         {"match", context.MatchStr},
+                         {"start", context.TargetStart},
+                         {"end", context.TargetEnd},
+                         {"parent", context.GetParentTokenString()},
+                         {"terminating", context.TerminatingChars},
+                         {"valid", context.IsValid()},
+                         {"items", std::move(items)}})
+            << '\n';
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -127,6 +188,7 @@ int main(int argc, char** argv) {
   std::string file;
   bool copy = false;
   long repeat = 0;
+  std::string caretArg;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--copy") {
@@ -141,18 +203,33 @@ int main(int argc, char** argv) {
         std::cerr << "--repeat needs a whole number of at least 1.\n" << kUsage;
         return 2;
       }
-    } else if (mode.empty() && (arg == "html" || arg == "css")) {
+    } else if (mode.empty() && (arg == "html" || arg == "css" || arg == "complete")) {
       mode = arg;
     } else if (file.empty() && (arg == "-" || arg.rfind("--", 0) != 0)) {
       file = arg;
+    } else if (mode == "complete" && caretArg.empty()) {
+      caretArg = arg;
     } else {
       std::cerr << "Unknown argument \"" << arg << "\".\n" << kUsage;
       return 2;
     }
   }
-  if (mode.empty() || file.empty()) {
+  if (mode.empty() || file.empty() || (mode == "complete" && caretArg.empty())) {
     std::cerr << kUsage;
     return 2;
+  }
+  long caret = 0;
+  if (mode == "complete") {
+    std::size_t used = 0;
+    try {
+      caret = std::stol(caretArg, &used);
+    } catch (const std::exception&) {
+      used = 0;
+    }
+    if (used == 0 || used != caretArg.size() || caret < 0 || caret > INT32_MAX - 1) {
+      std::cerr << "CARET must be a whole number of at least 0.\n" << kUsage;
+      return 2;
+    }
   }
   const std::optional<std::string> text = ReadInput(file);
   if (!text) {
@@ -161,6 +238,9 @@ int main(int argc, char** argv) {
   const std::string fileName = file == "-" ? std::string() : file;
   TDiskFileMgr files;
 
+  if (mode == "complete") {
+    return Complete(file, *text, caret);
+  }
   if (repeat > 0) {
     const auto started = std::chrono::steady_clock::now();
     for (long i = 0; i < repeat; ++i) {

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+namespace tesselo {
+
+// The built-in completion data, compiled into the program from resources/completion at build
+// time, by resource name: "code_complete_css_json", "code_complete_html_elements" and
+// "code_complete_html_attr_names". Nothing for another name.
+std::optional<std::string_view> GetCodeCompleteResource(std::string_view aName);
+
+}  // namespace tesselo

@@ -17,7 +17,8 @@ QList<TFloatingNotice*>& Notices() {
 }  // namespace
 
 TFloatingNotice::TFloatingNotice(const QString& aHtml, int aWidth, int aHeight)
-    : QWidget(nullptr, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), FHtml(aHtml) {
+    : QWidget(nullptr, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
+      FHtml(aHtml) {
   setAttribute(Qt::WA_DeleteOnClose);
   setAttribute(Qt::WA_ShowWithoutActivating);
   setAttribute(Qt::WA_TranslucentBackground);
@@ -50,7 +51,9 @@ TFloatingNotice* TFloatingNotice::Show(const QString& aHtml, int aWidth, int aHe
   return notice;
 }
 
-QList<TFloatingNotice*> TFloatingNotice::Visible() { return Notices(); }
+QList<TFloatingNotice*> TFloatingNotice::Visible() {
+  return Notices();
+}
 
 void TFloatingNotice::FadeTo(double aOpacity, int aMs) {
   auto* fade = new QPropertyAnimation(this, "windowOpacity", this);

@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 #include <atomic>
 #include <stdexcept>
+#include <utility>
 
 #include "core/parsers/token.h"
 #include "editors/code_editor.h"
@@ -145,6 +146,29 @@ void TfraBaseEditor::BuildToolbar() {
   bar->setContentsMargins(6, 4, 8, 4);
   bar->setSpacing(2);
   QStyle* st = style();
+  auto* btnNew = new QToolButton(FPnlToolbar);
+  btnNew->setIcon(st->standardIcon(QStyle::SP_FileIcon));
+  btnNew->setIconSize(QSize(24, 24));
+  btnNew->setAutoRaise(true);
+  btnNew->setToolTip(QStringLiteral("New File"));
+  btnNew->setPopupMode(QToolButton::InstantPopup);
+  auto* newMenu = new QMenu(btnNew);
+  const std::pair<QString, TNuLangType> newCommands[] = {
+      {QStringLiteral("New &Html File"), TNuLangType::ltHtml},
+      {QStringLiteral("New &CSS File"), TNuLangType::ltCss},
+      {QStringLiteral("New &JavaScript File"), TNuLangType::ltJs},
+      {QStringLiteral("New &Text File"), TNuLangType::ltPlainText}};
+  for (const auto& [caption, lang] : newCommands) {
+    const TNuLangType language = lang;
+    newMenu->addAction(caption, this, [language] {
+      if (TsApp().MainFormWindow()) {
+        TsApp().GetCodeEditorsMgr().CreateNewFile(language, {}, {}, {}, {}, false,
+                                                  language == TNuLangType::ltHtml);
+      }
+    });
+  }
+  btnNew->setMenu(newMenu);
+  bar->addWidget(btnNew);
   const auto button = [this, bar](const QIcon& aIcon, const QString& aHint, auto aSlot) {
     auto* b = new QToolButton(FPnlToolbar);
     b->setIcon(aIcon);
@@ -182,6 +206,15 @@ void TfraBaseEditor::BuildToolbar() {
                     [this] { ToggleWordWrapping(); });
   FBtnWrap->setCheckable(true);
   bar->addStretch(1);
+  FBtnTogglePreview = new QToolButton(FPnlToolbar);
+  FBtnTogglePreview->setObjectName(QStringLiteral("btnTogglePreview"));
+  FBtnTogglePreview->setIcon(st->standardIcon(QStyle::SP_TitleBarMaxButton));
+  FBtnTogglePreview->setIconSize(QSize(24, 24));
+  FBtnTogglePreview->setAutoRaise(true);
+  FBtnTogglePreview->setCheckable(true);
+  FBtnTogglePreview->setToolTip(QStringLiteral("Maximize/Restore Code Editor [F11]"));
+  connect(FBtnTogglePreview, &QToolButton::clicked, this, [this] { ToggleWebPreview(); });
+  bar->addWidget(FBtnTogglePreview);
 
   FLblLineColTop = new QLabel(FPnlToolbar);
   FLblLineColTop->setObjectName(QStringLiteral("lblLineColTop"));
@@ -551,6 +584,7 @@ void TfraBaseEditor::InitCodeEditor() {
   SetupColors();
   RefreshLabels();
   RefreshActions();
+  RefreshPreviewToggle();
 }
 
 void TfraBaseEditor::SetupFolding() {}
@@ -566,9 +600,77 @@ void TfraBaseEditor::ReceiveMsg(const QString& aMsgName, bool& aStopDispatch,
                                 const TMsgValue& aValue, const TMsgValue& aSenderId) {
   Q_UNUSED(aStopDispatch);
   Q_UNUSED(aValue);
-  Q_UNUSED(aSenderId);
-  Q_UNUSED(aMsgName);
-  // The code-block layer and the split-state reactions come with the tabbed main window.
+  if (!isVisible() || TsApp().IsQuiting()) {
+    return;
+  }
+  if (aMsgName == GlobalMsgs::MainForm_SpliterStateChanged && aSenderId.As<ICodeEditor>() == this) {
+    PostDelayedProc(
+        [self = QPointer<TfraBaseEditor>(this)] {
+          if (self) {
+            self->RefreshPreviewToggle();
+          }
+        },
+        QStringLiteral("TfraBaseEditor.SplitStateChanged"));
+  }
+}
+
+// --- split states ----------------------------------------------------------------------------
+
+int TfraBaseEditor::SplitState() const {
+  if (!TsApp().MainFormWindow()) {
+    return static_cast<int>(TPageSplitterState::pssNormal);
+  }
+  return static_cast<int>(TsApp().GetMainForm().GetSplitStateBetweenCodeEditorAndPreview(FPageId));
+}
+
+void TfraBaseEditor::SetSplitState(int aState) {
+  if (TsApp().MainFormWindow()) {
+    TsApp().GetMainForm().SetSplitStateBetweenCodeEditorAndPreview(
+        FPageId, static_cast<TPageSplitterState>(aState));
+  }
+  RefreshPreviewToggle();
+}
+
+void TfraBaseEditor::MaximizeEditor() {
+  const auto state = static_cast<TPageSplitterState>(SplitState());
+  if (state == TPageSplitterState::pssNormal) {
+    SetSplitState(static_cast<int>(TPageSplitterState::pssEditorMaximized));
+  } else if (state == TPageSplitterState::pssEditorMinimized) {
+    SetSplitState(static_cast<int>(TPageSplitterState::pssNormal));
+  }
+}
+
+void TfraBaseEditor::MinimizeEditor() {
+  if (!SupportsWebPreview()) {
+    return;
+  }
+  const auto state = static_cast<TPageSplitterState>(SplitState());
+  if (state == TPageSplitterState::pssNormal) {
+    SetSplitState(static_cast<int>(TPageSplitterState::pssEditorMinimized));
+  } else if (state == TPageSplitterState::pssEditorMaximized) {
+    SetSplitState(static_cast<int>(TPageSplitterState::pssNormal));
+  }
+}
+
+void TfraBaseEditor::ToggleWebPreview() {
+  if (static_cast<TPageSplitterState>(SplitState()) != TPageSplitterState::pssEditorMaximized) {
+    MaximizeEditor();
+  } else {
+    MinimizeEditor();
+  }
+}
+
+void TfraBaseEditor::ToggleCodeEditorMaximizedMode() {
+  const bool maximized =
+      static_cast<TPageSplitterState>(SplitState()) == TPageSplitterState::pssEditorMaximized;
+  SetSplitState(static_cast<int>(maximized ? TPageSplitterState::pssNormal
+                                           : TPageSplitterState::pssEditorMaximized));
+}
+
+void TfraBaseEditor::RefreshPreviewToggle() {
+  FBtnTogglePreview->setVisible(SupportsWebPreview());
+  FBtnTogglePreview->setChecked(static_cast<TPageSplitterState>(SplitState()) ==
+                                TPageSplitterState::pssEditorMaximized);
 }
 
 // --- navigation pane -------------------------------------------------------------------------

@@ -140,6 +140,11 @@ class TfraBaseEditor : public QWidget, public ICodeEditor, public IEventsObserve
   void GotoNavPane() override;
   void ToggleNavPane() override;
 
+  // The tab's split between editor and preview (kept by the main window).
+  void ToggleWebPreview();
+  void ToggleCodeEditorMaximizedMode();
+  QToolButton* PreviewToggleButton() const { return FBtnTogglePreview; }
+
   // IEventsObserver
   void ReceiveMsg(const QString& aMsgName, bool& aStopDispatch, const TMsgValue& aValue,
                   const TMsgValue& aSenderId) override;
@@ -185,6 +190,11 @@ class TfraBaseEditor : public QWidget, public ICodeEditor, public IEventsObserve
   void ShowReloadPane();
   void CloseReloadPane();
   void CenterLine(long aLine);
+  void MaximizeEditor();
+  void MinimizeEditor();
+  void SetSplitState(int aState);
+  int SplitState() const;
+  void RefreshPreviewToggle();
   void OnParseTaskEnd();
   void OnNavTreeSelection();
   void FillTreeChildren(QTreeWidgetItem* aItem, const tesselo::TNuToken* aToken);
@@ -209,6 +219,7 @@ class TfraBaseEditor : public QWidget, public ICodeEditor, public IEventsObserve
   QToolButton* FBtnUndo;
   QToolButton* FBtnRedo;
   QToolButton* FBtnWrap;
+  QToolButton* FBtnTogglePreview;
   QWidget* FPnlNav;
   QToolButton* FHdrNav;
   QTreeWidget* FTreeNav;

@@ -123,7 +123,8 @@ class ICodeEditors : public virtual IInterface {
   virtual ICodeEditor* GetActiveCodeEditor() const = 0;
   // Null when no open editor matches. With aIgnorePath the names without folder are compared
   // ignoring case; otherwise the full names are compared as the file system does.
-  virtual ICodeEditor* GetCodeEditorByFileName(const QString& aFileName, bool aIgnorePath) const = 0;
+  virtual ICodeEditor* GetCodeEditorByFileName(const QString& aFileName,
+                                               bool aIgnorePath) const = 0;
   virtual ICodeEditor* GetCodeEditorByFileNameOrUrl(const QString& aFileNameOrUrl) const = 0;
   virtual QString GetEditorContentByRemoteUrl(const QString& aUrl) const = 0;
   virtual QString GetEditorContentByFileName(const QString& aFileName) const = 0;
@@ -146,9 +147,11 @@ class IMainForm : public virtual IInterface {
   virtual void EnsureWebPreviewVisibleForCodeEditor(ICodeEditor* aEdtr) = 0;
   virtual void EvenTwoPartsOfTheWindow() = 0;
   virtual IWebPreview* GetActiveWebPreview() const = 0;
-  virtual TPageSplitterState GetSplitStateBetweenCodeEditorAndPreview(const TFilePageInfo* aPageId) const = 0;
+  virtual TPageSplitterState GetSplitStateBetweenCodeEditorAndPreview(
+      const TFilePageInfo* aPageId) const = 0;
   virtual TTabContentLayout GetTabContentLayout() const = 0;
-  virtual void SetSplitStateBetweenCodeEditorAndPreview(TFilePageInfo* aPageId, TPageSplitterState aValue) = 0;
+  virtual void SetSplitStateBetweenCodeEditorAndPreview(TFilePageInfo* aPageId,
+                                                        TPageSplitterState aValue) = 0;
   virtual void MoveSplitterBy(int aDelta) = 0;
   virtual void MaximizeOrRestoreWebPreview(int aTabIdx) = 0;
   virtual bool OpenUrlInNewWebPreviewTab(const QString& aUrl, bool aEnterInspectMode) = 0;

@@ -6,24 +6,37 @@
 #include "core/files/url_utils.h"
 #include "shell/editor_interfaces.h"
 
-bool TFilePageInfo::IsStartPage() const { return Page && Page->objectName() == QLatin1String("tabStartPage"); }
+bool TFilePageInfo::IsStartPage() const {
+  return Page && Page->objectName() == QLatin1String("tabStartPage");
+}
 
 bool TFilePageInfo::CanHaveWebPreview() const {
   return Page && Page->objectName() == QLatin1String("tabWebEditPages");
 }
 
-bool TFilePageInfo::CodeEditorSupportsWebPreview() const { return !CodeEditor || CodeEditor->SupportsWebPreview(); }
+bool TFilePageInfo::CodeEditorSupportsWebPreview() const {
+  return !CodeEditor || CodeEditor->SupportsWebPreview();
+}
 
-QString TFilePageInfo::GetFileName() const { return CodeEditor ? CodeEditor->GetFileName() : QString(); }
+QString TFilePageInfo::GetFileName() const {
+  return CodeEditor ? CodeEditor->GetFileName() : QString();
+}
 
-QString TFilePageInfo::GetFileNameOnly() const { return CodeEditor ? CodeEditor->GetFileNameOnly() : QString(); }
+QString TFilePageInfo::GetFileNameOnly() const {
+  return CodeEditor ? CodeEditor->GetFileNameOnly() : QString();
+}
 
-QString TFilePageInfo::GetFolderNameOnly() const { return CodeEditor ? CodeEditor->GetFolderNameOnly() : QString(); }
+QString TFilePageInfo::GetFolderNameOnly() const {
+  return CodeEditor ? CodeEditor->GetFolderNameOnly() : QString();
+}
 
-bool TFilePageInfo::IsFileExisting() const { return CodeEditor && QFileInfo(CodeEditor->GetFileName()).isFile(); }
+bool TFilePageInfo::IsFileExisting() const {
+  return CodeEditor && QFileInfo(CodeEditor->GetFileName()).isFile();
+}
 
 bool TFilePageInfo::IsAssociatedFile(const QString& aFile) const {
-  return CodeEditor && tesselo::SameFileName(aFile.toStdString(), CodeEditor->GetFileName().toStdString());
+  return CodeEditor &&
+         tesselo::SameFileName(aFile.toStdString(), CodeEditor->GetFileName().toStdString());
 }
 
 QString TFilePageInfo::GetDisplayCaption() const {

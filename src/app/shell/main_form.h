@@ -22,7 +22,10 @@ class TfraStartPage;
 // editor with its live preview). It owns the pages and is the only place where editors and
 // previews are created, linked, shown, switched and closed; the rest of the program reaches it
 // through ICodeEditors and IMainForm.
-class TfrmMainCustom : public QMainWindow, public IMainForm, public ICodeEditors, public IEventsObserver {
+class TfrmMainCustom : public QMainWindow,
+                       public IMainForm,
+                       public ICodeEditors,
+                       public IEventsObserver {
   Q_OBJECT
  public:
   static const QString kImageFilesNotSupported;
@@ -64,9 +67,11 @@ class TfrmMainCustom : public QMainWindow, public IMainForm, public ICodeEditors
   void EnsureWebPreviewVisibleForCodeEditor(ICodeEditor* aEdtr) override;
   void EvenTwoPartsOfTheWindow() override;
   IWebPreview* GetActiveWebPreview() const override;
-  TPageSplitterState GetSplitStateBetweenCodeEditorAndPreview(const TFilePageInfo* aPageId) const override;
+  TPageSplitterState GetSplitStateBetweenCodeEditorAndPreview(
+      const TFilePageInfo* aPageId) const override;
   TTabContentLayout GetTabContentLayout() const override { return FTabContentLayout; }
-  void SetSplitStateBetweenCodeEditorAndPreview(TFilePageInfo* aPageId, TPageSplitterState aValue) override;
+  void SetSplitStateBetweenCodeEditorAndPreview(TFilePageInfo* aPageId,
+                                                TPageSplitterState aValue) override;
   void MoveSplitterBy(int aDelta) override;
   void MaximizeOrRestoreWebPreview(int aTabIdx) override;
   bool OpenUrlInNewWebPreviewTab(const QString& aUrl, bool aEnterInspectMode) override;
@@ -75,8 +80,9 @@ class TfrmMainCustom : public QMainWindow, public IMainForm, public ICodeEditors
 
   // ICodeEditors
   void ActivateCodeEditor(ICodeEditor* aCodeEditor, bool aSetFocus) override;
-  ICodeEditor* CreateNewFile(TNuLangType aLangType, const QString& aFileContent, const QString& aTemplateFile,
-                             const QString& aSavePath, const QString& aRemoteUrl, bool aSaveImmediately,
+  ICodeEditor* CreateNewFile(TNuLangType aLangType, const QString& aFileContent,
+                             const QString& aTemplateFile, const QString& aSavePath,
+                             const QString& aRemoteUrl, bool aSaveImmediately,
                              bool aCreatePreview) override;
   ICodeEditor* GetActiveCodeEditor() const override;
   ICodeEditor* GetCodeEditorByFileName(const QString& aFileName, bool aIgnorePath) const override;

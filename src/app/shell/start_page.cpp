@@ -10,14 +10,17 @@
 #include "shell/main_form.h"
 #include "shell/ts_app.h"
 
-TfraStartPage::TfraStartPage(TfrmMainCustom* aMainForm, QWidget* aParent) : QWidget(aParent), FMainForm(aMainForm) {
+TfraStartPage::TfraStartPage(TfrmMainCustom* aMainForm, QWidget* aParent)
+    : QWidget(aParent), FMainForm(aMainForm) {
   setObjectName(QStringLiteral("fraStartPage"));
   setFocusPolicy(Qt::StrongFocus);
-  setStyleSheet(QStringLiteral("#fraStartPage { background: #F7F8FA; }"
-                               "QPushButton { padding: 10px 18px; font-size: 14px; text-align: left; }"));
+  setStyleSheet(
+      QStringLiteral("#fraStartPage { background: #F7F8FA; }"
+                     "QPushButton { padding: 10px 18px; font-size: 14px; text-align: left; }"));
   auto* title = new QLabel(QStringLiteral("Tesselo"), this);
   title->setStyleSheet(QStringLiteral("font-size: 34px; color: #2B6CB0;"));
-  auto* subtitle = new QLabel(QStringLiteral("Edit web pages with a live preview beside the code."), this);
+  auto* subtitle =
+      new QLabel(QStringLiteral("Edit web pages with a live preview beside the code."), this);
   subtitle->setStyleSheet(QStringLiteral("font-size: 15px; color: #646464;"));
 
   struct TCommand {
@@ -35,7 +38,8 @@ TfraStartPage::TfraStartPage(TfrmMainCustom* aMainForm, QWidget* aParent) : QWid
     auto* button = new QPushButton(command.Caption, this);
     const TNuLangType lang = command.Lang;
     connect(button, &QPushButton::clicked, this, [this, lang] {
-      FMainForm->CreateNewFile(lang, QString(), QString(), QString(), QString(), false, lang == TNuLangType::ltHtml);
+      FMainForm->CreateNewFile(lang, QString(), QString(), QString(), QString(), false,
+                               lang == TNuLangType::ltHtml);
     });
     grid->addWidget(button, row++, 0);
   }
@@ -56,9 +60,11 @@ TfraStartPage::TfraStartPage(TfrmMainCustom* aMainForm, QWidget* aParent) : QWid
 }
 
 void TfraStartPage::OpenFileUsingDialog() {
-  const QString patterns = TTsApp::GetSupportedFiles(QStringLiteral(" *")).prepend(QLatin1Char('*'));
-  const QString file = QFileDialog::getOpenFileName(this, QStringLiteral("Open A File"), QString(),
-                                                    QStringLiteral("Web files (%1);;All files (*)").arg(patterns));
+  const QString patterns =
+      TTsApp::GetSupportedFiles(QStringLiteral(" *")).prepend(QLatin1Char('*'));
+  const QString file =
+      QFileDialog::getOpenFileName(this, QStringLiteral("Open A File"), QString(),
+                                   QStringLiteral("Web files (%1);;All files (*)").arg(patterns));
   if (!file.isEmpty()) {
     FMainForm->OpenFile(file, false, true, nullptr);
   }

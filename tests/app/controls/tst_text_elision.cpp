@@ -10,9 +10,11 @@ class TstTextElision : public QObject {
     const QFontMetrics fm(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     const int ch = fm.horizontalAdvance(QLatin1Char('x'));
     // Fits: unchanged.
-    QCOMPARE(ShortenFileNameToWidth(QStringLiteral("index.html"), fm, 100 * ch), QStringLiteral("index.html"));
+    QCOMPARE(ShortenFileNameToWidth(QStringLiteral("index.html"), fm, 100 * ch),
+             QStringLiteral("index.html"));
     // No dot, or a short base name: whole, even when too wide.
-    QCOMPARE(ShortenFileNameToWidth(QStringLiteral("READMEFILEWITHOUTDOT"), fm, ch), QStringLiteral("READMEFILEWITHOUTDOT"));
+    QCOMPARE(ShortenFileNameToWidth(QStringLiteral("READMEFILEWITHOUTDOT"), fm, ch),
+             QStringLiteral("READMEFILEWITHOUTDOT"));
     QCOMPARE(ShortenFileNameToWidth(QStringLiteral("shortname.longextension"), fm, ch),
              QStringLiteral("shortname.longextension"));
     // The seven characters before the extension always stay; the head shrinks to fit.
@@ -32,10 +34,12 @@ class TstTextElision : public QObject {
                                 fm.horizontalAdvance(windows)),
              windows);
     const QString posix = QStringLiteral("/.../blog/style.css");
-    QCOMPARE(ShortenPathToWidth(QStringLiteral("/home/ann/sites/blog/style.css"), fm, fm.horizontalAdvance(posix)),
+    QCOMPARE(ShortenPathToWidth(QStringLiteral("/home/ann/sites/blog/style.css"), fm,
+                                fm.horizontalAdvance(posix)),
              posix);
     // Nothing but the name fits: the root goes too.
-    QCOMPARE(ShortenPathToWidth(QStringLiteral("/home/ann/style.css"), fm, 3 * ch), QStringLiteral(".../style.css"));
+    QCOMPARE(ShortenPathToWidth(QStringLiteral("/home/ann/style.css"), fm, 3 * ch),
+             QStringLiteral(".../style.css"));
   }
 };
 

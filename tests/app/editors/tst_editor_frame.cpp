@@ -87,22 +87,26 @@ class TstEditorFrame : public QObject {
   void init() { FDir = std::make_unique<QTemporaryDir>(); }
 
   void requiresItsPage() {
-    QVERIFY_THROWS_EXCEPTION(std::invalid_argument, TfraBaseEditor(QStringLiteral("a.txt"), nullptr));
+    QVERIFY_THROWS_EXCEPTION(std::invalid_argument,
+                             TfraBaseEditor(QStringLiteral("a.txt"), nullptr));
   }
 
   void loadAndSaveKeepTheDocumentsEncoding_data() {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QByteArray>("savedPrefix");
-    QTest::newRow("utf-8 with BOM is saved without") << QByteArray("\xEF\xBB\xBFh\xC3\xA9") << QStringLiteral("h\u00e9")
-                                                     << QByteArray("h\xC3\xA9!");
-    QTest::newRow("utf-16 LE with BOM") << QByteArray("\xFF\xFEh\x00i\x00", 6) << QStringLiteral("hi")
-                                        << QByteArray("\xFF\xFEh\x00i\x00!\x00", 8);
+    QTest::newRow("utf-8 with BOM is saved without")
+        << QByteArray("\xEF\xBB\xBFh\xC3\xA9") << QStringLiteral("h\u00e9")
+        << QByteArray("h\xC3\xA9!");
+    QTest::newRow("utf-16 LE with BOM")
+        << QByteArray("\xFF\xFEh\x00i\x00", 6) << QStringLiteral("hi")
+        << QByteArray("\xFF\xFEh\x00i\x00!\x00", 8);
     QTest::newRow("utf-16 LE without BOM is saved with one")
-        << QByteArray("<\x00p\x00>\x00h\x00i\x00<\x00/\x00p\x00>\x00", 18) << QStringLiteral("<p>hi</p>")
-        << QByteArray("\xFF\xFE<\x00", 4);
+        << QByteArray("<\x00p\x00>\x00h\x00i\x00<\x00/\x00p\x00>\x00", 18)
+        << QStringLiteral("<p>hi</p>") << QByteArray("\xFF\xFE<\x00", 4);
     const QByteArray cyrillic = QByteArray::fromHex(
-        "cff0e8e2e5f22c20ece8f02120ddf2e020f1f2f0e0ede8f6e020ede0efe8f1e0ede020ede020f0f3f1f1eaeeec20"
+        "cff0e8e2e5f22c20ece8f02120ddf2e020f1f2f0e0ede8f6e020ede0efe8f1e0ede020ede020f0f3f1f1eaeeec"
+        "20"
         "ffe7fbeae52e");
     QTest::newRow("windows-1251 stays windows-1251")
         << cyrillic << QString::fromUtf8("Привет, мир! Эта страница написана на русском языке.")
@@ -130,7 +134,8 @@ class TstEditorFrame : public QObject {
 
   void charactersTheEncodingCannotHoldAreNotLostSilently() {
     const QString file = FDir->filePath(QStringLiteral("latin.txt"));
-    WriteAll(file, QByteArray::fromHex("cff0e8e2e5f22c20ece8f02120dde0f220f1f2f0e0ede8f6e020ede0efe8f1e0ede0"));
+    WriteAll(file, QByteArray::fromHex(
+                       "cff0e8e2e5f22c20ece8f02120dde0f220f1f2f0e0ede8f6e020ede0efe8f1e0ede0"));
     TFilePageInfo page;
     TfraBaseEditor editor(QStringLiteral("Noname1.txt"), &page);
     QVERIFY(editor.LoadFromFile(file, false, false));
@@ -205,15 +210,18 @@ class TstEditorFrame : public QObject {
     QString text;
     AnswerNextBox(&text);  // cancel: stays open
     QVERIFY(!downloaded.QueryClose());
-    QCOMPARE(text, QStringLiteral("Filename: Noname3.html\n\nFile is modifed, do you want to save it?\n\n"
-                                  "NOTE: This file's downloaded from:\nhttps://example.org/page.html"));
+    QCOMPARE(text,
+             QStringLiteral("Filename: Noname3.html\n\nFile is modifed, do you want to save it?\n\n"
+                            "NOTE: This file's downloaded from:\nhttps://example.org/page.html"));
 
     TfraBaseEditor fresh(QStringLiteral("Noname4.txt"), &page);
     fresh.SetEditorText(QStringLiteral("x"), false);
     QStringList heard;
     struct TListener : IEventsObserver {
       QStringList* Heard;
-      void ReceiveMsg(const QString& aMsgName, bool&, const TMsgValue&, const TMsgValue&) override { *Heard << aMsgName; }
+      void ReceiveMsg(const QString& aMsgName, bool&, const TMsgValue&, const TMsgValue&) override {
+        *Heard << aMsgName;
+      }
     } listener;
     listener.Heard = &heard;
     TGlobalMsgMgr::Inst().SubscribeMessages(&listener);
@@ -243,7 +251,8 @@ class TstEditorFrame : public QObject {
     QTRY_COMPARE(editor->GetEditorText(), QStringLiteral("\n    <p>a\n    b</p>"));
 
     // Another tab's editor is active: not ours to handle.
-    window.CreateNewFile(TNuLangType::ltPlainText, QStringLiteral("other"), {}, {}, {}, false, false);
+    window.CreateNewFile(TNuLangType::ltPlainText, QStringLiteral("other"), {}, {}, {}, false,
+                         false);
     bool cancel = true;
     QVERIFY(!editor->HandleShortcut(Qt::NoModifier, Qt::Key_Return, cancel));
     QVERIFY(!cancel);

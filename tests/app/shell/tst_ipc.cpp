@@ -70,10 +70,11 @@ class TstIpc : public QObject {
   void initTestCase() {
     // The real main window with two unsaved documents.
     FWindow = std::make_unique<TfrmMainCustom>();
-    FHtml = FWindow->CreateNewFile(TNuLangType::ltHtml, QStringLiteral("<p>caf\u00e9 \U0001F600</p>"), {},
-                                   QStringLiteral("/site/index.html"), {}, false, false);
-    FCss = FWindow->CreateNewFile(TNuLangType::ltCss, QStringLiteral("p{}"), {}, QStringLiteral("/site/style.css"),
-                                  {}, false, false);
+    FHtml =
+        FWindow->CreateNewFile(TNuLangType::ltHtml, QStringLiteral("<p>caf\u00e9 \U0001F600</p>"),
+                               {}, QStringLiteral("/site/index.html"), {}, false, false);
+    FCss = FWindow->CreateNewFile(TNuLangType::ltCss, QStringLiteral("p{}"), {},
+                                  QStringLiteral("/site/style.css"), {}, false, false);
     QVERIFY(FHtml && FCss);
     delete FWindow->IpcSvr();  // the tests start their own servers
     FServer = std::make_unique<TIpcSvr>(FWindow.get());

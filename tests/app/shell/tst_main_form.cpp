@@ -50,10 +50,11 @@ class TstMainForm : public QObject {
     FWindow->AddNewStartPageTab();
     QCOMPARE(FWindow->GetPageCount(), 2);
     QVERIFY(FWindow->OpenFile(page, false, true, nullptr) == nullptr);  // already open: activated
-    QCOMPARE(FWindow->GetPageCount(), 1);                              // and the start page went
+    QCOMPARE(FWindow->GetPageCount(), 1);                               // and the start page went
     QCOMPARE(FWindow->GetActiveCodeEditor(), editor);
 
-    QVERIFY(FWindow->OpenFile(FDir.filePath(QStringLiteral("missing.html")), false, true, nullptr) == nullptr);
+    QVERIFY(FWindow->OpenFile(FDir.filePath(QStringLiteral("missing.html")), false, true,
+                              nullptr) == nullptr);
     QCOMPARE(FWindow->GetPageCount(), 1);
   }
 
@@ -62,11 +63,14 @@ class TstMainForm : public QObject {
     ICodeEditor* second = FWindow->CreateNewFile(TNuLangType::ltHtml, {}, {}, {}, {}, false, false);
     QCOMPARE(first->GetFileName(), QStringLiteral("Noname1.html"));
     QCOMPARE(second->GetFileName(), QStringLiteral("Noname2.html"));
-    QVERIFY(dynamic_cast<TfraBaseEditor*>(first)->SaveToFile(FDir.filePath(QStringLiteral("saved.html"))));
+    QVERIFY(dynamic_cast<TfraBaseEditor*>(first)->SaveToFile(
+        FDir.filePath(QStringLiteral("saved.html"))));
     // One unsaved page is left, so the number comes back.
-    QCOMPARE(FWindow->CreateNewFile(TNuLangType::ltCss, {}, {}, {}, {}, false, false)->GetFileName(),
-             QStringLiteral("Noname2.css"));
-    QVERIFY(FWindow->CreateNewFile(TNuLangType::ltUndefined, {}, {}, {}, {}, false, false) == nullptr);
+    QCOMPARE(
+        FWindow->CreateNewFile(TNuLangType::ltCss, {}, {}, {}, {}, false, false)->GetFileName(),
+        QStringLiteral("Noname2.css"));
+    QVERIFY(FWindow->CreateNewFile(TNuLangType::ltUndefined, {}, {}, {}, {}, false, false) ==
+            nullptr);
     QVERIFY(!TFloatingNotice::Visible().isEmpty());
   }
 
@@ -101,8 +105,10 @@ class TstMainForm : public QObject {
   }
 
   void switchingTabsBroadcastsAndShowsTheEditor() {
-    ICodeEditor* a = FWindow->CreateNewFile(TNuLangType::ltPlainText, QStringLiteral("a"), {}, {}, {}, false, false);
-    ICodeEditor* b = FWindow->CreateNewFile(TNuLangType::ltPlainText, QStringLiteral("b"), {}, {}, {}, false, false);
+    ICodeEditor* a = FWindow->CreateNewFile(TNuLangType::ltPlainText, QStringLiteral("a"), {}, {},
+                                            {}, false, false);
+    ICodeEditor* b = FWindow->CreateNewFile(TNuLangType::ltPlainText, QStringLiteral("b"), {}, {},
+                                            {}, false, false);
     QCOMPARE(FWindow->GetActiveCodeEditor(), b);
     FWindow->TabHeaders()->setCurrentIndex(0);
     QCOMPARE(FWindow->GetActiveCodeEditor(), a);

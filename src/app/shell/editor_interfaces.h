@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QtGlobal>
 #include <cstdint>
 
 #include "shell/msg_value.h"
@@ -11,6 +12,9 @@
 // interface, where a reference can outlive a broadcast or a call.
 
 class QWidget;
+namespace tesselo {
+class TNuHtmlNode;
+}
 
 // An open document in its editor. Character positions count code points from 0 unless an
 // operation says 1-based; byte positions address the editing component's UTF-8 text.
@@ -103,6 +107,31 @@ class ICodeEditor : public virtual IInterface {
   virtual void ToggleNavPane() = 0;
 };
 
+// An HTML editor: what commands and the formatting toolbar need besides ICodeEditor. Nodes
+// belong to the editor's last parse and live until its next one finishes.
+class IHtmlCodeEditor : public virtual ICodeEditor {
+ public:
+  // Replaces the element at the 0-based character position with its content and selects it.
+  virtual void ConvertHtmlTagToText(int aCaretPos) = 0;
+  // The element the caret is in: an end tag answers its start tag, a text, style, script or
+  // comment piece its parent element.
+  virtual tesselo::TNuHtmlNode* GetCurrentHtmlStartTag(const QString& aFileName) const = 0;
+  virtual tesselo::TNuHtmlNode* GetHtmlNodeAt(int aCaretPos) const = 0;
+  virtual tesselo::TNuHtmlNode* GetHtmlNodeAtCaret(const QString& aFileName) const = 0;
+  // Sets the attribute on the tag and rewrites the tag's source in the editor.
+  virtual void SetHtmlTagAttrValue(tesselo::TNuHtmlNode* aHtmlNode, const QString& aAttrName,
+                                   const QString& aAttrValue, bool aKeepSelection) = 0;
+};
+
+// A style-sheet editor.
+class ICssCodeEditor : public virtual ICodeEditor {
+ public:
+  // True when the last parse holds a rule of that selector (and media) with the declaration;
+  // false before the first parse.
+  virtual bool ContainsStyle(const QString& aSelector, const QString& aAttrName,
+                             const QString& aAttrValue, const QString& aMedia) const = 0;
+};
+
 class ICodeEditors : public virtual IInterface {
  public:
   // Null when no open editor matches.
@@ -115,6 +144,27 @@ class ICodeEditors : public virtual IInterface {
   virtual int GetCodeEditorCount() const = 0;
   // The editor of the active tab, or null.
   virtual ICodeEditor* GetActiveCodeEditor() const = 0;
+
+  // Added for the language editors, which open included files and bring editors forward. The
+  // defaults answer "no editor" so a window that does not open files yet still builds; the main
+  // window overrides them.
+  // Opens the file in a tab (or finds its open tab), with the active page's preview when asked;
+  // null when nothing was opened.
+  virtual ICodeEditor* OpenFile(const QString& aFileName, bool aReadOnly, bool aShowPreview) {
+    Q_UNUSED(aFileName);
+    Q_UNUSED(aReadOnly);
+    Q_UNUSED(aShowPreview);
+    return nullptr;
+  }
+  // By file name, else by remote URL.
+  virtual ICodeEditor* GetCodeEditorByFileNameOrUrl(const QString& aFileNameOrUrl) const {
+    return GetCodeEditorByFileName(aFileNameOrUrl, false);
+  }
+  // Brings the editor's tab forward, focusing the editor when asked.
+  virtual void ActivateCodeEditor(ICodeEditor* aCodeEditor, bool aSetFocus) {
+    Q_UNUSED(aCodeEditor);
+    Q_UNUSED(aSetFocus);
+  }
 };
 
 class IMainForm : public virtual IInterface {

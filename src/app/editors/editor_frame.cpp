@@ -102,8 +102,15 @@ void TfraBaseEditor::BuildLayout() {
   FSplitNav = new QSplitter(Qt::Horizontal, this);
   FSplitNav->setObjectName(QStringLiteral("SplitNav"));
   FSplitNav->setHandleWidth(6);
+  // The editor sits in a panel of its own so a language frame can put a strip above it.
+  auto* pnlEditor = new QWidget(this);
+  pnlEditor->setObjectName(QStringLiteral("pnlEditor"));
+  FEditorPanelLayout = new QVBoxLayout(pnlEditor);
+  FEditorPanelLayout->setContentsMargins(0, 0, 0, 0);
+  FEditorPanelLayout->setSpacing(0);
+  FEditorPanelLayout->addWidget(FEditor, 1);
   FSplitNav->addWidget(FPnlNav);
-  FSplitNav->addWidget(FEditor);
+  FSplitNav->addWidget(pnlEditor);
   FSplitNav->setStretchFactor(1, 1);
   FSplitNav->setSizes({kNavPaneWidth, 800});
 
@@ -114,16 +121,7 @@ void TfraBaseEditor::BuildLayout() {
   layout->addWidget(FSplitNav, 1);
 
   // The pane starts folded: a narrow strip with its header.
-  connect(FHdrNav, &QToolButton::toggled, this, [this](bool aUnfolded) {
-    FTreeNav->setVisible(aUnfolded);
-    FHdrNav->setText(aUnfolded ? QStringLiteral(" Navigation") : QString());
-    FHdrNav->setArrowType(aUnfolded ? Qt::LeftArrow : Qt::RightArrow);
-    FSplitNav->handle(1)->setEnabled(aUnfolded);
-    FSplitNav->setSizes({aUnfolded ? kNavPaneWidth : kNavPaneFoldedWidth, width()});
-    if (aUnfolded) {
-      RebuildNavTree();
-    }
-  });
+  connect(FHdrNav, &QToolButton::toggled, this, &TfraBaseEditor::SetNavHeaderUnfolded);
   FHdrNav->setChecked(true);
   FHdrNav->setChecked(false);
   connect(FTreeNav, &QTreeWidget::itemSelectionChanged, this, &TfraBaseEditor::OnNavTreeSelection);
@@ -136,6 +134,42 @@ void TfraBaseEditor::BuildLayout() {
                                   aItem->data(0, Qt::UserRole).value<void*>()));
     }
   });
+}
+
+void TfraBaseEditor::SetNavHeaderUnfolded(bool aUnfolded) {
+  if (FNavPaneHidden) {
+    return;
+  }
+  FTreeNav->setVisible(aUnfolded);
+  FHdrNav->setText(aUnfolded ? NavCaption(FTreeNav->topLevelItemCount()) : QString());
+  FHdrNav->setArrowType(aUnfolded ? Qt::LeftArrow : Qt::RightArrow);
+  FSplitNav->handle(1)->setEnabled(aUnfolded);
+  FSplitNav->setSizes({aUnfolded ? kNavPaneWidth : kNavPaneFoldedWidth, width()});
+  if (aUnfolded) {
+    RebuildNavTree();
+  }
+}
+
+QString TfraBaseEditor::NavCaption(int aCount) const {
+  return QStringLiteral(" Navigation (%1)").arg(aCount);
+}
+
+bool TfraBaseEditor::IsNavPaneFolded() const {
+  return !FHdrNav->isChecked();
+}
+
+QWidget* TfraBaseEditor::NavHeader() const {
+  return FHdrNav;
+}
+
+void TfraBaseEditor::HideNavPane() {
+  FNavPaneHidden = true;
+  FPnlNav->hide();
+  FSplitNav->handle(1)->hide();
+}
+
+void TfraBaseEditor::InsertAboveEditor(QWidget* aWidget) {
+  FEditorPanelLayout->insertWidget(0, aWidget);
 }
 
 void TfraBaseEditor::BuildToolbar() {
@@ -239,6 +273,8 @@ void TfraBaseEditor::WireEditor() {
             OnModified(aModificationType);
           });
   connect(FEditor, &QsciScintillaBase::SCN_UPDATEUI, this, &TfraBaseEditor::OnUpdateUi);
+  connect(FEditor, &QsciScintillaBase::SCN_CHARADDED, this,
+          [this](int aChar) { CharAdded(aChar); });
   FEditor->installEventFilter(this);
 }
 
@@ -255,6 +291,7 @@ void TfraBaseEditor::OnModified(int aModificationType) {
   TGlobalMsgMgr::Inst().BroadcastMsg(GlobalMsgs::CodeEditor_Modified,
                                      TMsgValue::FromString(FFileName),
                                      TMsgValue::FromInterface(this));
+  AfterTextEdited();
 }
 
 void TfraBaseEditor::OnUpdateUi(int aUpdated) {
@@ -281,6 +318,7 @@ void TfraBaseEditor::OnUpdateUi(int aUpdated) {
         },
         QStringLiteral("TfraBaseEditor.SelectTreeItemOfCaret"));
   }
+  AfterUpdateUi(aUpdated);
 }
 
 void TfraBaseEditor::RefreshLabels() {

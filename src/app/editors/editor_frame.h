@@ -10,6 +10,7 @@
 #include "core/files/charset.h"
 #include "editors/parse_task.h"
 #include "shell/editor_interfaces.h"
+#include "shell/file_page_info.h"
 #include "shell/global_msg_mgr.h"
 
 class QFileSystemWatcher;
@@ -19,7 +20,7 @@ class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 class QAction;
-class TFilePageInfo;
+class QVBoxLayout;
 class TMsgPane;
 class TnuCodeEditor;
 namespace tesselo {
@@ -32,7 +33,7 @@ class TNuTokenList;
 // edit (interface updates, a background parse when the program is idle, the navigation tree) and
 // is what the rest of the program drives through ICodeEditor. The language frames derive from it
 // and override the hooks below.
-class TfraBaseEditor : public QWidget, public ICodeEditor, public IEventsObserver {
+class TfraBaseEditor : public QWidget, public virtual ICodeEditor, public IEventsObserver {
   Q_OBJECT
  public:
   // Texts of the document prompts.
@@ -63,6 +64,13 @@ class TfraBaseEditor : public QWidget, public ICodeEditor, public IEventsObserve
   QLabel* EncodingLabel() const { return FLblEncodingTop; }
   // Selects a token's range (1-based, inclusive) in the editor; false for a token without one.
   virtual bool LocateTokenInCodeEditor(const tesselo::TNuToken* aToken, bool aCenterLine);
+
+  // The language of the document; the HTML frame answers ltHtml.
+  virtual TNuLangType GetLangType() const { return TNuLangType::ltUndefined; }
+  // The file named by the markup at the caret (a link, a script, an include); empty when none.
+  virtual QString GetFileNameAtCaret() const { return {}; }
+  bool IsNavPaneFolded() const;
+  QWidget* NavHeader() const;
 
   // Documents of 2 MiB or more are not parsed.
   static constexpr int kMaxParseBytes = 2 * 1024 * 1024;
@@ -165,6 +173,25 @@ class TfraBaseEditor : public QWidget, public ICodeEditor, public IEventsObserve
   virtual void RebuildNavTree();
   virtual void SelectTreeItemOfCaret() {}
   virtual void FileNameChanged() {}
+  // A character the user typed has been added to the text (the typing aids).
+  virtual void CharAdded(int aChar) { Q_UNUSED(aChar); }
+  // An interface update while the frame is visible, after the base frame's reactions.
+  virtual void AfterUpdateUi(int aUpdated) { Q_UNUSED(aUpdated); }
+  // Text was inserted or deleted by the user (not by loading a file).
+  virtual void AfterTextEdited() {}
+  // The navigation header's caption for a tree of aCount top-level items.
+  virtual QString NavCaption(int aCount) const;
+
+  // The text frame and the HTML frame (which has a path bar instead) show no navigation pane.
+  void HideNavPane();
+  // Puts a strip (the HTML path bar) between the toolbar and the editor.
+  void InsertAboveEditor(QWidget* aWidget);
+  void CenterLine(long aLine);
+  // The navigation tree's top-level item of a token of the parse tree, or null.
+  QTreeWidgetItem* NavTreeItemOfToken(const tesselo::TNuToken* aToken) const;
+  void SetSyncingCodeEditorWithNavTreeItem(bool aValue) {
+    FSyncingCodeEditorWithNavTreeItem = aValue;
+  }
 
   void StartParse();
   void ScheduleIdleParse();
@@ -183,13 +210,13 @@ class TfraBaseEditor : public QWidget, public ICodeEditor, public IEventsObserve
   void OnUpdateUi(int aUpdated);
   void RefreshLabels();
   void RefreshActions();
+  void SetNavHeaderUnfolded(bool aUnfolded);
   void FolderEventsNotify(const QString& aPath);
   void RearmFolderWatch();
   void RecordFileSignature();
   bool FileChangedSinceSignature() const;
   void ShowReloadPane();
   void CloseReloadPane();
-  void CenterLine(long aLine);
   void MaximizeEditor();
   void MinimizeEditor();
   void SetSplitState(int aState);
@@ -224,6 +251,8 @@ class TfraBaseEditor : public QWidget, public ICodeEditor, public IEventsObserve
   QToolButton* FHdrNav;
   QTreeWidget* FTreeNav;
   QSplitter* FSplitNav;
+  QVBoxLayout* FEditorPanelLayout;
+  bool FNavPaneHidden = false;
 
   TParseTask* FParserThread = nullptr;
   bool FParseCodeWhenAppIsIdle = false;

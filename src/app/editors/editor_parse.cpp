@@ -126,10 +126,20 @@ void TfraBaseEditor::RebuildNavTree() {
     roots.append(item);
   }
   FTreeNav->addTopLevelItems(roots);
-  FHdrNav->setText(QStringLiteral(" Navigation (%1)").arg(roots.size()));
+  FHdrNav->setText(NavCaption(static_cast<int>(roots.size())));
   if (topIndex >= 0 && topIndex < roots.size()) {
     FTreeNav->scrollToItem(roots[topIndex], QAbstractItemView::PositionAtTop);
   }
+}
+
+QTreeWidgetItem* TfraBaseEditor::NavTreeItemOfToken(const tesselo::TNuToken* aToken) const {
+  for (int i = 0; aToken && i < FTreeNav->topLevelItemCount(); ++i) {
+    QTreeWidgetItem* item = FTreeNav->topLevelItem(i);
+    if (item->data(0, Qt::UserRole).value<void*>() == aToken) {
+      return item;
+    }
+  }
+  return nullptr;
 }
 
 void TfraBaseEditor::FillTreeChildren(QTreeWidgetItem* aItem, const tesselo::TNuToken* aToken) {

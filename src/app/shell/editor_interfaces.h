@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QtGlobal>
 #include <cstdint>
 
 #include "shell/msg_value.h"
@@ -12,6 +13,9 @@
 // interface, where a reference can outlive a broadcast or a call.
 
 class QWidget;
+namespace tesselo {
+class TNuHtmlNode;
+}
 
 // An open document in its editor. Character positions count code points from 0 unless an
 // operation says 1-based; byte positions address the editing component's UTF-8 text.
@@ -102,6 +106,31 @@ class ICodeEditor : public virtual IInterface {
   virtual void ForceParseSourceCode() = 0;
   virtual void GotoNavPane() = 0;
   virtual void ToggleNavPane() = 0;
+};
+
+// An HTML editor: what commands and the formatting toolbar need besides ICodeEditor. Nodes
+// belong to the editor's last parse and live until its next one finishes.
+class IHtmlCodeEditor : public virtual ICodeEditor {
+ public:
+  // Replaces the element at the 0-based character position with its content and selects it.
+  virtual void ConvertHtmlTagToText(int aCaretPos) = 0;
+  // The element the caret is in: an end tag answers its start tag, a text, style, script or
+  // comment piece its parent element.
+  virtual tesselo::TNuHtmlNode* GetCurrentHtmlStartTag(const QString& aFileName) const = 0;
+  virtual tesselo::TNuHtmlNode* GetHtmlNodeAt(int aCaretPos) const = 0;
+  virtual tesselo::TNuHtmlNode* GetHtmlNodeAtCaret(const QString& aFileName) const = 0;
+  // Sets the attribute on the tag and rewrites the tag's source in the editor.
+  virtual void SetHtmlTagAttrValue(tesselo::TNuHtmlNode* aHtmlNode, const QString& aAttrName,
+                                   const QString& aAttrValue, bool aKeepSelection) = 0;
+};
+
+// A style-sheet editor.
+class ICssCodeEditor : public virtual ICodeEditor {
+ public:
+  // True when the last parse holds a rule of that selector (and media) with the declaration;
+  // false before the first parse.
+  virtual bool ContainsStyle(const QString& aSelector, const QString& aAttrName,
+                             const QString& aAttrValue, const QString& aMedia) const = 0;
 };
 
 class TFilePageInfo;

@@ -1,0 +1,215 @@
+#include "editors/css_editor.h"
+
+#include <QSignalBlocker>
+#include <QTreeWidget>
+#include <mutex>
+
+#include "core/common/file_types.h"
+#include "core/css/css_dom.h"
+#include "editors/code_editor.h"
+#include "shell/global_msgs.h"
+
+namespace {
+
+std::mutex gTokenizerLock;
+TfraCssEditor::TCompletionTokenizer gTokenizer;
+
+TfraCssEditor::TCompletionTokenizer CompletionTokenizer() {
+  const std::lock_guard lock(gTokenizerLock);
+  return gTokenizer;
+}
+
+// Opening minus closing braces outside comments and strings.
+int BraceBalance(const QString& aCss) {
+  int balance = 0;
+  QChar quote;
+  for (qsizetype i = 0; i < aCss.size(); ++i) {
+    const QChar c = aCss[i];
+    if (!quote.isNull()) {
+      if (c == QLatin1Char('\\')) {
+        ++i;
+      } else if (c == quote) {
+        quote = QChar();
+      }
+    } else if (c == QLatin1Char('/') && i + 1 < aCss.size() && aCss[i + 1] == QLatin1Char('*')) {
+      const qsizetype end = aCss.indexOf(QStringLiteral("*/"), i + 2);
+      if (end < 0) {
+        break;
+      }
+      i = end + 1;
+    } else if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
+      quote = c;
+    } else if (c == QLatin1Char('{')) {
+      ++balance;
+    } else if (c == QLatin1Char('}')) {
+      --balance;
+    }
+  }
+  return balance;
+}
+
+}  // namespace
+
+void TfraCssEditor::SetCompletionTokenizer(TCompletionTokenizer aTokenizer) {
+  const std::lock_guard lock(gTokenizerLock);
+  gTokenizer = std::move(aTokenizer);
+}
+
+TfraCssEditor::TfraCssEditor(const QString& aFileName, TFilePageInfo* aPageId, QWidget* aParent)
+    : TfraBaseEditor(aFileName, aPageId, aParent), FTimerNotifyWebPrv(new QTimer(this)) {
+  setObjectName(QStringLiteral("fraCssEditor"));
+  FEditor->SetLexer(TnuCodeEditor::SCLEX_CSS);
+  NavTree()->setIndentation(2);
+  FTimerNotifyWebPrv->setObjectName(QStringLiteral("timerNotifyWebPrv"));
+  FTimerNotifyWebPrv->setSingleShot(true);
+  FTimerNotifyWebPrv->setInterval(kNotifyWebPreviewMs);
+  connect(FTimerNotifyWebPrv, &QTimer::timeout, this, &TfraCssEditor::NotifyWebPreview);
+}
+
+bool TfraCssEditor::IsFileSupported(const QString& aFileName) {
+  return tesselo::FrameAcceptsFile(tesselo::TFileFrameKind::Css, aFileName.toStdString());
+}
+
+QString TfraCssEditor::GetSupportedFiles(const QString& aSeparator) {
+  QStringList exts;
+  for (std::string_view ext : tesselo::FrameExtensions(tesselo::TFileFrameKind::Css)) {
+    exts << QString::fromUtf8(ext.data(), static_cast<qsizetype>(ext.size()));
+  }
+  return exts.join(aSeparator);
+}
+
+void TfraCssEditor::SetupFolding() {
+  TfraBaseEditor::SetupFolding();
+  FEditor->SetProperty("fold.css", "1");
+}
+
+void TfraCssEditor::SetupColors() {
+  TfraBaseEditor::SetupColors();
+  FEditor->SetCssSyntaxColors();
+}
+
+const tesselo::TNuCssRuleList* TfraCssEditor::CssRules() const {
+  return static_cast<const tesselo::TNuCssRuleList*>(FParsedSrcTree.get());
+}
+
+QString TfraCssEditor::NavCaption(int aCount) const {
+  return QStringLiteral(" Selectors (%1)").arg(aCount);
+}
+
+// --- parsing ---------------------------------------------------------------------------------
+
+TParseTask::TBody TfraCssEditor::CreateParseTaskBody() {
+  return [source = FEditor->GetTextUtf8().toStdString(), tokenizer = CompletionTokenizer()](
+             std::stop_token aStop, const TParseTask::TPost& aPost) {
+    try {
+      if (tokenizer) {
+        std::any tokens = tokenizer(source, aStop);
+        if (aStop.stop_requested()) {
+          return;
+        }
+        if (tokens.has_value()) {
+          aPost(kMsgCssTokens, std::move(tokens));
+        }
+      }
+      auto rules = std::make_shared<tesselo::TNuCssRuleList>(true);
+      if (!rules->ParseCSSText(source, &aStop) || aStop.stop_requested()) {
+        return;
+      }
+      rules->ParsedTick = TParseTask::CurrentTick();
+      rules->SortByName();
+      aPost(TParseTask::kMsgTokenList, std::shared_ptr<tesselo::TNuTokenList>(std::move(rules)));
+    } catch (...) {
+      // A sheet that cannot be parsed keeps the previous results; the next edit tries again.
+    }
+  };
+}
+
+void TfraCssEditor::HandleParseTaskMessage(int aMsgId, const std::any& aPayload) {
+  if (aMsgId == kMsgCssTokens) {
+    FCssTokens = aPayload;
+    return;
+  }
+  TfraBaseEditor::HandleParseTaskMessage(aMsgId, aPayload);
+  if (aMsgId == TParseTask::kMsgTokenList) {
+    // The text the rules describe; the "{" aid counts its braces.
+    FParserAmendedSrcCode = GetEditorText();
+  }
+}
+
+void TfraCssEditor::ClearParseResults() {
+  FCssTokens.reset();
+  TfraBaseEditor::ClearParseResults();
+}
+
+bool TfraCssEditor::ContainsStyle(const QString& aSelector, const QString& aAttrName,
+                                  const QString& aAttrValue, const QString& aMedia) const {
+  return CssRules() &&
+         CssRules()->FindCssRule(aMedia.toStdString(), aSelector.toStdString(),
+                                 aAttrName.toStdString(), aAttrValue.toStdString()) != nullptr;
+}
+
+// --- the preview notice ----------------------------------------------------------------------
+
+void TfraCssEditor::AfterTextEdited() {
+  FTimerNotifyWebPrv->start();  // restarts: only the last keystroke of a burst counts
+}
+
+void TfraCssEditor::NotifyWebPreview() {
+  FTimerNotifyWebPrv->stop();
+  TGlobalMsgMgr::Inst().BroadcastMsg(GlobalMsgs::cssedtr_css_edited,
+                                     TMsgValue::FromString(GetFileNameOrUrl()),
+                                     TMsgValue::FromInterface(static_cast<ICodeEditor*>(this)));
+}
+
+// --- typing aid ------------------------------------------------------------------------------
+
+void TfraCssEditor::CharAdded(int aChar) {
+  if (aChar == '{') {
+    OpenBlockAfterBrace();
+  }
+}
+
+void TfraCssEditor::OpenBlockAfterBrace() {
+  // The braces of the text as last parsed, which holds everything typed before this one.
+  if (BraceBalance(FParserAmendedSrcCode) != 0) {
+    return;
+  }
+  const int eolMode = static_cast<int>(FEditor->Send(TnuCodeEditor::SCI_GETEOLMODE));
+  const QString eol = eolMode == TnuCodeEditor::SC_EOL_CRLF ? QStringLiteral("\r\n")
+                      : eolMode == TnuCodeEditor::SC_EOL_CR ? QStringLiteral("\r")
+                                                            : QStringLiteral("\n");
+  const QByteArray block = (eol + QLatin1Char('\t') + eol + QLatin1Char('}')).toUtf8();
+  FEditor->SendScintilla(TnuCodeEditor::SCI_INSERTTEXT, static_cast<uintptr_t>(-1),
+                         block.constData());
+  const int caret = GetCaretPos() + static_cast<int>(eol.size()) + 1;
+  FEditor->SetSel_CharPos(caret, caret, true);
+}
+
+// --- navigation ------------------------------------------------------------------------------
+
+bool TfraCssEditor::LocateTokenInCodeEditor(const tesselo::TNuToken* aToken, bool aCenterLine) {
+  const auto* rule = dynamic_cast<const tesselo::TNuCssRule*>(aToken);
+  if (!rule || rule->PosStart < 1 || rule->SelectorEndPos < rule->PosStart) {
+    return TfraBaseEditor::LocateTokenInCodeEditor(aToken, aCenterLine);
+  }
+  FEditor->SetSel_CharPos(rule->PosStart - 1, rule->SelectorEndPos - 1, true);
+  if (aCenterLine) {
+    CenterLine(FEditor->LineFromCharPosition(rule->PosStart - 1));
+  }
+  return true;
+}
+
+void TfraCssEditor::SelectTreeItemOfCaret() {
+  if (!CssRules()) {
+    return;
+  }
+  QTreeWidgetItem* item = NavTreeItemOfToken(CssRules()->FindRuleByPos(GetCaretPos() + 1));
+  // Following the caret must not move the caret back to the rule's selector.
+  const QSignalBlocker blocker(NavTree());
+  if (item) {
+    NavTree()->setCurrentItem(item);
+    NavTree()->scrollToItem(item);
+  } else {
+    NavTree()->clearSelection();
+  }
+}

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QTimer>
+#include <any>
+#include <functional>
+#include <string_view>
+
+#include "editors/editor_frame.h"
+
+namespace tesselo {
+class TNuCssRuleList;
+}
+
+// The style-sheet editor: its parse lists the rules (sorted by selector) in the navigation tree,
+// which follows the caret; the preview is told 50 ms after the last keystroke so it can swap the
+// sheet; typing "{" outside any block opens an indented one.
+class TfraCssEditor : public TfraBaseEditor, public ICssCodeEditor {
+  Q_OBJECT
+ public:
+  // Message 3 of the parse task: the completion tokens of the text.
+  static constexpr int kMsgCssTokens = 3;
+  // Makes the completion tokens of a style sheet on the parse worker, polling aStop; an empty
+  // value when stopped. Code completion registers it; until then no tokens are made and
+  // message 3 is never sent.
+  using TCompletionTokenizer =
+      std::function<std::any(std::string_view aSrc, std::stop_token aStop)>;
+  static void SetCompletionTokenizer(TCompletionTokenizer aTokenizer);
+
+  // Milliseconds between the last edit and the notice to the preview.
+  static constexpr int kNotifyWebPreviewMs = 50;
+
+  TfraCssEditor(const QString& aFileName, TFilePageInfo* aPageId, QWidget* aParent = nullptr);
+
+  static bool IsFileSupported(const QString& aFileName);
+  static QString GetSupportedFiles(const QString& aSeparator);
+
+  const tesselo::TNuCssRuleList* CssRules() const;
+  // The tokens of the last parse (whatever the registered tokenizer made), empty without one.
+  const std::any& CssTokens() const { return FCssTokens; }
+  QTimer* NotifyWebPreviewTimer() const { return FTimerNotifyWebPrv; }
+
+  // ICssCodeEditor
+  bool ContainsStyle(const QString& aSelector, const QString& aAttrName, const QString& aAttrValue,
+                     const QString& aMedia) const override;
+
+  bool LocateTokenInCodeEditor(const tesselo::TNuToken* aToken, bool aCenterLine) override;
+
+ protected:
+  void SetupFolding() override;
+  void SetupColors() override;
+  TParseTask::TBody CreateParseTaskBody() override;
+  void HandleParseTaskMessage(int aMsgId, const std::any& aPayload) override;
+  void ClearParseResults() override;
+  void CharAdded(int aChar) override;
+  void AfterTextEdited() override;
+  void SelectTreeItemOfCaret() override;
+  QString NavCaption(int aCount) const override;
+
+ private:
+  void NotifyWebPreview();
+  void OpenBlockAfterBrace();
+
+  QTimer* FTimerNotifyWebPrv;
+  std::any FCssTokens;
+};

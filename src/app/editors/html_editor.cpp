@@ -1,0 +1,419 @@
+// The HTML frame: set-up, the background parse and its broadcasts, the node at the caret, the
+// node announcement and the preview's requests. The path bar, typing aids and tag edits are in
+// html_editor_tags.cpp.
+#include "editors/html_editor.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include "controls/path_bar.h"
+#include "core/common/file_types.h"
+#include "core/files/path_utils.h"
+#include "core/parsers/html_node.h"
+#include "core/parsers/html_parser.h"
+#include "editors/code_editor.h"
+#include "shell/app_file_mgr.h"
+#include "shell/delay_queue.h"
+#include "shell/global_msgs.h"
+#include "shell/process_message.h"
+#include "shell/ts_app.h"
+
+namespace {
+
+// "\" to "/" and no leading "./": the form in which pages name the files they use.
+std::string NormalizeHtmlFilePath(std::string aRelPath) {
+  for (char& c : aRelPath) {
+    if (c == '\\') {
+      c = '/';
+    }
+  }
+  if (aRelPath.rfind("./", 0) == 0) {
+    aRelPath.erase(0, 2);
+  }
+  return aRelPath;
+}
+
+bool SameHtmlPath(const std::string& aWritten, const std::string& aRelPath) {
+  const std::string written = NormalizeHtmlFilePath(aWritten);
+  return !written.empty() && QString::fromStdString(written).compare(
+                                 QString::fromStdString(aRelPath), Qt::CaseInsensitive) == 0;
+}
+
+// The main window's editors, or null while there is no main window.
+ICodeEditors* MainWindowEditors() {
+  if (!TsApp().MainFormWindow()) {
+    return nullptr;
+  }
+  try {
+    return &TsApp().GetCodeEditorsMgr();
+  } catch (const std::logic_error&) {
+    return nullptr;
+  }
+}
+
+}  // namespace
+
+TfraHtmlEditor::TfraHtmlEditor(const QString& aFileName, TFilePageInfo* aPageId, QWidget* aParent)
+    : TfraBaseEditor(aFileName, aPageId, aParent), FDomNav(new TPathBar(this)) {
+  setObjectName(QStringLiteral("fraHtmlEditor"));
+  FEditor->SetLexer(TnuCodeEditor::SCLEX_HTML);
+  HideNavPane();
+  NavTree()->setIndentation(2);
+  InsertAboveEditor(FDomNav);
+  connect(FDomNav, &TPathBar::itemClicked, this, &TfraHtmlEditor::PathBarItemClicked);
+  connect(FDomNav, &TPathBar::itemDoubleClicked, this, &TfraHtmlEditor::PathBarItemDoubleClicked);
+  // Mouse events of a scroll area arrive at its viewport.
+  FEditor->viewport()->installEventFilter(this);
+}
+
+TfraHtmlEditor::~TfraHtmlEditor() = default;
+
+bool TfraHtmlEditor::IsFileSupported(const QString& aFileName) {
+  return tesselo::FrameAcceptsFile(tesselo::TFileFrameKind::Html, aFileName.toStdString());
+}
+
+QString TfraHtmlEditor::GetSupportedFiles(const QString& aSeparator) {
+  QStringList exts;
+  for (std::string_view ext : tesselo::FrameExtensions(tesselo::TFileFrameKind::Html)) {
+    exts << QString::fromUtf8(ext.data(), static_cast<qsizetype>(ext.size()));
+  }
+  return exts.join(aSeparator);
+}
+
+void TfraHtmlEditor::SetupFolding() {
+  TfraBaseEditor::SetupFolding();
+  FEditor->SetProperty("fold.html", "1");
+}
+
+void TfraHtmlEditor::SetupColors() {
+  TfraBaseEditor::SetupColors();
+  FEditor->SetHtmlSyntaxColors();
+}
+
+tesselo::TNuHtmlNodeList* TfraHtmlEditor::Nodes() const {
+  return static_cast<tesselo::TNuHtmlNodeList*>(FParsedSrcTree.get());
+}
+
+const tesselo::TNuHtmlNodeList* TfraHtmlEditor::HtmlNodes() const {
+  return Nodes();
+}
+
+// --- parsing ---------------------------------------------------------------------------------
+
+TParseTask::TBody TfraHtmlEditor::CreateParseTaskBody() {
+  std::string source = FEditor->GetTextUtf8().toStdString();
+  std::string fileName = GetFileName().toStdString();
+  // Included files are read from the open editors first; without a main window there are none
+  // and the page is parsed without its includes.
+  std::shared_ptr<TAppFileMgr> fileMgr;
+  if (ICodeEditors* editors = MainWindowEditors()) {
+    fileMgr = std::make_shared<TAppFileMgr>(editors);
+  }
+  return [source = std::move(source), fileName = std::move(fileName), fileMgr](
+             std::stop_token aStop, const TParseTask::TPost& aPost) {
+    try {
+      auto list = std::make_shared<tesselo::TNuHtmlNodeList>();
+      std::string copy;
+      if (!tesselo::TMyHtmlParser::ParseHtml(fileName, source, copy, list.get(), nullptr, &aStop,
+                                             fileMgr.get()) ||
+          aStop.stop_requested()) {
+        return;
+      }
+      list->ParsedTick = TParseTask::CurrentTick();
+      aPost(TParseTask::kMsgTokenList, std::shared_ptr<tesselo::TNuTokenList>(std::move(list)));
+      aPost(TParseTask::kMsgAmendedSource, QString::fromStdString(copy));
+    } catch (...) {
+      // A page that cannot be parsed keeps the previous results; the next edit tries again.
+    }
+  };
+}
+
+void TfraHtmlEditor::HandleParseTaskMessage(int aMsgId, const std::any& aPayload) {
+  if (aMsgId == TParseTask::kMsgTokenList) {
+    FCurrNodeHierarchy.clear();  // its nodes belong to the list being replaced
+  }
+  TfraBaseEditor::HandleParseTaskMessage(aMsgId, aPayload);
+  if (aMsgId == TParseTask::kMsgTokenList) {
+    PostDelayedProc(
+        [self = QPointer<TfraHtmlEditor>(this)] {
+          if (self) {
+            self->UpdatePathBar();
+          }
+        },
+        QStringLiteral("TfraHtmlEditor.UpdatePathBarAfterParse"));
+  } else if (aMsgId == TParseTask::kMsgAmendedSource && !FParserAmendedSrcCode.isEmpty()) {
+    // One broadcast per finished parse: the preview reloads from the id-marked copy.
+    TGlobalMsgMgr::Inst().BroadcastMsg(GlobalMsgs::htmledtr_html_edited,
+                                       TMsgValue::FromString(GetProcessedSourceCode()),
+                                       TMsgValue::FromInterface(static_cast<ICodeEditor*>(this)));
+  }
+}
+
+void TfraHtmlEditor::ClearParseResults() {
+  FCurrNodeHierarchy.clear();
+  FDomNav->SetItems({});
+  TfraBaseEditor::ClearParseResults();
+}
+
+void TfraHtmlEditor::ForceParseSourceCode() {
+  const std::string source = FEditor->GetTextUtf8().toStdString();
+  auto list = std::make_shared<tesselo::TNuHtmlNodeList>();
+  std::string copy;
+  std::unique_ptr<TAppFileMgr> fileMgr;
+  if (ICodeEditors* editors = MainWindowEditors()) {
+    fileMgr = std::make_unique<TAppFileMgr>(editors);
+  }
+  if (!tesselo::TMyHtmlParser::ParseHtml(GetFileName().toStdString(), source, copy, list.get(),
+                                         nullptr, nullptr, fileMgr.get())) {
+    return;
+  }
+  FCurrNodeHierarchy.clear();
+  FParserAmendedSrcCode = QString::fromStdString(copy);
+  list->ParsedTick = TParseTask::CurrentTick();
+  list->FileUri = GetFileNameAsUri(true).toStdString();
+  FParsedSrcTree = std::move(list);
+}
+
+// --- the node at the caret -------------------------------------------------------------------
+
+tesselo::TNuHtmlNode* TfraHtmlEditor::GetHtmlNodeAt(int aCaretPos) const {
+  return Nodes() ? Nodes()->FindNodeByPos(aCaretPos + 1, {}) : nullptr;
+}
+
+tesselo::TNuHtmlNode* TfraHtmlEditor::GetHtmlNodeAtCaret(const QString& aFileName) const {
+  return Nodes() ? Nodes()->FindNodeByPos(GetCaretPos() + 1, aFileName.toStdString()) : nullptr;
+}
+
+tesselo::TNuHtmlNode* TfraHtmlEditor::GetTokenAtCaret() const {
+  return GetHtmlNodeAtCaret(QString());
+}
+
+tesselo::TNuHtmlNode* TfraHtmlEditor::GetCurrentHtmlStartTag(const QString& aFileName) const {
+  tesselo::TNuHtmlNode* node = GetHtmlNodeAtCaret(aFileName);
+  if (!node) {
+    return nullptr;
+  }
+  if (node->IsHtmlEndTag() && node->StartNode) {
+    return node->StartNode;
+  }
+  if ((node->IsText() || node->IsStyle() || node->IsScript() || node->IsComment()) &&
+      node->Parent) {
+    return node->Parent;
+  }
+  return node;
+}
+
+tesselo::TNuHtmlNode* TfraHtmlEditor::FindNodeByUid(std::int64_t aUid) const {
+  // Compared as 64-bit numbers: UIDs keep growing for the whole run.
+  for (int i = 0; Nodes() && i < Nodes()->Count(); ++i) {
+    if (Nodes()->Nodes(i)->UID == aUid) {
+      return Nodes()->Nodes(i);
+    }
+  }
+  return nullptr;
+}
+
+void TfraHtmlEditor::AfterUpdateUi(int aUpdated) {
+  if (!(aUpdated & (TnuCodeEditor::SC_UPDATE_SELECTION | TnuCodeEditor::SC_UPDATE_CONTENT))) {
+    return;
+  }
+  PostDelayedProc(
+      [self = QPointer<TfraHtmlEditor>(this)] {
+        if (self) {
+          self->UpdatePathBar();
+        }
+      },
+      QStringLiteral("TfraHtmlEditor.UpdatePathBar"));
+  // While a button is held the user is still selecting; the mouse-up announces.
+  if (!(QApplication::mouseButtons() & (Qt::LeftButton | Qt::RightButton | Qt::MiddleButton))) {
+    PostDelayedProc(
+        [self = QPointer<TfraHtmlEditor>(this)] {
+          if (self) {
+            self->AnnounceCurrentNode();
+          }
+        },
+        QStringLiteral("TfraHtmlEditor.AnnounceCurrentNode"));
+  }
+}
+
+bool TfraHtmlEditor::eventFilter(QObject* aWatched, QEvent* aEvent) {
+  if (aWatched == FEditor->viewport() && aEvent->type() == QEvent::MouseButtonRelease) {
+    AnnounceCurrentNode();
+  }
+  return TfraBaseEditor::eventFilter(aWatched, aEvent);
+}
+
+void TfraHtmlEditor::AnnounceCurrentNode() {
+  const tesselo::TNuHtmlNode* node = GetCurrentHtmlStartTag(QString());
+  if (!node || !node->IsVisibleHtmlTag() || node->UID == FUserSelectedNodeUIDInPreview) {
+    return;
+  }
+  FUserSelectedNodeUIDInPreview = node->UID;
+  TGlobalMsgMgr::Inst().BroadcastMsg(GlobalMsgs::htmledtr_force_inspect_html_node,
+                                     TMsgValue::FromInt64(node->UID),
+                                     TMsgValue::FromInterface(static_cast<ICodeEditor*>(this)));
+}
+
+// --- locating --------------------------------------------------------------------------------
+
+void TfraHtmlEditor::LocateHtmlTagInCodeEditor(const tesselo::TNuHtmlNode* aHtmlNode,
+                                               bool aCenterVertically, bool aAnimatedShowCaretPos,
+                                               int aInnerTextElemIdx, int aCharIdxOfInnerTextElem) {
+  if (!aHtmlNode || aHtmlNode->PosStart < 1) {
+    return;
+  }
+  const long start = aHtmlNode->PosStart - 1;
+  const long line = FEditor->LineFromCharPosition(start);
+  FEditor->Send(TnuCodeEditor::SCI_ENSUREVISIBLE, static_cast<unsigned long>(line));
+  FEditor->Send(TnuCodeEditor::SCI_BRACEHIGHLIGHT, static_cast<unsigned long>(-1), -1);
+  const tesselo::TNuHtmlNode* text = aCharIdxOfInnerTextElem >= 0
+                                         ? aHtmlNode->GetChildTextElementsByIdx(aInnerTextElemIdx)
+                                         : nullptr;
+  if (text) {
+    const long pos = text->PosStart - 1 + aCharIdxOfInnerTextElem;
+    FEditor->SetSel_CharPos(pos, pos, true);
+  } else if (aHtmlNode->EndNode) {
+    FEditor->SetSel_CharPos(start, aHtmlNode->PosEnd - 1, true);
+  } else {
+    FEditor->SetSel_CharPos(start, start, true);
+  }
+  if (aHtmlNode->GetTagName(true) == "body") {
+    FEditor->Send(TnuCodeEditor::SCI_SETFIRSTVISIBLELINE,
+                  static_cast<unsigned long>(FEditor->Send(TnuCodeEditor::SCI_VISIBLEFROMDOCLINE,
+                                                           static_cast<unsigned long>(line))));
+  } else if (aCenterVertically) {
+    CenterLine(line);
+  }
+  if (aAnimatedShowCaretPos && PageId()->SplitterState != TPageSplitterState::pssEditorMinimized) {
+    if (ICodeEditors* editors = MainWindowEditors()) {
+      editors->ActivateCodeEditor(this, true);
+    }
+    FocusEditor();
+  }
+}
+
+void TfraHtmlEditor::LocateSourceFromPreview(std::int64_t aUid, int aInnerTextElemIdx,
+                                             int aCharIdx) {
+  const tesselo::TNuHtmlNode* node = FindNodeByUid(aUid);
+  if (!node) {
+    return;
+  }
+  FUserSelectedNodeUIDInPreview = aUid;
+  if (!node->ParentFile) {
+    LocateHtmlTagInCodeEditor(node, true, true, aInnerTextElemIdx, aCharIdx);
+    return;
+  }
+  // The element comes from an included file: show it in that file's editor.
+  ICodeEditors* mainEditors = MainWindowEditors();
+  if (!mainEditors) {
+    return;
+  }
+  ICodeEditors& editors = *mainEditors;
+  const QString file = QString::fromStdString(node->FileName);
+  ICodeEditor* editor = editors.OpenFile(file, false, true, TsApp().GetMainForm().GetActiveWebPreview());
+  if (!editor) {
+    editor = editors.GetCodeEditorByFileNameOrUrl(file);
+  }
+  if (auto* html = dynamic_cast<TfraHtmlEditor*>(editor)) {
+    html->LocateHtmlTagInCodeEditor(node, true, true, aInnerTextElemIdx, aCharIdx);
+  } else if (editor) {
+    editor->SetSelectionPos(node->PosStart - 1, node->PosStart - 1);
+    editors.ActivateCodeEditor(editor, true);
+  }
+}
+
+void TfraHtmlEditor::ReceiveMsg(const QString& aMsgName, bool& aStopDispatch,
+                                const TMsgValue& aValue, const TMsgValue& aSenderId) {
+  TfraBaseEditor::ReceiveMsg(aMsgName, aStopDispatch, aValue, aSenderId);
+  if (!isVisible() || TsApp().IsQuiting()) {
+    return;
+  }
+  if (aMsgName == GlobalMsgs::WebPreview_LocateHtmlSourceCode) {
+    const auto* msg = aValue.As<TProcessMessage>();
+    if (!msg || msg->Args.size() < 2 || msg->Args[0].toLongLong() != GetEditorId()) {
+      return;
+    }
+    const std::int64_t uid = msg->Args[1].toLongLong();
+    if (uid < 0) {
+      return;
+    }
+    const int textIdx = msg->Args.size() > 2 ? msg->Args[2].toInt() : -1;
+    const int charIdx = msg->Args.size() > 3 ? msg->Args[3].toInt() : -1;
+    PostDelayedProc(
+        [self = QPointer<TfraHtmlEditor>(this), uid, textIdx, charIdx] {
+          if (self) {
+            self->LocateSourceFromPreview(uid, textIdx, charIdx);
+          }
+        },
+        QStringLiteral("TfraHtmlEditor.LocateSourceFromPreview"));
+  } else if (aMsgName == GlobalMsgs::CodeEditor_Modified) {
+    // An included file changed in its editor: this page shows it, so parse again.
+    if (!Nodes()) {
+      return;
+    }
+    const std::string rel = RelativeHtmlPath(aValue.AsString());
+    for (int i = 0; !rel.empty() && i < Nodes()->Count(); ++i) {
+      if (SameHtmlPath(Nodes()->Nodes(i)->PhpIncludedFileName, rel)) {
+        ScheduleIdleParse();
+        return;
+      }
+    }
+  }
+}
+
+// --- referenced files ------------------------------------------------------------------------
+
+std::string TfraHtmlEditor::RelativeHtmlPath(const QString& aFileName) const {
+  const std::string folder = GetFolderNameOnly().toStdString();
+  if (folder.empty() || aFileName.isEmpty()) {
+    return {};
+  }
+  return NormalizeHtmlFilePath(tesselo::GetRelativePath(aFileName.toStdString(), folder));
+}
+
+bool TfraHtmlEditor::IsReferencingFile(const QString& aFileName) const {
+  if (!Nodes()) {
+    return false;
+  }
+  const std::string rel = RelativeHtmlPath(aFileName);
+  if (rel.empty()) {
+    return false;
+  }
+  for (int i = 0; i < Nodes()->Count(); ++i) {
+    const tesselo::TNuHtmlNode* node = Nodes()->Nodes(i);
+    if (SameHtmlPath(node->PhpIncludedFileName, rel)) {
+      return true;
+    }
+    if (!node->IsStartTag() &&
+        !(node->DiHtmlTag && node->DiHtmlTag->TagType == tesselo::TDITagType::ttEmptyElementTag)) {
+      continue;
+    }
+    const std::string tag = node->GetTagName(true);
+    if ((tag == "link" && SameHtmlPath(node->GetAttrValueByName("href"), rel)) ||
+        (tag == "script" && SameHtmlPath(node->GetAttrValueByName("src"), rel))) {
+      return true;
+    }
+  }
+  return false;
+}
+
+QString TfraHtmlEditor::GetFileNameAtCaret() const {
+  const tesselo::TNuHtmlNode* node = GetCurrentHtmlStartTag(QString());
+  if (!node) {
+    return {};
+  }
+  std::string name = node->GetLinkedFileName();
+  if (!name.empty() && name.front() == '/') {
+    name.erase(0, 1);
+  }
+  // Pages write "/"; the file system of this host wants its own delimiter.
+  const char delimiter = tesselo::PathDelimiter(tesselo::kHostPathStyle);
+  for (char& c : name) {
+    if (c == '/' || c == '\\') {
+      c = delimiter;
+    }
+  }
+  return QString::fromStdString(name);
+}

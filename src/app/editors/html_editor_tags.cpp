@@ -1,0 +1,227 @@
+// The HTML frame's path bar, typing aids, tag rewrites and the code-block rectangle.
+#include "controls/path_bar.h"
+#include "core/parsers/html_node.h"
+#include "core/parsers/html_start_tag_tokenizer.h"
+#include "editors/code_editor.h"
+#include "editors/html_editor.h"
+
+namespace {
+
+int CodePointCount(const QString& aText) {
+  return static_cast<int>(QStringView(aText).toUcs4().size());
+}
+
+}  // namespace
+
+// --- path bar --------------------------------------------------------------------------------
+
+void TfraHtmlEditor::UpdatePathBar() {
+  FCurrNodeHierarchy.clear();
+  QStringList names;
+  tesselo::TNuHtmlNode* node = GetCurrentHtmlStartTag(QString());
+  for (int steps = 0; node && steps < 99; ++steps) {
+    const std::string name = node->GetFriendlyTagName();
+    if (!name.empty()) {
+      FCurrNodeHierarchy.insert(FCurrNodeHierarchy.begin(), node);
+      names.prepend(QString::fromStdString(name));
+    }
+    if (node->Parent == node) {
+      break;
+    }
+    node = node->Parent;
+  }
+  FDomNav->SetItems(names);
+}
+
+void TfraHtmlEditor::PathBarItemClicked(int aIdx) {
+  if (aIdx >= 0 && aIdx < static_cast<int>(FCurrNodeHierarchy.size())) {
+    LocateHtmlTagInCodeEditor(FCurrNodeHierarchy[static_cast<std::size_t>(aIdx)], false, false, -1,
+                              -1);
+  }
+}
+
+void TfraHtmlEditor::PathBarItemDoubleClicked(int aIdx) {
+  if (aIdx < 0 || aIdx >= static_cast<int>(FCurrNodeHierarchy.size())) {
+    return;
+  }
+  const tesselo::TNuHtmlNode* node = FCurrNodeHierarchy[static_cast<std::size_t>(aIdx)];
+  const int end = (node->EndNode ? node->EndNode->PosEnd : node->PosEnd) - 1;
+  // From the end back to the start: the caret lands on the element's start.
+  FEditor->SetSel_CharPos(end, node->PosStart - 1, true);
+}
+
+// --- typing aids -----------------------------------------------------------------------------
+
+void TfraHtmlEditor::CharAdded(int aChar) {
+  if (aChar == '/') {
+    CloseElementAfterSlash();
+  } else if (aChar == '=') {
+    QuoteAttributeValueAfterEqual();
+  }
+}
+
+void TfraHtmlEditor::CloseElementAfterSlash() {
+  const int caret = GetCaretPos();
+  if (caret < 3 || !Nodes() || FEditor->GetTextRange_CharPos(caret - 2, caret) != u"</") {
+    return;
+  }
+  // The parse is older than these keystrokes. The character in front of "</" kept its place,
+  // so it is the one whose element is asked for.
+  const tesselo::TNuHtmlNode* node = GetHtmlNodeAt(caret - 3);
+  if (!node || !node->IsText() || !node->Parent || !node->Parent->IsHtmlTag()) {
+    return;
+  }
+  const std::string tag = node->Parent->GetTagName(true);
+  if (tag.empty() || tesselo::TNuHtmlNode::IsSelfClosingTag(tag)) {
+    return;
+  }
+  const QByteArray insert = QByteArray::fromStdString(tag + ">");
+  FEditor->SendScintilla(TnuCodeEditor::SCI_INSERTTEXT, static_cast<uintptr_t>(-1),
+                         insert.constData());
+}
+
+void TfraHtmlEditor::QuoteAttributeValueAfterEqual() {
+  if (!Nodes()) {
+    return;
+  }
+  const std::string source = FEditor->GetTextUtf8().toStdString();
+  // The caret stands after "=": as a 1-based position it names the "=" itself.
+  const std::string snippet = Nodes()->GetHtmlStartTagSnippet(source, GetCaretPos(), true);
+  if (snippet.empty()) {
+    return;
+  }
+  tesselo::TNuHtmlStartTagTokenizer tokenizer(snippet);
+  tesselo::TNuHtmlTokenType last = tesselo::TNuHtmlTokenType::htUnknown;
+  while (tokenizer.NextToken()) {
+    last = tokenizer.Token.TokenType;
+  }
+  if (last != tesselo::TNuHtmlTokenType::htEqual) {
+    return;
+  }
+  FEditor->SendScintilla(TnuCodeEditor::SCI_INSERTTEXT, static_cast<uintptr_t>(-1), "\"\"");
+  const long pos = FEditor->Send(TnuCodeEditor::SCI_GETCURRENTPOS) + 1;
+  FEditor->Send(TnuCodeEditor::SCI_SETSEL, static_cast<unsigned long>(pos), pos);
+}
+
+// --- tag rewrites ----------------------------------------------------------------------------
+
+bool TfraHtmlEditor::NodeMatchesText(const tesselo::TNuHtmlNode* aNode) const {
+  if (!aNode || !aNode->IsHtmlTag() || aNode->PosStart < 1 || aNode->PosEnd <= aNode->PosStart ||
+      aNode->PosEnd - 1 > FEditor->CharCount()) {
+    return false;
+  }
+  const QString text = FEditor->GetTextRange_CharPos(aNode->PosStart - 1, aNode->PosEnd - 1);
+  const QString opening = (aNode->IsHtmlEndTag() ? QStringLiteral("</") : QStringLiteral("<")) +
+                          QString::fromStdString(aNode->GetTagName(true));
+  return text.startsWith(opening, Qt::CaseInsensitive) && text.endsWith(QLatin1Char('>'));
+}
+
+void TfraHtmlEditor::ReplaceCharRange(int aStart, int aEnd, const QString& aText) {
+  const QByteArray bytes = aText.toUtf8();
+  FEditor->Send(TnuCodeEditor::SCI_SETTARGETRANGE,
+                static_cast<unsigned long>(FEditor->CharPosToBytePos(aStart)),
+                FEditor->CharPosToBytePos(aEnd));
+  FEditor->SendScintilla(TnuCodeEditor::SCI_REPLACETARGET, static_cast<uintptr_t>(bytes.size()),
+                         bytes.constData());
+}
+
+void TfraHtmlEditor::ConvertHtmlTagToText(int aCaretPos) {
+  const tesselo::TNuHtmlNode* node = GetHtmlNodeAt(aCaretPos);
+  if (!node) {
+    return;
+  }
+  const tesselo::TNuHtmlNode* startTag = nullptr;
+  const tesselo::TNuHtmlNode* endTag = nullptr;
+  if (node->IsStartTag() && node->EndNode) {
+    startTag = node;
+    endTag = node->EndNode;
+  } else if (node->IsHtmlEndTag() && node->StartNode) {
+    startTag = node->StartNode;
+    endTag = node;
+  } else if (node->IsText() && node->Parent && node->Parent->EndNode) {
+    startTag = node->Parent;
+    endTag = node->Parent->EndNode;
+  }
+  if (!startTag || !NodeMatchesText(startTag) || !NodeMatchesText(endTag)) {
+    return;
+  }
+  const int start = startTag->PosStart - 1;
+  const QString inner = FEditor->GetTextRange_CharPos(startTag->PosEnd - 1, endTag->PosStart - 1);
+  FEditor->Send(TnuCodeEditor::SCI_BEGINUNDOACTION);
+  ReplaceCharRange(start, endTag->PosEnd - 1, inner);
+  FEditor->Send(TnuCodeEditor::SCI_ENDUNDOACTION);
+  FEditor->SetSel_CharPos(start, start + CodePointCount(inner), true);
+}
+
+void TfraHtmlEditor::SetHtmlTagAttrValue(tesselo::TNuHtmlNode* aHtmlNode, const QString& aAttrName,
+                                         const QString& aAttrValue, bool aKeepSelection) {
+  if (!aHtmlNode || aHtmlNode->IsHtmlEndTag() || !NodeMatchesText(aHtmlNode)) {
+    return;
+  }
+  const int start = aHtmlNode->PosStart - 1;
+  const int end = aHtmlNode->PosEnd - 1;
+  aHtmlNode->DiHtmlTag->SetAttrValue(aAttrName.toStdString(), aAttrValue.toStdString());
+  // The node keeps its name in lower case; the rewritten tag keeps the author's spelling.
+  tesselo::TNuHtmlTag written = *aHtmlNode->DiHtmlTag;
+  written.Name =
+      FEditor
+          ->GetTextRange_CharPos(start + 1,
+                                 start + 1 + CodePointCount(QString::fromStdString(written.Name)))
+          .toStdString();
+  std::string code;
+  written.WriteSource(code);
+  const QString newCode = QString::fromStdString(code);
+
+  const int selStart = static_cast<int>(FEditor->GetSelectionStart_Char());
+  const int selEnd = static_cast<int>(FEditor->GetSelectionEnd_Char());
+  ReplaceCharRange(start, end, newCode);
+  const int newEnd = start + CodePointCount(newCode);
+  if (aKeepSelection) {
+    // The user's selection stays on the same text, moved by the change in length after the tag.
+    const int delta = newEnd - end;
+    const auto moved = [&](int aPos) {
+      return aPos >= end ? aPos + delta : std::min(aPos, newEnd);
+    };
+    FEditor->SetSel_CharPos(moved(selStart), moved(selEnd), false);
+  } else {
+    FEditor->SetSel_CharPos(newEnd, newEnd, true);
+  }
+}
+
+// --- code-block rectangle --------------------------------------------------------------------
+
+QRect TfraHtmlEditor::GetCodeBlockRect() const {
+  const tesselo::TNuHtmlNode* node = GetCurrentHtmlStartTag(QString());
+  if (!node || !node->IsHtmlTag() || node->IsHtmlEndTag()) {
+    return {};
+  }
+  const std::string tag = node->GetTagName(true);
+  if (tag == "html" || tag == "style" || (tag == "script" && !node->IsExternalScriptTag())) {
+    return {};
+  }
+  using E = TnuCodeEditor;
+  const long startByte = FEditor->CharPosToBytePos(node->PosStart - 1);
+  const long endByte =
+      FEditor->CharPosToBytePos((node->EndNode ? node->EndNode->PosEnd : node->PosEnd) - 1);
+  const auto x = [this](long aByte) {
+    return static_cast<int>(FEditor->Send(E::SCI_POINTXFROMPOSITION, 0, aByte));
+  };
+  const auto y = [this](long aByte) {
+    return static_cast<int>(FEditor->Send(E::SCI_POINTYFROMPOSITION, 0, aByte));
+  };
+  const long startLine =
+      FEditor->Send(E::SCI_LINEFROMPOSITION, static_cast<unsigned long>(startByte));
+  const long endLine = FEditor->Send(E::SCI_LINEFROMPOSITION, static_cast<unsigned long>(endByte));
+  int right = x(endByte);
+  for (long line = startLine; line < endLine; ++line) {
+    if (FEditor->Send(E::SCI_WRAPCOUNT, static_cast<unsigned long>(line)) > 1) {
+      right = FEditor->viewport()->width();
+      break;
+    }
+    right = std::max(right,
+                     x(FEditor->Send(E::SCI_GETLINEENDPOSITION, static_cast<unsigned long>(line))));
+  }
+  const int bottom = y(endByte) + static_cast<int>(FEditor->Send(
+                                      E::SCI_TEXTHEIGHT, static_cast<unsigned long>(endLine)));
+  return QRect(QPoint(x(startByte), y(startByte)), QPoint(right, bottom));
+}

@@ -1,0 +1,132 @@
+#include "editors/js_editor.h"
+
+#include <QSignalBlocker>
+#include <QTreeWidget>
+
+#include "core/common/file_types.h"
+#include "core/parsers/js_outline.h"
+#include "editors/code_editor.h"
+
+namespace {
+
+// The chain of tokens from a top-level declaration down to aToken; empty when it is not in
+// aList.
+bool PathToToken(const tesselo::TNuTokenList& aList, const tesselo::TNuToken* aToken,
+                 std::vector<const tesselo::TNuToken*>& aPath) {
+  for (int i = 0; i < aList.Count(); ++i) {
+    const tesselo::TNuToken* token = aList.Items(i);
+    aPath.push_back(token);
+    if (token == aToken || (token->HasChildren() && PathToToken(*token->Children, aToken, aPath))) {
+      return true;
+    }
+    aPath.pop_back();
+  }
+  return false;
+}
+
+}  // namespace
+
+TfraJavaScriptEditor::TfraJavaScriptEditor(const QString& aFileName, TFilePageInfo* aPageId,
+                                           QWidget* aParent)
+    : TfraBaseEditor(aFileName, aPageId, aParent) {
+  setObjectName(QStringLiteral("fraJavaScriptEditor"));
+  FEditor->SetLexer(TnuCodeEditor::SCLEX_CPP);
+}
+
+bool TfraJavaScriptEditor::IsFileSupported(const QString& aFileName) {
+  return tesselo::FrameAcceptsFile(tesselo::TFileFrameKind::JavaScript, aFileName.toStdString());
+}
+
+QString TfraJavaScriptEditor::GetSupportedFiles(const QString& aSeparator) {
+  QStringList exts;
+  for (std::string_view ext : tesselo::FrameExtensions(tesselo::TFileFrameKind::JavaScript)) {
+    exts << QString::fromUtf8(ext.data(), static_cast<qsizetype>(ext.size()));
+  }
+  return exts.join(aSeparator);
+}
+
+void TfraJavaScriptEditor::SetupFolding() {
+  TfraBaseEditor::SetupFolding();
+  FEditor->SetProperty("fold.cpp", "1");
+}
+
+void TfraJavaScriptEditor::SetupColors() {
+  TfraBaseEditor::SetupColors();
+  FEditor->SetJsSyntaxColors();
+}
+
+QString TfraJavaScriptEditor::NavCaption(int) const {
+  return QStringLiteral(" Objects/Functions");
+}
+
+void TfraJavaScriptEditor::OutlineJsonArrived(const QString& aAstInJson) {
+  FAstInJson = aAstInJson;
+  StartParse();
+}
+
+TParseTask::TBody TfraJavaScriptEditor::CreateParseTaskBody() {
+  // Without a fresh outline there is nothing to parse: an outline describes the text it was
+  // made from, so one is never parsed twice.
+  if (FAstInJson.isEmpty()) {
+    return {};
+  }
+  std::string json = FAstInJson.toStdString();
+  FAstInJson.clear();
+  return [json = std::move(json)](std::stop_token aStop, const TParseTask::TPost& aPost) {
+    auto list = std::make_shared<tesselo::TNuJsTokenList>(true);
+    if (!tesselo::BuildJsOutline(json, *list) || aStop.stop_requested()) {
+      return;
+    }
+    list->ParsedTick = TParseTask::CurrentTick();
+    aPost(TParseTask::kMsgTokenList, std::shared_ptr<tesselo::TNuTokenList>(std::move(list)));
+  };
+}
+
+void TfraJavaScriptEditor::HandleParseTaskMessage(int aMsgId, const std::any& aPayload) {
+  TfraBaseEditor::HandleParseTaskMessage(aMsgId, aPayload);
+  if (aMsgId == TParseTask::kMsgTokenList) {
+    FParserAmendedSrcCode = GetEditorText();
+  }
+}
+
+bool TfraJavaScriptEditor::LocateTokenInCodeEditor(const tesselo::TNuToken* aToken, bool) {
+  if (!TfraBaseEditor::LocateTokenInCodeEditor(aToken, false)) {
+    return false;
+  }
+  // The declaration's line third from the top, with its context above it.
+  const long line = FEditor->LineFromCharPosition(aToken->PosStart - 1);
+  FEditor->Send(TnuCodeEditor::SCI_SETFIRSTVISIBLELINE,
+                static_cast<unsigned long>(std::max(0L, line - 2)));
+  return true;
+}
+
+void TfraJavaScriptEditor::SelectTreeItemOfCaret() {
+  const auto* list = dynamic_cast<const tesselo::TNuJsTokenList*>(FParsedSrcTree.get());
+  if (!list) {
+    return;
+  }
+  std::vector<const tesselo::TNuToken*> path;
+  const tesselo::TNuJsToken* decl = list->FindJsObjFuncDeclByPos(GetCaretPos() + 1);
+  QTreeWidgetItem* item = nullptr;
+  if (decl && PathToToken(*list, decl, path)) {
+    item = NavTreeItemOfToken(path.front());
+  }
+  for (std::size_t depth = 1; item && depth < path.size(); ++depth) {
+    item->setExpanded(true);  // fills the children
+    QTreeWidgetItem* next = nullptr;
+    for (int i = 0; i < item->childCount() && !next; ++i) {
+      if (item->child(i)->data(0, Qt::UserRole).value<void*>() == path[depth]) {
+        next = item->child(i);
+      }
+    }
+    item = next;
+  }
+  // Following the caret must not move the caret back to the declaration.
+  const QSignalBlocker blocker(NavTree());
+  if (item) {
+    NavTree()->setCurrentItem(item);
+    NavTree()->scrollToItem(item);
+  } else {
+    NavTree()->clearSelection();
+  }
+}

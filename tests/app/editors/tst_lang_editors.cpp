@@ -1,0 +1,418 @@
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "support/editors_double.h"
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include "controls/path_bar.h"
+#include "core/css/css_dom.h"
+#include "core/parsers/html_node.h"
+#include "editors/code_editor.h"
+#include "editors/css_editor.h"
+#include "editors/editor_factory.h"
+#include "editors/html_editor.h"
+#include "editors/js_editor.h"
+#include "editors/text_editor.h"
+#include "shell/file_page_info.h"
+#include "shell/global_msg_mgr.h"
+#include "shell/global_msgs.h"
+#include "shell/ipc_server.h"
+#include "shell/process_message.h"
+#include "shell/ts_app.h"
+
+namespace {
+
+QString ReadText(const QString& aFile) {
+  QFile f(aFile);
+  f.open(QIODevice::ReadOnly);
+  return QString::fromUtf8(f.readAll());
+}
+
+void WriteText(const QString& aFile, const QString& aText) {
+  QFile f(aFile);
+  QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  f.write(aText.toUtf8());
+}
+
+// Records the broadcasts of one name.
+struct TListener : IEventsObserver {
+  explicit TListener(QLatin1StringView aName) : Name(aName) {
+    TGlobalMsgMgr::Inst().SubscribeMessages(this);
+  }
+  ~TListener() override { TGlobalMsgMgr::Inst().UnsubscribeMessages(this); }
+  void ReceiveMsg(const QString& aMsgName, bool&, const TMsgValue& aValue,
+                  const TMsgValue& aSender) override {
+    if (aMsgName == Name) {
+      Values.append(aValue);
+      Senders.append(aSender.As<ICodeEditor>());
+    }
+  }
+  QString Name;
+  QList<TMsgValue> Values;
+  QList<ICodeEditor*> Senders;
+};
+
+// The main window as the frames see it: its editors, opening files into new frames.
+class TEditorsWindow : public TEditorsDouble {
+ public:
+  std::vector<std::unique_ptr<TFilePageInfo>> Pages;
+
+  ICodeEditor* OpenFile(const QString& aFileName, bool aReadOnly, bool, IWebPreview*) override {
+    if (ICodeEditor* open = GetCodeEditorByFileName(aFileName, false))
+      return open;
+    Pages.push_back(std::make_unique<TFilePageInfo>());
+    TfraBaseEditor* editor = CreateEditorFrame(
+        LangTypeOfFile(aFileName), QStringLiteral("Noname9.html"), Pages.back().get(), this);
+    editor->LoadFromFile(aFileName, false, aReadOnly);
+    editor->show();
+    Editors.push_back(editor);
+    return editor;
+  }
+};
+
+// Puts the caret at the first character of aNeedle (plus aOffset) in the editor's text.
+void PutCaret(TfraBaseEditor& aEditor, const QString& aNeedle, int aOffset = 0) {
+  const int pos = static_cast<int>(aEditor.GetEditorText().indexOf(aNeedle)) + aOffset;
+  aEditor.SetSelectionPos(pos, pos);
+}
+
+}  // namespace
+
+class TstLangEditors : public QObject {
+  Q_OBJECT
+ private Q_SLOTS:
+  void init() {
+    FDir = std::make_unique<QTemporaryDir>();
+    FWindow = std::make_unique<TEditorsWindow>();
+    FWindow->resize(800, 500);
+  }
+  void cleanup() {
+    TsApp().SetMainForm(nullptr);
+    FWindow.reset();
+  }
+
+  void factoryAndFileTests() {
+    TFilePageInfo page;
+    struct TCase {
+      TNuLangType Lang;
+      const char* File;
+      const char* Class;
+    };
+    for (const TCase& c : {TCase{TNuLangType::ltHtml, "a.php", "TfraHtmlEditor"},
+                           TCase{TNuLangType::ltCss, "a.css", "TfraCssEditor"},
+                           TCase{TNuLangType::ltJs, "a.ts", "TfraJavaScriptEditor"},
+                           TCase{TNuLangType::ltPlainText, "a.json", "TfraTextEditor"}}) {
+      QCOMPARE(LangTypeOfFile(QString::fromLatin1(c.File)), c.Lang);
+      std::unique_ptr<TfraBaseEditor> frame(
+          CreateEditorFrame(c.Lang, QString::fromLatin1(c.File), &page, nullptr));
+      QCOMPARE(frame->metaObject()->className(), c.Class);
+    }
+    QCOMPARE(TfraHtmlEditor::GetSupportedFiles(QStringLiteral(";")),
+             QStringLiteral(".htm;.html;.xhtml;.php"));
+    QCOMPARE(TfraJavaScriptEditor::GetSupportedFiles(QStringLiteral(",")),
+             QStringLiteral(".js,.ts"));
+    QVERIFY(TfraImgViewer::IsFileSupported(QStringLiteral("x/LOGO.SVG")));
+    QVERIFY(!TfraTextEditor::IsFileSupported(QStringLiteral("x.html")));
+    TfraTextEditor text(QStringLiteral("a.txt"), &page);
+    QVERIFY(!text.SupportsWebPreview());
+    QVERIFY(text.findChild<QWidget*>(QStringLiteral("pnlNav"))->isHidden());
+  }
+
+  void htmlTypingAids_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("caretAfter");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<QString>("afterCaret");
+    QTest::newRow("</ in a div closes the div") << "<div>hello\n"
+                                                << "hello"
+                                                << "</"
+                                                << "<div>hello</div>\n"
+                                                << "div>\n";
+    QTest::newRow("</ in the middle of a text") << "<div>ab cd</div>"
+                                                << "ab"
+                                                << "</"
+                                                << "<div>ab</div> cd</div>"
+                                                << "div> cd</div>";
+    QTest::newRow("</ after a void element closes its parent") << "<p>a<br>b\n"
+                                                               << "<br>b"
+                                                               << "</"
+                                                               << "<p>a<br>b</p>\n"
+                                                               << "p>\n";
+    QTest::newRow("</ after a start tag adds nothing") << "<div>\n"
+                                                       << "<div>"
+                                                       << "</"
+                                                       << "<div></\n"
+                                                       << "\n";
+    QTest::newRow("= after an attribute name quotes") << "<a href>x</a>"
+                                                      << "href"
+                                                      << "="
+                                                      << "<a href=\"\">x</a>"
+                                                      << "\">x</a>";
+    QTest::newRow("= in text stays alone") << "<p>a</p>"
+                                           << "<p>a"
+                                           << "="
+                                           << "<p>a=</p>"
+                                           << "</p>";
+  }
+  void htmlTypingAids() {
+    QFETCH(QString, text);
+    QFETCH(QString, caretAfter);
+    QFETCH(QString, typed);
+    QFETCH(QString, expected);
+    QFETCH(QString, afterCaret);
+    TFilePageInfo page;
+    TfraHtmlEditor editor(QStringLiteral("Noname1.html"), &page);
+    editor.SetEditorText(text, true);
+    editor.ForceParseSourceCode();
+    PutCaret(editor, caretAfter, static_cast<int>(caretAfter.size()));
+    QTest::keyClicks(editor.Editor(), typed);
+    QCOMPARE(editor.GetEditorText(), expected);
+    QCOMPARE(editor.GetEditorText().mid(editor.GetCaretPos()), afterCaret);
+  }
+
+  void cssBraceOpensABlockOnlyOutsideBlocks() {
+    TFilePageInfo page;
+    TfraCssEditor editor(QStringLiteral("Noname1.css"), &page);
+    editor.Editor()->Send(TnuCodeEditor::SCI_SETEOLMODE, TnuCodeEditor::SC_EOL_CRLF);
+    editor.SetEditorText(QStringLiteral("a { color: red; }\r\n"), true);
+    QTRY_VERIFY(editor.CssRules() && editor.CssRules()->Count() == 1);
+    editor.SetSelectionPos(19, 19);
+    QTest::keyClicks(editor.Editor(), QStringLiteral("b {"));
+    QCOMPARE(editor.GetEditorText(), QStringLiteral("a { color: red; }\r\nb {\r\n\t\r\n}"));
+    QCOMPARE(editor.GetCaretPos(), 25);  // on the indented empty line
+
+    editor.SetEditorText(QStringLiteral("a { color: red;\r\n"), true);
+    QTRY_VERIFY(editor.CssRules() && editor.CssRules()->Rules(0)->PosEnd < 19);
+    QTRY_COMPARE(editor.GetProcessedSourceCode(), editor.GetEditorText());
+    editor.SetSelectionPos(17, 17);
+    QTest::keyClicks(editor.Editor(), QStringLiteral("{"));
+    QCOMPARE(editor.GetEditorText(), QStringLiteral("a { color: red;\r\n{"));
+  }
+
+  // A burst of keystrokes gives the preview one notice, after the last of them.
+  void cssPreviewNoticeFollowsTheLastKeystroke() {
+    TFilePageInfo page;
+    TfraCssEditor editor(QStringLiteral("Noname1.css"), &page);
+    TListener edited(GlobalMsgs::cssedtr_css_edited);
+    QTest::keyClicks(editor.Editor(), QStringLiteral("p{"));
+    QTest::keyClicks(editor.Editor(), QStringLiteral("color:red"));
+    QVERIFY(edited.Values.isEmpty());
+    QVERIFY(editor.NotifyWebPreviewTimer()->isActive());
+    QCOMPARE(editor.NotifyWebPreviewTimer()->interval(), 50);
+    QTRY_COMPARE(edited.Values.size(), 1);
+    QCOMPARE(edited.Values[0].AsString(), editor.GetFileNameOrUrl());
+    QCOMPARE(edited.Senders[0], static_cast<ICodeEditor*>(&editor));
+    QTest::qWait(150);
+    QCOMPARE(edited.Values.size(), 1);
+  }
+
+  void htmlParseBroadcastsTheMarkedUpPage() {
+    TFilePageInfo page;
+    TfraHtmlEditor editor(QStringLiteral("Noname1.html"), &page);
+    TListener edited(GlobalMsgs::htmledtr_html_edited);
+    editor.SetEditorText(QStringLiteral("<body><div class=\"x\">hi</div></body>"), false);
+    QTRY_COMPARE(edited.Values.size(), 1);
+    QVERIFY(editor.HtmlNodes());
+    const tesselo::TNuHtmlNode* div = editor.GetHtmlNodeAt(7);
+    QCOMPARE(div->GetTagName(true), std::string("div"));
+    QVERIFY(edited.Values[0].AsString().contains(
+        QStringLiteral("<div class=\"x\" lumeid=\"%1\">").arg(div->UID)));
+    QCOMPARE(editor.GetProcessedSourceCode(), edited.Values[0].AsString());
+    QTest::qWait(50);
+    QCOMPARE(edited.Values.size(), 1);  // one per parse
+  }
+
+  void htmlCaretAnnouncesEachElementOnceAndDrivesThePathBar() {
+    TFilePageInfo page;
+    auto* editor = new TfraHtmlEditor(QStringLiteral("Noname1.html"), &page, FWindow.get());
+    FWindow->show();
+    const QString text = QStringLiteral(
+        "<html><body><div id=\"main\" class=\"a\">one two</div>\n<p>three</p></body></html>");
+    editor->SetEditorText(text, true);
+    editor->ForceParseSourceCode();
+    TListener inspect(GlobalMsgs::htmledtr_force_inspect_html_node);
+
+    PutCaret(*editor, QStringLiteral("one"), 1);
+    QTRY_COMPARE(inspect.Values.size(), 1);
+    const tesselo::TNuHtmlNode* div = editor->GetCurrentHtmlStartTag(QString());
+    QCOMPARE(inspect.Values[0].AsInt64(), div->UID);
+    QTRY_COMPARE(editor->DomNav()->Text(), QStringLiteral("html\\body\\div#main.a"));
+    PutCaret(*editor, QStringLiteral("two"), 2);
+    QTest::qWait(50);
+    QCOMPARE(inspect.Values.size(), 1);
+    PutCaret(*editor, QStringLiteral("three"));
+    QTRY_COMPARE(inspect.Values.size(), 2);
+    QCOMPARE(editor->GetCurrentHtmlStartTag(QString())->GetTagName(true), std::string("p"));
+    QTRY_COMPARE(editor->DomNav()->Text(), QStringLiteral("html\\body\\p"));
+
+    // A click on "body" selects its start tag; a double-click on "html" selects the element.
+    TPathBar* bar = editor->DomNav();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->ItemRect(1).center());
+    QCOMPARE(editor->GetSelectedText(), QStringLiteral("<body>"));
+    QTest::mouseDClick(bar, Qt::LeftButton, {}, bar->ItemRect(0).center());
+    QCOMPARE(editor->GetSelectedText(), text);
+    QCOMPARE(editor->GetCaretPos(), 0);
+  }
+
+  void previewClicksSelectTheSourceAlsoInIncludedFiles() {
+    const QString inc = FDir->filePath(QStringLiteral("inc.php"));
+    const QString pageFile = FDir->filePath(QStringLiteral("page.php"));
+    WriteText(inc, QStringLiteral("<nav>\n<a href=\"x.html\">menu</a>\n</nav>\n"));
+    WriteText(pageFile,
+              QStringLiteral("<body>\n<?php include(\"inc.php\"); ?>\n<p>three</p>\n</body>\n"));
+    // The parse worker reads the included file through the window's editor-text server.
+    TsApp().SetMainForm(FWindow.get());
+    TIpcSvr server(FWindow.get());
+    QVERIFY(server.Start());
+    TFilePageInfo page;
+    auto* editor = new TfraHtmlEditor(QStringLiteral("Noname1.php"), &page, FWindow.get());
+    FWindow->Editors.push_back(editor);
+    FWindow->show();
+    TListener parsed(GlobalMsgs::htmledtr_html_edited);
+    QVERIFY(editor->LoadFromFile(pageFile, false, false));
+    QTRY_COMPARE(parsed.Values.size(), 1);
+    QVERIFY(parsed.Values[0].AsString().contains(QStringLiteral("menu</a>")));
+    const tesselo::TNuHtmlNodeList* nodes = editor->HtmlNodes();
+    const auto find = [&](const std::string& aTag, bool aIncluded) {
+      for (int i = 0; i < nodes->Count(); ++i) {
+        if (nodes->Nodes(i)->GetTagName(true) == aTag && nodes->Nodes(i)->IsStartTag() &&
+            (nodes->Nodes(i)->ParentFile != nullptr) == aIncluded)
+          return nodes->Nodes(i);
+      }
+      return static_cast<tesselo::TNuHtmlNode*>(nullptr);
+    };
+    const auto locate = [&](std::int64_t aHandle, const tesselo::TNuHtmlNode* aNode, int aText,
+                            int aChar) {
+      TProcessMessage msg(QStringLiteral("locate"),
+                          {QVariant::fromValue<qint64>(aHandle),
+                           QVariant::fromValue<qint64>(aNode->UID), aText, aChar});
+      TGlobalMsgMgr::Inst().BroadcastMsg(GlobalMsgs::WebPreview_LocateHtmlSourceCode,
+                                         TMsgValue::FromObject(&msg), TMsgValue());
+    };
+    QVERIFY(find("p", false) && find("a", true));
+
+    locate(editor->GetEditorId() + 1000, find("p", false), -1, -1);  // another editor's
+    QTest::qWait(30);
+    QCOMPARE(editor->GetSelectedText(), QString());
+    locate(editor->GetEditorId(), find("p", false), -1, -1);
+    QTRY_COMPARE(editor->GetSelectedText(), QStringLiteral("<p>"));
+    QCOMPARE(editor->UserSelectedNodeUIDInPreview(), find("p", false)->UID);
+    locate(editor->GetEditorId(), find("p", false), 0, 2);
+    QTRY_COMPARE(editor->GetCaretPos(),
+                 editor->GetEditorText().indexOf(QStringLiteral("three")) + 2);
+
+    locate(editor->GetEditorId(), find("a", true), -1, -1);
+    QTRY_COMPARE(FWindow->Editors.size(), std::size_t(2));
+    TfraBaseEditor* incEditor = FWindow->Editors[1];
+    QCOMPARE(incEditor->GetFileName(), inc);
+    QCOMPARE(incEditor->GetSelectedText(), QStringLiteral("<a href=\"x.html\">"));
+
+    // An edit of the included file in its editor makes the page parse again.
+    TListener edited(GlobalMsgs::htmledtr_html_edited);
+    incEditor->SetEditorText(QStringLiteral("<nav>changed</nav>"), false);
+    QTRY_VERIFY(edited.Senders.contains(static_cast<ICodeEditor*>(editor)));
+    const auto fromPage = edited.Senders.indexOf(static_cast<ICodeEditor*>(editor));
+    QVERIFY(edited.Values[fromPage].AsString().contains(QStringLiteral("\">changed</nav>")));
+  }
+
+  void referencedFilesAndTagEdits() {
+    const QString pageFile = FDir->filePath(QStringLiteral("index.html"));
+    WriteText(pageFile, QStringLiteral("<head><link rel=\"stylesheet\" href=\"css/site.css\">"
+                                       "<script src=\"./app.js\"></script></head>\n"
+                                       "<DIV class=\"x\">caf\u00e9 <b>bold</b></DIV>\n"));
+    TFilePageInfo page;
+    TfraHtmlEditor editor(QStringLiteral("Noname1.html"), &page);
+    QVERIFY(!editor.IsReferencingFile(FDir->filePath(QStringLiteral("css/site.css"))));
+    QVERIFY(editor.LoadFromFile(pageFile, false, false));
+    editor.ForceParseSourceCode();
+    QVERIFY(editor.IsReferencingFile(FDir->filePath(QStringLiteral("css/site.css"))));
+    QVERIFY(editor.IsReferencingFile(FDir->filePath(QStringLiteral("app.js"))));
+    QVERIFY(!editor.IsReferencingFile(FDir->filePath(QStringLiteral("other.css"))));
+
+    PutCaret(editor, QStringLiteral("href=\"css"));
+    QCOMPARE(editor.GetFileNameAtCaret(), QStringLiteral("css/site.css"));
+
+    // The tag is rewritten with the new attribute; the author's spelling of the name stays.
+    PutCaret(editor, QStringLiteral("caf"));
+    editor.SetHtmlTagAttrValue(editor.GetCurrentHtmlStartTag(QString()), QStringLiteral("title"),
+                               QStringLiteral("say \"hi\""), false);
+    QVERIFY(editor.GetEditorText().contains(QStringLiteral(
+        "<DIV class=\"x\" title=\"say &quot;hi&quot;\">caf\u00e9 <b>bold</b></DIV>")));
+    // The parse now describes older text: a rewrite from it is refused rather than misplaced.
+    editor.ConvertHtmlTagToText(
+        static_cast<int>(editor.GetEditorText().indexOf(QStringLiteral("bold"))));
+    QVERIFY(editor.GetEditorText().contains(QStringLiteral("<b>bold</b>")));
+
+    editor.ForceParseSourceCode();
+    editor.ConvertHtmlTagToText(
+        static_cast<int>(editor.GetEditorText().indexOf(QStringLiteral("bold"))));
+    QVERIFY(editor.GetEditorText().contains(QStringLiteral("caf\u00e9 bold</DIV>")));
+    QCOMPARE(editor.GetSelectedText(), QStringLiteral("bold"));
+    editor.ForceParseSourceCode();
+    editor.ConvertHtmlTagToText(
+        static_cast<int>(editor.GetEditorText().indexOf(QStringLiteral("<DIV"))));
+    QVERIFY(editor.GetEditorText().endsWith(QStringLiteral("</head>\ncaf\u00e9 bold\n")));
+    QCOMPARE(editor.GetSelectedText(), QStringLiteral("caf\u00e9 bold"));
+    Q_UNUSED(ReadText);
+  }
+
+  void cssTreeListsSortedSelectorsAndFollowsTheCaret() {
+    TFilePageInfo page;
+    auto* editor = new TfraCssEditor(QStringLiteral("Noname1.css"), &page, FWindow.get());
+    FWindow->show();
+    static_cast<QToolButton*>(editor->NavHeader())->click();  // unfold the pane
+    editor->SetEditorText(QStringLiteral("nav a { color: red; }\n.box, p { margin: 0; }\n"), true);
+    QTreeWidget* tree = editor->NavTree();
+    QTRY_COMPARE(tree->topLevelItemCount(), 2);
+    QCOMPARE(static_cast<QToolButton*>(editor->NavHeader())->text(),
+             QStringLiteral(" Selectors (2)"));
+    QCOMPARE(tree->topLevelItem(0)->text(0), QStringLiteral(".box, p"));
+    QVERIFY(editor->ContainsStyle(QStringLiteral("nav a"), QStringLiteral("color"),
+                                  QStringLiteral("red"), QString()));
+    QVERIFY(!editor->ContainsStyle(QStringLiteral("nav a"), QStringLiteral("color"),
+                                   QStringLiteral("blue"), QString()));
+
+    tree->setCurrentItem(tree->topLevelItem(1));
+    QTRY_COMPARE(editor->GetSelectedText(), QStringLiteral("nav a"));
+    PutCaret(*editor, QStringLiteral("margin"));
+    QTRY_COMPARE(tree->currentItem(), tree->topLevelItem(0));
+    QCOMPARE(editor->GetCaretPos(), editor->GetEditorText().indexOf(QStringLiteral("margin")));
+  }
+
+  void jsTreeFromTheOutline() {
+    TFilePageInfo page;
+    auto* editor = new TfraJavaScriptEditor(QStringLiteral("Noname1.js"), &page, FWindow.get());
+    FWindow->show();
+    static_cast<QToolButton*>(editor->NavHeader())->click();
+    const QString data = QStringLiteral(TESSELO_TEST_DATA_DIR "/parsers/js/");
+    editor->SetEditorText(ReadText(data + QStringLiteral("outline.js")), true);
+    QTest::qWait(30);
+    QTreeWidget* tree = editor->NavTree();
+    QCOMPARE(tree->topLevelItemCount(), 0);  // no outline yet
+    editor->OutlineJsonArrived(ReadText(data + QStringLiteral("outline.json")));
+    QTRY_COMPARE(tree->topLevelItemCount(), 2);
+    QCOMPARE(static_cast<QToolButton*>(editor->NavHeader())->text(),
+             QStringLiteral(" Objects/Functions"));
+    QCOMPARE(tree->topLevelItem(0)->text(0), QStringLiteral("app{}"));
+    QCOMPARE(tree->topLevelItem(1)->text(0), QStringLiteral("Zed()"));
+
+    tree->setCurrentItem(tree->topLevelItem(1));
+    QTRY_COMPARE(editor->GetSelectedText().left(3), QStringLiteral("Zed"));
+    PutCaret(*editor, QStringLiteral("return 1"));
+    QTRY_VERIFY(tree->currentItem() && tree->currentItem()->text(0) == QStringLiteral("init()"));
+
+    editor->OutlineJsonArrived(QString());  // the script environment had nothing to say
+    QTest::qWait(30);
+    QCOMPARE(tree->topLevelItemCount(), 2);
+  }
+
+ private:
+  std::unique_ptr<QTemporaryDir> FDir;
+  std::unique_ptr<TEditorsWindow> FWindow;
+};
+
+QTEST_MAIN(TstLangEditors)
+#include "tst_lang_editors.moc"

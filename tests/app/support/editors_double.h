@@ -1,0 +1,71 @@
+#pragma once
+
+// A stand-in for the main window where a test needs editors without tabs: it answers the
+// collection and window operations over a plain list of editor frames.
+#include <QWidget>
+#include <vector>
+
+#include "editors/editor_frame.h"
+#include "shell/editor_interfaces.h"
+#include "shell/file_page_info.h"
+
+class TEditorsDouble : public QWidget, public ICodeEditors, public IMainForm {
+ public:
+  std::vector<TfraBaseEditor*> Editors;
+  ICodeEditor* Activated = nullptr;
+
+  // ICodeEditors
+  void ActivateCodeEditor(ICodeEditor* aCodeEditor, bool) override { Activated = aCodeEditor; }
+  ICodeEditor* CreateNewFile(TNuLangType, const QString&, const QString&, const QString&, const QString&, bool,
+                             bool) override {
+    return nullptr;
+  }
+  ICodeEditor* GetActiveCodeEditor() const override { return Activated; }
+  ICodeEditor* GetCodeEditorByFileName(const QString& aFileName, bool) const override {
+    for (auto* e : Editors) {
+      if (e->GetFileName() == aFileName) {
+        return e;
+      }
+    }
+    return nullptr;
+  }
+  ICodeEditor* GetCodeEditorByFileNameOrUrl(const QString& aName) const override {
+    return GetCodeEditorByFileName(aName, false);
+  }
+  QString GetEditorContentByRemoteUrl(const QString&) const override { return {}; }
+  QString GetEditorContentByFileName(const QString& aFileName) const override {
+    const ICodeEditor* e = GetCodeEditorByFileName(aFileName, false);
+    return e ? e->GetEditorText() : QString();
+  }
+  bool IsFileOpened(const QString& aFileName) const override { return GetCodeEditorByFileName(aFileName, false); }
+  ICodeEditor* OpenFile(const QString&, bool, bool, IWebPreview*) override { return nullptr; }
+  QList<ICodeEditor*> GetAllCodeEditors() const override { return {Editors.begin(), Editors.end()}; }
+  ICodeEditor* GetCodeEditorById(std::int64_t aId) const override {
+    for (auto* e : Editors) {
+      if (e->GetEditorId() == aId) {
+        return e;
+      }
+    }
+    return nullptr;
+  }
+  ICodeEditor* GetCodeEditorByRemoteUrl(const QString&) const override { return nullptr; }
+  int GetCodeEditorCount() const override { return static_cast<int>(Editors.size()); }
+
+  // IMainForm
+  void AddNewStartPageTab() override {}
+  void CloseActiveTab() override {}
+  void CopyActiveFileFullPathToClipboard() override {}
+  void EnsureWebPreviewVisibleForCodeEditor(ICodeEditor*) override {}
+  void EvenTwoPartsOfTheWindow() override {}
+  IWebPreview* GetActiveWebPreview() const override { return nullptr; }
+  TPageSplitterState GetSplitStateBetweenCodeEditorAndPreview(const TFilePageInfo*) const override {
+    return TPageSplitterState::pssNormal;
+  }
+  TTabContentLayout GetTabContentLayout() const override { return TTabContentLayout::tclPreviewRight; }
+  void SetSplitStateBetweenCodeEditorAndPreview(TFilePageInfo*, TPageSplitterState) override {}
+  void MoveSplitterBy(int) override {}
+  void MaximizeOrRestoreWebPreview(int) override {}
+  bool OpenUrlInNewWebPreviewTab(const QString&, bool) override { return false; }
+  void ShowActiveFileInWindowsExplorer() override {}
+  void OpenFileFromCommandLine(const QString&, bool) override {}
+};

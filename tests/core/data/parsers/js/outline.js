@@ -1,0 +1,7 @@
+var app = {
+  init: function () {
+    return 1;
+  },
+  cfg: { debug: true }
+};
+function Zed(a) { return a; }

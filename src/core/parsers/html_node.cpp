@@ -115,6 +115,10 @@ std::string TNuHtmlNode::GetLinkedFileName() const {
 }
 
 bool TNuHtmlNode::IsSelfClosingTag(std::string_view aTagName) {
+  // Asked for every start tag: most names are longer or shorter than any void element.
+  if (aTagName.size() < 2 || aTagName.size() > 7) {
+    return false;
+  }
   return std::any_of(kVoidElements.begin(), kVoidElements.end(),
                      [&](std::string_view v) { return EqualsIgnoreAsciiCase(v, aTagName); });
 }

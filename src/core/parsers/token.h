@@ -15,8 +15,8 @@ class TNuTokenList;
 // that fills them.
 class TNuToken {
  public:
-  TNuToken();
-  virtual ~TNuToken();
+  TNuToken() = default;
+  virtual ~TNuToken() = default;
   TNuToken(const TNuToken&) = delete;
   TNuToken& operator=(const TNuToken&) = delete;
 
@@ -59,7 +59,10 @@ class TNuTokenList {
   TNuToken* Items(int aIdx) const { return FItems[static_cast<std::size_t>(aIdx)]; }
 
   // Appends the token; an owning list takes it over.
-  TNuToken* Add(TNuToken* aToken);
+  TNuToken* Add(TNuToken* aToken) {
+    FItems.push_back(aToken);
+    return aToken;
+  }
   TNuToken* Add(std::unique_ptr<TNuToken> aToken) { return Add(aToken.release()); }
   void Delete(int aIdx);
   // A derived list that frees its tokens its own way calls Clear() in its own destructor.

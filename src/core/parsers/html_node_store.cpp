@@ -1,6 +1,7 @@
 #include "core/parsers/html_node_store.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -88,6 +89,12 @@ char* THtmlNodeStore::NewBlock(std::size_t aMinSize) {
 
 void* THtmlNodeStore::Allocate(std::size_t aSize) {
   const std::size_t size = (aSize + kAlign - 1) / kAlign * kAlign;
+  // Texts leave the cursor anywhere: objects start at the next aligned address. Blocks are
+  // aligned, so the padding never runs past a block's end.
+  const std::size_t misalignment = reinterpret_cast<std::uintptr_t>(FCursor) % kAlign;
+  if (misalignment != 0) {
+    FCursor += std::min<std::size_t>(kAlign - misalignment, FLimit - FCursor);
+  }
   if (static_cast<std::size_t>(FLimit - FCursor) < size) {
     FCursor = NewBlock(size);
     FLimit = FCursor + FBlocks.back().Size;

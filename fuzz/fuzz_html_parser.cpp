@@ -42,13 +42,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::size_t nextByte = 0;
   for (int i = 0; i < nodes.Count(); ++i) {
     const TNuHtmlNode* n = nodes.Nodes(i);
-    if (n->PosStart != nextPos || n->ByteStart != nextByte || n->ByteEnd <= n->ByteStart ||
+    const std::size_t byteEnd = i + 1 < nodes.Count() ? nodes.Nodes(i + 1)->ByteStart : size;
+    if (n->PosStart != nextPos || n->ByteStart != nextByte || byteEnd <= n->ByteStart ||
         n->PosEnd - n->PosStart !=
-            Utf8CountChars(text.data() + n->ByteStart, text.data() + n->ByteEnd)) {
+            Utf8CountChars(text.data() + n->ByteStart, text.data() + byteEnd) ||
+        (n->DiHtmlTag != nullptr &&
+         n->DiHtmlTag->Source != text.substr(n->ByteStart, byteEnd - n->ByteStart))) {
       std::abort();
     }
     nextPos = n->PosEnd;
-    nextByte = n->ByteEnd;
+    nextByte = byteEnd;
     (void)n->GetFriendlyTagName();
     (void)n->IsVisibleHtmlTag();
   }

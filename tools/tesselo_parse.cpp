@@ -90,8 +90,8 @@ json NodesToJson(const TNuHtmlNodeList& aNodes) {
                    {"startNode", UidOf(n.StartNode)},
                    {"endNode", UidOf(n.EndNode)},
                    {"parentFile", UidOf(n.ParentFile)},
-                   {"file", n.FileName},
-                   {"content", n.Content}});
+                   {"file", std::string(n.FileName)},
+                   {"content", std::string(n.Content)}});
   }
   return out;
 }

@@ -40,6 +40,6 @@ void BM_ParseCss(benchmark::State& state) {
   state.SetBytesProcessed(
       static_cast<std::int64_t>(state.iterations() * bench::TotalBytes(Sheets())));
 }
-BENCHMARK(BM_ParseCss)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParseCss)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

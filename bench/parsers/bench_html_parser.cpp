@@ -1,6 +1,7 @@
 // The HTML parse that runs on every edit: node list and page copy together, on real pages
-// (TESSELO_BENCH_HTML: a file or a folder, see compare-peers.sh). Gumbo, when its library is
-// installed, is measured in the same run on the same pages.
+// (TESSELO_BENCH_HTML: a file or a folder, see compare-peers.sh), timed by the wall clock as
+// the peers are. Gumbo, when its library is installed, is measured in the same run on the same
+// pages.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -54,7 +55,7 @@ void BM_ParseHtml(benchmark::State& state) {
   state.SetBytesProcessed(
       static_cast<std::int64_t>(state.iterations() * bench::TotalBytes(Pages())));
 }
-BENCHMARK(BM_ParseHtml)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParseHtml)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ParseHtml2MiBPage(benchmark::State& state) {
   const std::string& page = TwoMiBPage();
@@ -66,7 +67,7 @@ void BM_ParseHtml2MiBPage(benchmark::State& state) {
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * page.size()));
 }
-BENCHMARK(BM_ParseHtml2MiBPage)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParseHtml2MiBPage)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The page copy alone (no node list), as the preview's reload path could use it.
 void BM_PageCopyOnly(benchmark::State& state) {
@@ -80,7 +81,7 @@ void BM_PageCopyOnly(benchmark::State& state) {
   state.SetBytesProcessed(
       static_cast<std::int64_t>(state.iterations() * bench::TotalBytes(Pages())));
 }
-BENCHMARK(BM_PageCopyOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PageCopyOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 #ifdef TESSELO_HAVE_GUMBO
 void BM_PeerGumbo(benchmark::State& state) {
@@ -95,7 +96,7 @@ void BM_PeerGumbo(benchmark::State& state) {
   state.SetBytesProcessed(
       static_cast<std::int64_t>(state.iterations() * bench::TotalBytes(Pages())));
 }
-BENCHMARK(BM_PeerGumbo)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PeerGumbo)->Unit(benchmark::kMillisecond)->UseRealTime();
 #endif
 
 }  // namespace

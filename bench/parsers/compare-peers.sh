@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs our HTML and CSS parsers and their peers on the same real documents in the same run and
-# prints the speeds and ratios. The peers and the documents (real pages from
+# prints the speeds and ratios, per page (as the editor parses) and for all pages as one
+# document. The peers and the documents (real pages from
 # htmlparser-benchmark, bootstrap's style sheet) come from bench/package.json and are installed
 # here, never committed. Gumbo is measured by bench_html_parser when libgumbo-dev is installed.
 #   bench/parsers/compare-peers.sh [BUILD_DIR]
@@ -26,22 +27,49 @@ cat "$pages"/*.html > "$work/pages.html"
 
 speed() { awk '{print $(NF-1)}'; }  # "<seconds> s <MB/s> MB/s" -> MB/s
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+# Google Benchmark JSON -> "<name> <MB/s> <ms per iteration>" per benchmark (wall clock, 10^6 B).
+gbench() {
+  node -e '
+    const r = JSON.parse(require("fs").readFileSync(0, "utf8"));
+    for (const b of r.benchmarks)
+      console.log(b.name, (b.bytes_per_second / 1e6).toFixed(1), b.real_time.toFixed(2));'
+}
+field() { awk -v n="$1" -v f="$2" '$1 == n {print $f}'; }
 
+# Each page on its own, as the editor parses one document: ours and gumbo in one process (Google
+# Benchmark), htmlparser2 in node, all on the same 258 files.
+pages_json=$(TESSELO_BENCH_HTML=$pages "$build/bench/bench_html_parser" --benchmark_min_time=2 \
+  --benchmark_format=json 2>/dev/null | gbench)
+css_json=$(TESSELO_BENCH_CSS=$sheet "$build/bench/bench_css_parser" --benchmark_min_time=2 \
+  --benchmark_format=json 2>/dev/null | gbench)
+ours_pages=$(echo "$pages_json" | field BM_ParseHtml/real_time 2)
+copy_pages=$(echo "$pages_json" | field BM_PageCopyOnly/real_time 2)
+gumbo_pages=$(echo "$pages_json" | field BM_PeerGumbo/real_time 2)
+two_mib_ms=$(echo "$pages_json" | field BM_ParseHtml2MiBPage/real_time 3)
+ours_css_gb=$(echo "$css_json" | field BM_ParseCss/real_time 2)
+peer_pages=$(node "$here/peers.mjs" html-pages "$pages" "$repeat_html" | field htmlparser2 3)
+
+# All pages as one document (24 MB), and the style sheet, timed from outside by tesselo-parse.
 ours_html=$("$build/bin/tesselo-parse" html --repeat "$repeat_html" "$work/pages.html" | speed)
 ours_css=$("$build/bin/tesselo-parse" css --repeat "$repeat_css" "$sheet" | speed)
 peer_html=$(node "$here/peers.mjs" html "$work/pages.html" "$repeat_html")
 peer_css=$(node "$here/peers.mjs" css "$sheet" "$repeat_css")
-htmlparser2=$(echo "$peer_html" | awk '$1 == "htmlparser2" {print $3}')
-csstree=$(echo "$peer_css" | awk '$1 == "css-tree" {print $3}')
-postcss=$(echo "$peer_css" | awk '$1 == "postcss" {print $3}')
+htmlparser2=$(echo "$peer_html" | field htmlparser2 3)
+csstree=$(echo "$peer_css" | field css-tree 3)
+postcss=$(echo "$peer_css" | field postcss 3)
 
-echo "HTML: $(du -h "$work/pages.html" | cut -f1) of real pages ($(ls "$pages" | wc -l) files), $repeat_html runs"
+echo "Load average at the end: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores (MB = 10^6 bytes, wall clock)"
+echo "HTML, each of $(ls "$pages" | wc -l) real pages parsed on its own ($(du -sh "$pages" | cut -f1)):"
+echo "  tesselo (node list + page copy)  $ours_pages MB/s"
+echo "  tesselo (page copy only)         $copy_pages MB/s"
+echo "  htmlparser2 (parseDocument)      $peer_pages MB/s   ratio $(ratio "$ours_pages" "$peer_pages")"
+[ -n "$gumbo_pages" ] &&
+  echo "  gumbo                            $gumbo_pages MB/s   ratio $(ratio "$ours_pages" "$gumbo_pages")"
+echo "  a 2 MiB page                     $two_mib_ms ms"
+echo "HTML, all pages as one 24 MB document, $repeat_html runs:"
 echo "  tesselo (node list + page copy)  $ours_html MB/s"
 echo "  htmlparser2 (parseDocument)      $htmlparser2 MB/s   ratio $(ratio "$ours_html" "$htmlparser2")"
-echo "CSS: bootstrap.css ($(du -h "$sheet" | cut -f1)), $repeat_css runs"
-echo "  tesselo (rule list)              $ours_css MB/s"
+echo "CSS: bootstrap.css ($(du -h "$sheet" | cut -f1)), $repeat_css runs:"
+echo "  tesselo (rule list)              $ours_css MB/s   (Google Benchmark: $ours_css_gb MB/s)"
 echo "  css-tree (no value parsing)      $csstree MB/s   ratio $(ratio "$ours_css" "$csstree")"
 echo "  postcss                          $postcss MB/s   ratio $(ratio "$ours_css" "$postcss")"
-echo "Google Benchmark on the same documents (gumbo in the same process when installed):"
-TESSELO_BENCH_HTML=$pages "$build/bench/bench_html_parser" --benchmark_min_time=1 2>/dev/null | grep '^BM_'
-TESSELO_BENCH_CSS=$sheet "$build/bench/bench_css_parser" --benchmark_min_time=1 2>/dev/null | grep '^BM_'

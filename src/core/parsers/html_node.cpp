@@ -43,20 +43,30 @@ std::int64_t NextHtmlNodeUid() {
   return gNextUid.fetch_add(1, std::memory_order_relaxed);
 }
 
-void TNuHtmlNode::Assign(const THtmlPieceScanner& aParser) {
+void TNuHtmlNode::Assign(const THtmlPieceScanner& aParser, THtmlNodeStore& aStore) {
   const THtmlPiece& piece = aParser.Piece();
   PosStart = piece.PosStart;
   PosEnd = piece.PosEnd;
   ByteStart = piece.ByteStart;
-  ByteEnd = piece.ByteEnd;
   PieceType = piece.PieceType;
   if (PieceType == TDIHtmlPieceType::ptHtmlTag) {
-    DiHtmlTag.emplace(piece.Tag);
-    for (char& c : DiHtmlTag->Name) {
-      c = AsciiToLower(c);
+    // The tag's source is kept whole; the name views it, or a lower-case copy of it when it
+    // was written with capitals.
+    const std::string_view source = aStore.CopyText(aParser.PieceSource());
+    const std::size_t nameOffset =
+        static_cast<std::size_t>(piece.Tag.Name.data() - aParser.PieceSource().data());
+    std::string_view name = source.substr(nameOffset, piece.Tag.Name.size());
+    if (std::any_of(name.begin(), name.end(), [](char c) { return c >= 'A' && c <= 'Z'; })) {
+      char* lower = aStore.BeginText(name.size());
+      for (std::size_t i = 0; i < name.size(); ++i) {
+        lower[i] = AsciiToLower(name[i]);
+      }
+      name = aStore.EndText(lower, name.size());
     }
+    DiHtmlTag = new (aStore.Allocate(sizeof(TNuHtmlNodeTag)))
+        TNuHtmlNodeTag(piece.Tag.TagType, name, source);
   } else {
-    Content = piece.Data;
+    Content = aStore.CopyText(piece.DataView);
   }
 }
 
@@ -64,7 +74,7 @@ std::string TNuHtmlNode::GetTagName(bool aLowerCase) const {
   if (PieceType != TDIHtmlPieceType::ptHtmlTag || !DiHtmlTag) {
     return {};
   }
-  return aLowerCase ? AsciiLower(DiHtmlTag->Name) : DiHtmlTag->Name;
+  return aLowerCase ? AsciiLower(DiHtmlTag->Name) : std::string(DiHtmlTag->Name);
 }
 
 std::string TNuHtmlNode::GetAttrValueByName(std::string_view aAttrName) const {
@@ -87,7 +97,7 @@ std::string TNuHtmlNode::GetFriendlyTagName() const {
 
 std::string TNuHtmlNode::GetLinkedFileName() const {
   if (IsPhp()) {
-    return PhpIncludedFileName;
+    return std::string(PhpIncludedFileName);
   }
   if (!IsHtmlTag()) {
     return {};
@@ -105,6 +115,10 @@ std::string TNuHtmlNode::GetLinkedFileName() const {
 }
 
 bool TNuHtmlNode::IsSelfClosingTag(std::string_view aTagName) {
+  // Asked for every start tag: most names are longer or shorter than any void element.
+  if (aTagName.size() < 2 || aTagName.size() > 7) {
+    return false;
+  }
   return std::any_of(kVoidElements.begin(), kVoidElements.end(),
                      [&](std::string_view v) { return EqualsIgnoreAsciiCase(v, aTagName); });
 }
@@ -150,26 +164,29 @@ TNuHtmlNode* TNuHtmlNode::GetChildTextElementsByIdx(int aIdx) const {
 }
 
 TNuHtmlNodeList::~TNuHtmlNodeList() {
-  Clear();
-  for (TNuHtmlNode* chunk : FStoreChunks) {
-    std::allocator<TNuHtmlNode>().deallocate(chunk, kStoreChunk);
-  }
+  Clear();  // while the store the nodes live in is still there
 }
 
 TNuHtmlNode* TNuHtmlNodeList::NewNode() {
-  if (FStoreUsed == kStoreChunk) {
-    FStoreChunks.push_back(std::allocator<TNuHtmlNode>().allocate(kStoreChunk));
-    FStoreUsed = 0;
-  }
-  auto* node = new (FStoreChunks.back() + FStoreUsed++) TNuHtmlNode;
+  auto* node = new (FStore.Allocate(sizeof(TNuHtmlNode))) TNuHtmlNode;
   node->FInNodeStore = true;
   return node;
+}
+
+std::string_view TNuHtmlNodeList::KeepFileName(std::string_view aFileName) {
+  for (std::string_view kept : FFileNames) {
+    if (kept == aFileName) {
+      return kept;
+    }
+  }
+  FFileNames.push_back(FStore.CopyText(aFileName));
+  return FFileNames.back();
 }
 
 void TNuHtmlNodeList::DisposeToken(TNuToken* aToken) {
   auto* node = static_cast<TNuHtmlNode*>(aToken);
   if (node->FInNodeStore) {
-    node->~TNuHtmlNode();  // its storage goes with the list
+    node->~TNuHtmlNode();  // its memory goes with the list's store
   } else {
     delete node;
   }
@@ -234,20 +251,20 @@ std::string TNuHtmlNodeList::GetHtmlStartTagSnippet(std::string_view aHtmlSrc,
       !(node->IsStartTag() || (node->IsText() && IsWhiteSpaceOnlyAround(node->Content, "<")))) {
     return {};
   }
-  if (node->ByteEnd > aHtmlSrc.size()) {
+  if (node->ByteStart > aHtmlSrc.size()) {
     return {};  // the list belongs to another text
   }
-  const std::string_view piece = aHtmlSrc.substr(node->ByteStart, node->ByteEnd - node->ByteStart);
-  if (!aCutAfterGivenCharPos) {
-    return std::string(piece);
+  // The whole piece, or its first aCharPos + 1 - PosStart characters.
+  const std::string_view rest = aHtmlSrc.substr(node->ByteStart);
+  std::int32_t wanted = node->PosEnd - node->PosStart;
+  if (aCutAfterGivenCharPos) {
+    wanted = std::min(wanted, aCharPos + 1 - node->PosStart);
   }
-  // The first aCharPos + 1 - PosStart characters of the piece.
-  std::int32_t wanted = aCharPos + 1 - node->PosStart;
   std::size_t bytes = 0;
-  while (wanted-- > 0 && bytes < piece.size()) {
-    bytes += Utf8CharLen(piece.data() + bytes, piece.data() + piece.size());
+  while (wanted-- > 0 && bytes < rest.size()) {
+    bytes += Utf8CharLen(rest.data() + bytes, rest.data() + rest.size());
   }
-  return std::string(piece.substr(0, bytes));
+  return std::string(rest.substr(0, bytes));
 }
 
 }  // namespace tesselo

@@ -3,12 +3,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "core/css/css_dom.h"
+#include "core/parsers/html_node_store.h"
 #include "core/parsers/html_piece_scanner.h"
 #include "core/parsers/html_tag.h"
 #include "core/parsers/token.h"
@@ -19,14 +19,18 @@ namespace tesselo {
 // safe to draw from parses on several threads at once.
 std::int64_t NextHtmlNodeUid();
 
+class TNuHtmlNodeList;
+
 // One piece of an HTML document with its source range (PosStart .. PosEnd: 1-based, PosEnd the
 // first character after the piece) and its place in a light element tree. Children holds an
-// element's direct text pieces without owning them.
+// element's direct text pieces without owning them. Its texts (FileName, Content, the tag copy,
+// PhpIncludedFileName) view text held by the node list that made it, so they live as long as
+// the list.
 class TNuHtmlNode : public TNuToken {
  public:
   // Fills the node from the scanner's current piece: positions, type, a copy of the tag with
-  // its name lower-cased, Content from the piece's data.
-  void Assign(const THtmlPieceScanner& aParser);
+  // its name lower-cased, Content from the piece's data. The texts are copied to aStore.
+  void Assign(const THtmlPieceScanner& aParser, THtmlNodeStore& aStore);
 
   bool IsHtmlTag() const { return PieceType == TDIHtmlPieceType::ptHtmlTag && DiHtmlTag; }
   bool IsStartTag() const { return IsHtmlTag() && DiHtmlTag->TagType == TDITagType::ttStartTag; }
@@ -56,22 +60,25 @@ class TNuHtmlNode : public TNuToken {
   // The aIdx-th (0-based) text node among Children; nullptr when there is none.
   TNuHtmlNode* GetChildTextElementsByIdx(int aIdx) const;
 
-  std::string Content;
-  std::unique_ptr<TNuCssRuleList> CssRuleList;
-  std::optional<TNuHtmlTag> DiHtmlTag;
+  // A node is made for every piece on every edit: the fields are ordered so that none leaves a
+  // gap, and the tag copy (only tags have one) lives beside the node in the list's store.
   TDIHtmlPieceType PieceType = TDIHtmlPieceType::ptUndefined;
-  TNuHtmlNode* Parent = nullptr;
-  TNuHtmlNode* StartNode = nullptr;
-  TNuHtmlNode* EndNode = nullptr;
-  TNuHtmlNode* ParentFile = nullptr;
-  std::string PhpIncludedFileName;
-  // The piece's range in bytes of the UTF-8 text it was read from.
-  std::size_t ByteStart = 0;
-  std::size_t ByteEnd = 0;
 
  private:
   friend class TNuHtmlNodeList;
   bool FInNodeStore = false;
+
+ public:
+  std::string_view Content;
+  std::unique_ptr<TNuCssRuleList> CssRuleList;
+  const TNuHtmlNodeTag* DiHtmlTag = nullptr;
+  TNuHtmlNode* Parent = nullptr;
+  TNuHtmlNode* StartNode = nullptr;
+  TNuHtmlNode* EndNode = nullptr;
+  TNuHtmlNode* ParentFile = nullptr;
+  std::string_view PhpIncludedFileName;
+  // Where the piece starts in bytes of the UTF-8 text it was read from.
+  std::size_t ByteStart = 0;
 };
 
 // The nodes of one parse in document order (included files' nodes before their PHP node).
@@ -83,6 +90,12 @@ class TNuHtmlNodeList : public TNuTokenList {
   // A new node made in the list's own store, which spares the allocator one call per piece of
   // a document (the parse runs on every keystroke). Add it to this list: the list destroys it.
   TNuHtmlNode* NewNode();
+  // The list's memory for the texts its nodes view.
+  THtmlNodeStore& Store() { return FStore; }
+  // A copy of aFileName that lives as long as the list, one per file however many nodes use it.
+  std::string_view KeepFileName(std::string_view aFileName);
+  // Makes room for about aCount more nodes.
+  void Reserve(std::size_t aCount) { FItems.reserve(FItems.size() + aCount); }
 
   TNuHtmlNode* Nodes(int aIdx) const { return static_cast<TNuHtmlNode*>(Items(aIdx)); }
 
@@ -104,9 +117,8 @@ class TNuHtmlNodeList : public TNuTokenList {
   void DisposeToken(TNuToken* aToken) override;
 
  private:
-  static constexpr std::size_t kStoreChunk = 256;
-  std::vector<TNuHtmlNode*> FStoreChunks;  // raw storage for kStoreChunk nodes each
-  std::size_t FStoreUsed = kStoreChunk;    // nodes made in the last chunk
+  THtmlNodeStore FStore;
+  std::vector<std::string_view> FFileNames;
 };
 
 }  // namespace tesselo

@@ -1,7 +1,9 @@
 #include "core/parsers/html_parser.h"
 
 #include <algorithm>
+#include <charconv>
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -15,8 +17,9 @@ namespace {
 // The files of the include chain being parsed, outermost first.
 using TIncludeChain = std::vector<std::string>;
 
-// The file named by an include statement in PHP code, as written; empty when there is none.
-std::string FindIncludedFileName(std::string_view aPhpCode) {
+// The file named by an include statement in PHP code, as written (a view into aPhpCode); empty
+// when there is none.
+std::string_view FindIncludedFileName(std::string_view aPhpCode) {
   static const TPcre2Regex kOpening("\\s*include\\(\\s*(\"|')", true, false);
   static const TPcre2Regex kClosing("(\"|')\\s*\\)\\s*;", false, false);
   const auto opening = kOpening.Find(aPhpCode, 0);
@@ -27,11 +30,11 @@ std::string FindIncludedFileName(std::string_view aPhpCode) {
   if (!closing) {
     return {};
   }
-  return std::string(aPhpCode.substr(opening->second, closing->first - opening->second));
+  return aPhpCode.substr(opening->second, closing->first - opening->second);
 }
 
-std::string ResolveIncludedFile(const std::string& aFileName, const std::string& aIncluded) {
-  std::string name = aIncluded;
+std::string ResolveIncludedFile(std::string_view aFileName, std::string_view aIncluded) {
+  std::string name(aIncluded);
   std::replace(name.begin(), name.end(), '\\', '/');
   const std::filesystem::path folder = std::filesystem::path(aFileName).parent_path();
   return (folder / name).lexically_normal().string();
@@ -82,7 +85,7 @@ bool WriteIncludeOrMarker(TNuHtmlNode& aNode, std::string_view aContent, std::st
 
 void LinkEndTag(TNuHtmlNode& aEndTag, std::vector<TNuHtmlNode*>& aStack) {
   aEndTag.Parent = nullptr;
-  const std::string& name = aEndTag.DiHtmlTag->Name;
+  const std::string_view name = aEndTag.DiHtmlTag->Name;
   // Pop elements left open until the one this tag closes; a stray end tag empties the stack.
   while (!aStack.empty() && !EqualsIgnoreAsciiCase(aStack.back()->DiHtmlTag->Name, name)) {
     aStack.pop_back();
@@ -99,27 +102,38 @@ bool ParseHtmlInChain(const std::string& aFileName, std::string_view aSrcCode,
                       std::string& aParsedHtml, TNuHtmlNodeList* aNodeList,
                       TNuHtmlNode* aParentFileNode, const std::stop_token* aThread,
                       IAppFileMgr* aAppFileMgr, TIncludeChain& aChain) {
-  aParsedHtml.clear();
+  // The page copy is written straight into aParsedHtml (a caller that parses again into the
+  // same string reuses its memory) and emptied again when the parse is cancelled.
+  std::string& copy = aParsedHtml;
+  copy.clear();
+  // The file name is kept once for all nodes of the file.
+  const std::string_view fileName =
+      aNodeList != nullptr ? aNodeList->KeepFileName(aFileName) : std::string_view(aFileName);
+  if (aNodeList != nullptr) {
+    // Real pages have about one piece per 25 bytes; room that is never used costs nothing.
+    aNodeList->Reserve(aSrcCode.size() / 16);
+  }
   THtmlPieceScanner scanner(aSrcCode);
-  std::string copy;
-  copy.reserve(aSrcCode.size() + aSrcCode.size() / 8);
+  // Every start tag gains a lumeid of about 16 bytes; dense markup adds up to a third.
+  copy.reserve(aSrcCode.size() + aSrcCode.size() / 3);
   std::vector<TNuHtmlNode*> stack;
   // Without a node list only the page copy is made; one scratch node serves every piece.
   TNuHtmlNode scratch;
-  std::string uidText;
+  char uidText[24];
   while (scanner.Next()) {
     if (aThread != nullptr && aThread->stop_requested()) {
+      copy.clear();
       return false;
     }
     bool skip = false;
     TNuHtmlNode* parent = stack.empty() ? nullptr : stack.back();
     TNuHtmlNode* node = aNodeList != nullptr ? aNodeList->NewNode() : &scratch;
-    node->FileName = aFileName;
+    node->FileName = fileName;
     node->ParentFile = aParentFileNode;
     node->UID = NextHtmlNodeUid();
     THtmlPiece& piece = scanner.Piece();
     if (aNodeList != nullptr) {
-      node->Assign(scanner);
+      node->Assign(scanner, aNodeList->Store());
       node->Parent = parent;
     } else {
       node->PieceType = piece.PieceType;
@@ -127,8 +141,10 @@ bool ParseHtmlInChain(const std::string& aFileName, std::string_view aSrcCode,
     switch (piece.PieceType) {
       case TDIHtmlPieceType::ptHtmlTag:
         if (piece.Tag.TagType != TDITagType::ttEndTag) {
-          uidText = std::to_string(node->UID);
-          piece.Tag.SetAttrValue("lumeid", uidText);
+          const auto written = std::to_chars(std::begin(uidText), std::end(uidText), node->UID);
+          piece.Tag.SetAttrValue(
+              "lumeid", std::string_view(
+                            uidText, static_cast<std::size_t>(written.ptr - std::begin(uidText))));
         }
         if (aNodeList != nullptr) {
           if (piece.Tag.TagType == TDITagType::ttStartTag &&
@@ -140,8 +156,9 @@ bool ParseHtmlInChain(const std::string& aFileName, std::string_view aSrcCode,
         }
         break;
       case TDIHtmlPieceType::ptPHP:
-        skip =
-            WriteIncludeOrMarker(*node, piece.Data, copy, aNodeList, aThread, aAppFileMgr, aChain);
+        // The include name views the PHP code: the node's lasting copy when there is a list.
+        skip = WriteIncludeOrMarker(*node, aNodeList != nullptr ? node->Content : piece.DataView,
+                                    copy, aNodeList, aThread, aAppFileMgr, aChain);
         break;
       case TDIHtmlPieceType::ptStyle:
         if (aNodeList != nullptr) {
@@ -165,7 +182,6 @@ bool ParseHtmlInChain(const std::string& aFileName, std::string_view aSrcCode,
       scanner.WritePiece(copy);
     }
   }
-  aParsedHtml = std::move(copy);
   return true;
 }
 

@@ -14,7 +14,7 @@ bool IsAsciiLetter(char c) {
   return (c | 0x20) >= 'a' && (c | 0x20) <= 'z';
 }
 bool IsTagSpace(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
+  return IsHtmlTagSpace(c);
 }
 
 bool StartsWithNoCase(std::string_view aText, std::size_t aPos, std::string_view aPrefix) {
@@ -67,6 +67,8 @@ void THtmlPieceScanner::Finish(std::size_t aByteEnd) {
 
 bool THtmlPieceScanner::Next() {
   FPiece.Data.clear();
+  FPiece.DataView = {};
+  FPiece.DataIsSource = true;
   FPiece.OpenDelimiter = {};
   FPiece.Terminated = true;
   if (FPos >= FSource.size()) {
@@ -112,8 +114,10 @@ bool THtmlPieceScanner::ScanRawContent() {
   const std::string_view content = FSource.substr(FPos, end - FPos);
   if (type == TDIHtmlPieceType::ptTitle) {
     AppendHtmlTextData(FPiece.Data, content, false);
+    FPiece.DataView = FPiece.Data;
+    FPiece.DataIsSource = false;
   } else {
-    FPiece.Data.assign(content);
+    FPiece.DataView = content;
   }
   Finish(end);
   return true;
@@ -136,6 +140,8 @@ void THtmlPieceScanner::ScanText() {
   }
   FPiece.PieceType = TDIHtmlPieceType::ptText;
   AppendHtmlTextData(FPiece.Data, FSource.substr(FPos, end - FPos), FPreDepth == 0);
+  FPiece.DataView = FPiece.Data;
+  FPiece.DataIsSource = false;
   Finish(end);
 }
 
@@ -146,7 +152,7 @@ void THtmlPieceScanner::ScanDelimited(TDIHtmlPieceType aType, std::size_t aOpenL
   const std::size_t close = FSource.find(aClose, aDataStart);
   const std::size_t dataEnd = close == std::string_view::npos ? FSource.size() : close;
   FPiece.Terminated = close != std::string_view::npos;
-  FPiece.Data.assign(FSource.substr(aDataStart, dataEnd - aDataStart));
+  FPiece.DataView = FSource.substr(aDataStart, dataEnd - aDataStart);
   Finish(FPiece.Terminated ? close + aClose.size() : FSource.size());
 }
 
@@ -189,63 +195,17 @@ void THtmlPieceScanner::ScanTag() {
   while (i < size && !IsTagSpace(FSource[i]) && FSource[i] != '/' && FSource[i] != '>') {
     ++i;
   }
-  tag.Name.assign(FSource.substr(nameStart, i - nameStart));
-  std::size_t attrCount = 0;
+  tag.Name = FSource.substr(nameStart, i - nameStart);
+  // The attribute vector is reused from piece to piece so it keeps its capacity.
+  tag.Attributes.clear();
   bool selfClosing = false;
-  // The attribute records are reused from piece to piece so their strings keep their capacity.
-  while (i < size && FSource[i] != '>') {
-    const char c = FSource[i];
-    if (IsTagSpace(c)) {
-      ++i;
-      continue;
-    }
-    if (c == '/') {
-      ++i;
-      selfClosing = i < size && FSource[i] == '>';
-      continue;
-    }
-    selfClosing = false;
-    const std::size_t attrNameStart = i;
-    ++i;  // the first character may be anything, even '='
-    while (i < size && !IsTagSpace(FSource[i]) && FSource[i] != '/' && FSource[i] != '>' &&
-           FSource[i] != '=') {
-      ++i;
-    }
-    const std::string_view attrName = FSource.substr(attrNameStart, i - attrNameStart);
-    std::size_t j = i;
-    while (j < size && IsTagSpace(FSource[j])) {
-      ++j;
-    }
-    std::string_view value;
-    if (j < size && FSource[j] == '=') {
-      ++j;
-      while (j < size && IsTagSpace(FSource[j])) {
-        ++j;
-      }
-      if (j < size && (FSource[j] == '"' || FSource[j] == '\'')) {
-        const std::size_t close = FSource.find(FSource[j], j + 1);
-        const std::size_t valueEnd = close == std::string_view::npos ? size : close;
-        value = FSource.substr(j + 1, valueEnd - j - 1);
-        i = close == std::string_view::npos ? size : close + 1;
-      } else {
-        const std::size_t valueStart = j;
-        while (j < size && !IsTagSpace(FSource[j]) && FSource[j] != '>') {
-          ++j;
-        }
-        value = FSource.substr(valueStart, j - valueStart);
-        i = j;
-      }
-    }
-    if (tag.TagType != TDITagType::ttEndTag) {
-      if (attrCount == tag.Attributes.size()) {
-        tag.Attributes.emplace_back();
-      }
-      tag.Attributes[attrCount].Name.assign(attrName);
-      tag.Attributes[attrCount].Value.assign(value);
-      ++attrCount;
-    }
-  }
-  tag.Attributes.resize(attrCount);
+  const bool keepAttributes = tag.TagType != TDITagType::ttEndTag;
+  i = ReadHtmlTagAttributes(FSource, i, selfClosing,
+                            [&](std::string_view aName, std::string_view aValue) {
+                              if (keepAttributes) {
+                                tag.Attributes.push_back({aName, aValue});
+                              }
+                            });
   if (selfClosing && tag.TagType == TDITagType::ttStartTag) {
     tag.TagType = TDITagType::ttEmptyElementTag;
   }
@@ -280,11 +240,11 @@ void THtmlPieceScanner::WritePiece(std::string& aOut) const {
       return;
     case TDIHtmlPieceType::ptText:
     case TDIHtmlPieceType::ptTitle:
-      AppendHtmlEscaped(aOut, FPiece.Data);
+      AppendHtmlEscaped(aOut, FPiece.DataView);
       return;
     case TDIHtmlPieceType::ptScript:
     case TDIHtmlPieceType::ptStyle:
-      aOut += FPiece.Data;
+      aOut += FPiece.DataView;
       return;
     default:
       break;
@@ -307,7 +267,7 @@ void THtmlPieceScanner::WritePiece(std::string& aOut) const {
       break;
   }
   aOut += FPiece.OpenDelimiter;
-  aOut += FPiece.Data;
+  aOut += FPiece.DataView;
   aOut += close;
 }
 

@@ -9,7 +9,7 @@
 
 namespace tesselo {
 
-enum class TDIHtmlPieceType {
+enum class TDIHtmlPieceType : std::uint8_t {
   ptUndefined,
   ptASP,
   ptCDataSection,
@@ -40,7 +40,10 @@ struct THtmlPiece {
   std::size_t ByteStart = 0;
   std::size_t ByteEnd = 0;
   // The content without delimiters: decoded and folded for text, decoded for titles, raw
-  // otherwise; empty for tags.
+  // otherwise; empty for tags. DataIsSource tells whether it views the source text itself
+  // (raw content) or Data, the scanner's buffer for decoded text.
+  std::string_view DataView;
+  bool DataIsSource = true;
   std::string Data;
   // The opening delimiter as written ("<!--", "<!DOCTYPE", "<?php", ...) and whether the
   // closing one was found before the end of the text.
@@ -60,6 +63,10 @@ class THtmlPieceScanner {
   bool Next();
   THtmlPiece& Piece() { return FPiece; }
   const THtmlPiece& Piece() const { return FPiece; }
+  // The current piece's text as written.
+  std::string_view PieceSource() const {
+    return FSource.substr(FPiece.ByteStart, FPiece.ByteEnd - FPiece.ByteStart);
+  }
 
   // Writes the current piece to the page copy (the tag as it now stands in Piece().Tag).
   void WritePiece(std::string& aOut) const;

@@ -1,5 +1,7 @@
 #include "core/parsers/html_tag.h"
 
+#include <cstring>
+
 #include "core/common/string_utils.h"
 
 namespace tesselo {
@@ -16,11 +18,11 @@ std::string_view TNuHtmlTag::GetAttrValue(std::string_view aName) const {
 void TNuHtmlTag::SetAttrValue(std::string_view aName, std::string_view aValue) {
   for (TNuHtmlAttr& attr : Attributes) {
     if (EqualsIgnoreAsciiCase(attr.Name, aName)) {
-      attr.Value.assign(aValue);
+      attr.Value = aValue;
       return;
     }
   }
-  Attributes.push_back({std::string(aName), std::string(aValue)});
+  Attributes.push_back({aName, aValue});
 }
 
 void TNuHtmlTag::WriteSource(std::string& aOut) const {
@@ -30,20 +32,68 @@ void TNuHtmlTag::WriteSource(std::string& aOut) const {
     for (const TNuHtmlAttr& attr : Attributes) {
       aOut += ' ';
       aOut += attr.Name;
-      if (!attr.Value.empty()) {
-        aOut += "=\"";
-        for (char c : attr.Value) {
-          if (c == '"') {
-            aOut += "&quot;";
-          } else {
-            aOut += c;
-          }
-        }
-        aOut += '"';
+      if (attr.Value.empty()) {
+        continue;
       }
+      aOut += "=\"";
+      std::string_view rest = attr.Value;
+      // Values seldom hold a double quote: copy the stretches between them whole.
+      while (const void* quote = std::memchr(rest.data(), '"', rest.size())) {
+        const auto before = static_cast<std::size_t>(static_cast<const char*>(quote) - rest.data());
+        aOut.append(rest.data(), before);
+        aOut += "&quot;";
+        rest.remove_prefix(before + 1);
+      }
+      aOut += rest;
+      aOut += '"';
     }
   }
   aOut += TagType == TDITagType::ttEmptyElementTag ? "/>" : ">";
+}
+
+namespace {
+
+// Where the attributes of the tag source aSource ("<name ..." or "</name ...") begin.
+std::size_t AttributesStart(std::string_view aSource) {
+  std::size_t i = 1;
+  if (i < aSource.size() && aSource[i] == '/') {
+    ++i;
+  }
+  while (i < aSource.size() && !IsHtmlTagSpace(aSource[i]) && aSource[i] != '/' &&
+         aSource[i] != '>') {
+    ++i;
+  }
+  return i;
+}
+
+}  // namespace
+
+std::string_view TNuHtmlNodeTag::GetAttrValue(std::string_view aName) const {
+  std::string_view found;
+  bool seen = false;
+  if (TagType != TDITagType::ttEndTag) {
+    bool selfClosing = false;
+    ReadHtmlTagAttributes(Source, AttributesStart(Source), selfClosing,
+                          [&](std::string_view aAttrName, std::string_view aValue) {
+                            if (!seen && EqualsIgnoreAsciiCase(aAttrName, aName)) {
+                              found = aValue;
+                              seen = true;
+                            }
+                          });
+  }
+  return found;
+}
+
+std::vector<TNuHtmlAttr> TNuHtmlNodeTag::Attributes() const {
+  std::vector<TNuHtmlAttr> attributes;
+  if (TagType != TDITagType::ttEndTag) {
+    bool selfClosing = false;
+    ReadHtmlTagAttributes(Source, AttributesStart(Source), selfClosing,
+                          [&](std::string_view aName, std::string_view aValue) {
+                            attributes.push_back({aName, aValue});
+                          });
+  }
+  return attributes;
 }
 
 }  // namespace tesselo

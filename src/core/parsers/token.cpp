@@ -4,9 +4,6 @@
 
 namespace tesselo {
 
-TNuToken::TNuToken() = default;
-TNuToken::~TNuToken() = default;
-
 std::unique_ptr<TNuTokenList> TNuToken::CreateChildrenList(bool aOwnsObjects) const {
   return std::make_unique<TNuTokenList>(aOwnsObjects);
 }
@@ -28,11 +25,6 @@ TNuTokenList::TNuTokenList(bool aOwnsObjects) : FOwnsObjects(aOwnsObjects) {}
 
 TNuTokenList::~TNuTokenList() {
   Clear();
-}
-
-TNuToken* TNuTokenList::Add(TNuToken* aToken) {
-  FItems.push_back(aToken);
-  return aToken;
 }
 
 void TNuTokenList::Delete(int aIdx) {

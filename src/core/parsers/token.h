@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tesselo {
@@ -14,8 +15,8 @@ class TNuTokenList;
 // that fills them.
 class TNuToken {
  public:
-  TNuToken();
-  virtual ~TNuToken();
+  TNuToken() = default;
+  virtual ~TNuToken() = default;
   TNuToken(const TNuToken&) = delete;
   TNuToken& operator=(const TNuToken&) = delete;
 
@@ -30,11 +31,14 @@ class TNuToken {
 
   std::int64_t UID = -1;
   std::string Name;
+  std::unique_ptr<TNuTokenList> Children;
+  // Not owned: whoever fills it keeps the text alive as long as the token (the HTML node list
+  // keeps one copy of each file name for all its nodes).
+  std::string_view FileName;
+  // The 32-bit fields last, so that a derived token's small fields fill the space after them.
   std::int32_t PosStart = -1;
   std::int32_t PosEnd = -1;
   std::int32_t TokenTypeId = 0;
-  std::unique_ptr<TNuTokenList> Children;
-  std::string FileName;
 
  protected:
   // Lets a derived token give its children a list of its own kind.
@@ -55,7 +59,10 @@ class TNuTokenList {
   TNuToken* Items(int aIdx) const { return FItems[static_cast<std::size_t>(aIdx)]; }
 
   // Appends the token; an owning list takes it over.
-  TNuToken* Add(TNuToken* aToken);
+  TNuToken* Add(TNuToken* aToken) {
+    FItems.push_back(aToken);
+    return aToken;
+  }
   TNuToken* Add(std::unique_ptr<TNuToken> aToken) { return Add(aToken.release()); }
   void Delete(int aIdx);
   // A derived list that frees its tokens its own way calls Clear() in its own destructor.

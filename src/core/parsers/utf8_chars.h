@@ -79,6 +79,10 @@ inline std::int64_t Utf8CountChars(const char* p, const char* end) {
         count += 8;
         continue;
       }
+    } else if (static_cast<unsigned char>(*p) < 0x80) {
+      ++p;  // the short tail of a piece, mostly ASCII
+      ++count;
+      continue;
     }
     p += Utf8CharLen(p, end);
     ++count;

@@ -59,13 +59,13 @@ std::string Label(const TNuHtmlNode* aNode) {
     return "-";
   }
   if (aNode->IsPhp()) {
-    return "php:" + aNode->PhpIncludedFileName;
+    return "php:" + std::string(aNode->PhpIncludedFileName);
   }
   if (aNode->IsHtmlTag()) {
     std::string label(aNode->IsHtmlEndTag() ? "/" : "");
     return label.append(aNode->GetTagName(true));
   }
-  return aNode->Content;
+  return std::string(aNode->Content);
 }
 
 // Replaces each lumeid value by its offset from aBase, so that golden output does not depend
@@ -124,13 +124,19 @@ void ExpectPiecesTileTheText(const TParsed& aParsed, std::string_view aSrc) {
   std::size_t nextByte = 0;
   for (int i = 0; i < aParsed.Nodes.Count(); ++i) {
     const TNuHtmlNode* n = aParsed.Nodes.Nodes(i);
+    const std::size_t byteEnd =
+        i + 1 < aParsed.Nodes.Count() ? aParsed.Nodes.Nodes(i + 1)->ByteStart : aSrc.size();
     ASSERT_EQ(n->PosStart, nextPos) << "node " << i;
     ASSERT_EQ(n->ByteStart, nextByte) << "node " << i;
+    ASSERT_LT(n->ByteStart, byteEnd) << "node " << i;
     ASSERT_EQ(n->PosEnd - n->PosStart,
-              Utf8CountChars(aSrc.data() + n->ByteStart, aSrc.data() + n->ByteEnd))
+              Utf8CountChars(aSrc.data() + n->ByteStart, aSrc.data() + byteEnd))
         << "node " << i;
+    if (n->DiHtmlTag != nullptr) {
+      ASSERT_EQ(n->DiHtmlTag->Source, aSrc.substr(n->ByteStart, byteEnd - n->ByteStart));
+    }
     nextPos = n->PosEnd;
-    nextByte = n->ByteEnd;
+    nextByte = byteEnd;
   }
   EXPECT_EQ(nextByte, aSrc.size());
 }

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QWidget>
 #include <any>
+#include <list>
 #include <memory>
 
 #include "core/files/charset.h"
@@ -199,6 +200,8 @@ class TfraBaseEditor : public QWidget, public virtual ICodeEditor, public IEvent
   TnuCodeEditor* FEditor;
   QString FParserAmendedSrcCode;
   std::shared_ptr<tesselo::TNuTokenList> FParsedSrcTree;
+  // Names given to the parse tree's tokens by a Save As (tokens view their file name).
+  std::list<std::string> FSavedFileNames;
   bool FClosingWindow = false;
   bool FLoadingFile = false;
 

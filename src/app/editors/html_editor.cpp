@@ -311,7 +311,7 @@ void TfraHtmlEditor::LocateSourceFromPreview(std::int64_t aUid, int aInnerTextEl
     return;
   }
   ICodeEditors& editors = *mainEditors;
-  const QString file = QString::fromStdString(node->FileName);
+  const QString file = QString::fromUtf8(node->FileName.data(), static_cast<qsizetype>(node->FileName.size()));
   ICodeEditor* editor = editors.OpenFile(file, false, true, TsApp().GetMainForm().GetActiveWebPreview());
   if (!editor) {
     editor = editors.GetCodeEditorByFileNameOrUrl(file);
@@ -355,7 +355,7 @@ void TfraHtmlEditor::ReceiveMsg(const QString& aMsgName, bool& aStopDispatch,
     }
     const std::string rel = RelativeHtmlPath(aValue.AsString());
     for (int i = 0; !rel.empty() && i < Nodes()->Count(); ++i) {
-      if (SameHtmlPath(Nodes()->Nodes(i)->PhpIncludedFileName, rel)) {
+      if (SameHtmlPath(std::string(Nodes()->Nodes(i)->PhpIncludedFileName), rel)) {
         ScheduleIdleParse();
         return;
       }
@@ -383,7 +383,7 @@ bool TfraHtmlEditor::IsReferencingFile(const QString& aFileName) const {
   }
   for (int i = 0; i < Nodes()->Count(); ++i) {
     const tesselo::TNuHtmlNode* node = Nodes()->Nodes(i);
-    if (SameHtmlPath(node->PhpIncludedFileName, rel)) {
+    if (SameHtmlPath(std::string(node->PhpIncludedFileName), rel)) {
       return true;
     }
     if (!node->IsStartTag() &&

@@ -160,14 +160,23 @@ void TfraHtmlEditor::SetHtmlTagAttrValue(tesselo::TNuHtmlNode* aHtmlNode, const 
   }
   const int start = aHtmlNode->PosStart - 1;
   const int end = aHtmlNode->PosEnd - 1;
-  aHtmlNode->DiHtmlTag->SetAttrValue(aAttrName.toStdString(), aAttrValue.toStdString());
-  // The node keeps its name in lower case; the rewritten tag keeps the author's spelling.
-  tesselo::TNuHtmlTag written = *aHtmlNode->DiHtmlTag;
-  written.Name =
-      FEditor
-          ->GetTextRange_CharPos(start + 1,
-                                 start + 1 + CodePointCount(QString::fromStdString(written.Name)))
+  if (!aHtmlNode->DiHtmlTag) {
+    return;
+  }
+  // A tag to write, built from the node's copy; the rewritten tag keeps the author's spelling of
+  // the name (the node keeps it in lower case).
+  const std::string attrName = aAttrName.toStdString();
+  const std::string attrValue = aAttrValue.toStdString();
+  const std::string writtenName =
+      FEditor->GetTextRange_CharPos(start + 1, start + 1 + CodePointCount(QString::fromUtf8(
+                                                                aHtmlNode->DiHtmlTag->Name.data(),
+                                                                static_cast<qsizetype>(aHtmlNode->DiHtmlTag->Name.size()))))
           .toStdString();
+  tesselo::TNuHtmlTag written;
+  written.TagType = aHtmlNode->DiHtmlTag->TagType;
+  written.Name = writtenName;
+  written.Attributes = aHtmlNode->DiHtmlTag->Attributes();
+  written.SetAttrValue(attrName, attrValue);
   std::string code;
   written.WriteSource(code);
   const QString newCode = QString::fromStdString(code);

@@ -1,3 +1,4 @@
+#include "core/parsers/utf8_chars.h"
 #include "core/completion/html_code_comp_context.h"
 
 #include <algorithm>
@@ -96,10 +97,15 @@ bool THtmlCodeCompContextParser::ParseCodeCompleteContext(TCodeCompContext& aCCC
   if (node == nullptr) {
     return false;
   }
-  // The node's range is kept in bytes too, which spares counting characters up to the caret in
-  // a long document. A text that no longer matches the list can only shorten the piece.
+  // The node's start is kept in bytes too, which spares counting characters up to the caret in
+  // a long document; its length (PosEnd is the first character after it) is counted from there.
+  // A text that no longer matches the list can only shorten the piece.
   const std::size_t byteStart = std::min(node->ByteStart, aHtmlSrc.size());
-  const std::size_t byteEnd = std::clamp(node->ByteEnd, byteStart, aHtmlSrc.size());
+  std::size_t byteEnd = byteStart;
+  const char* end = aHtmlSrc.data() + aHtmlSrc.size();
+  for (std::int32_t chars = node->PosEnd - node->PosStart; chars > 0 && byteEnd < aHtmlSrc.size(); --chars) {
+    byteEnd += Utf8CharLen(aHtmlSrc.data() + byteEnd, end);
+  }
   const std::string_view piece = aHtmlSrc.substr(byteStart, byteEnd - byteStart);
   // A bare '<' is judged on the source as typed: an entity such as &lt; is no tag being begun.
   if (!node->IsStartTag() && !(node->IsText() && TrimWhiteSpace(piece) == "<")) {

@@ -25,6 +25,7 @@ class TTestEditor : public ICodeEditor {
   std::int64_t GetEditorId() const override { return FId; }
   QString GetFileName() const override { return FFile; }
   QString GetEditorText() const override { return FText; }
+  void SetEditorText(const QString& aText) override { FText = aText; }
 
  private:
   std::int64_t FId;

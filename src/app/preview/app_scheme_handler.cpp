@@ -25,9 +25,7 @@ bool IsSameSite(const QUrl& aInitiator, const QUrl& aUrl) {
 }
 
 ICodeEditors* OpenEditors() {
-  if (!TsApp().IsMainFormAvailable()) {
-    return nullptr;
-  }
+  // The main window's interfaces are looked up on each request: it may come and go.
   return dynamic_cast<ICodeEditors*>(TsApp().MainFormWindow());
 }
 

@@ -48,8 +48,7 @@ bool IsLocalFileNameText(const QString& aText) {
 }
 
 ICodeEditors* OpenEditors() {
-  return TsApp().IsMainFormAvailable() ? dynamic_cast<ICodeEditors*>(TsApp().MainFormWindow())
-                                       : nullptr;
+  return dynamic_cast<ICodeEditors*>(TsApp().MainFormWindow());
 }
 
 // The editor's file name, or its remote URL when it has none.
@@ -211,8 +210,8 @@ void TfraWebPreview::ToggleHtmlNodePropsPane(bool aEnsureAppliedStylesVisible) {
 }
 
 void TfraWebPreview::ToggleWebPreviewMaximizedMode() {
-  if (TsApp().IsMainFormAvailable()) {
-    TsApp().GetMainForm().MaximizeOrRestoreWebPreview(-1);
+  if (auto* mainForm = dynamic_cast<IMainForm*>(TsApp().MainFormWindow())) {
+    mainForm->MaximizeOrRestoreWebPreview(-1);
   }
 }
 
@@ -277,11 +276,17 @@ void TfraWebPreview::UpdateAddressField() {
   }
 }
 
-void TfraWebPreview::LoadSourceString(const QString& aSource) {
+void TfraWebPreview::LoadSourceString(const QString& aSource, bool aBypassCache) {
   const QUrl url = BrowserUrlForPage();
   if (url.scheme() == AppSchemeName()) {
     TPreviewSites::Inst().SetPageCopy(url, aSource);
-    FPage->load(url);
+    if (aBypassCache && FPage->url() == url) {
+      // An explicit reload fetches every linked file again, so a style sheet changed on disk
+      // or in an editor is not taken from the browser's cache.
+      FPage->triggerAction(QWebEnginePage::ReloadAndBypassCache);
+    } else {
+      FPage->load(url);
+    }
   } else {
     // A remote page's copy keeps the remote address as its base, so its relative links work.
     FPage->setHtml(aSource, url);
@@ -311,7 +316,7 @@ void TfraWebPreview::LoadFromCodeEditor(bool aReparse) {
     }
     FCurrentHtmlCodeIsFromCodeEditor = true;
     SetLoadingPreview(true);
-    LoadSourceString(source);
+    LoadSourceString(source, aReparse);
     UpdateAddressField();
   };
   if (FLoadingPreview) {
@@ -381,7 +386,7 @@ void TfraWebPreview::DoFlickerFreeReload(const QString& aSource) {
     }
     FCurrentHtmlCodeIsFromCodeEditor = true;
     SetLoadingPreview(true);
-    LoadSourceString(aSource);
+    LoadSourceString(aSource, false);
     // The new page re-selects the element at the editor's caret.
     const std::int64_t caretNode = FSourceHtmlCodeEditor->GetHtmlNodeIdAtCaret();
     if (caretNode >= 0) {
@@ -690,8 +695,8 @@ void TfraWebPreview::SelectLinkedFile(const QString& aRemoteUrl) {
 }
 
 void TfraWebPreview::OpenExternalFile(int aIndex) {
-  if (aIndex < 0 || aIndex >= static_cast<int>(FExternalFiles.size()) ||
-      !TsApp().IsMainFormAvailable()) {
+  auto* mainForm = dynamic_cast<IMainForm*>(TsApp().MainFormWindow());
+  if (aIndex < 0 || aIndex >= static_cast<int>(FExternalFiles.size()) || !mainForm) {
     return;
   }
   auto& file = FExternalFiles[static_cast<std::size_t>(aIndex)];
@@ -703,7 +708,7 @@ void TfraWebPreview::OpenExternalFile(int aIndex) {
     return;
   }
   const QString path = QString::fromStdString(tesselo::FileUrlToPath(file.FullUrl));
-  if (TsApp().GetMainForm().OpenLinkedFileInEditor(path, url)) {
+  if (mainForm->OpenLinkedFileInEditor(path, url)) {
     file.Opened = true;
     UpdateLinkedFilesView();
   }

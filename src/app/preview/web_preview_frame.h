@@ -110,7 +110,7 @@ class TfraWebPreview final : public QWidget, public IWebPreview, public IEventsO
   void OnProcessMessage(const TProcessMessage& aMessage);
   void SetUrl(const QString& aUrl);
   QUrl BrowserUrlForPage() const;
-  void LoadSourceString(const QString& aSource);
+  void LoadSourceString(const QString& aSource, bool aBypassCache);
   void SaveScrollPositionThen(std::function<void()> aNext);
   void RestoreScrollPosition();
   void InjectPageScripts();

@@ -349,6 +349,8 @@ void TstWebPreview::remotePageCannotReadEditors() {
   MakePreview(PageCopy(QStringLiteral("<p>local</p>")));
   WaitForPageScripts();
   const QString remote = QStringLiteral("http://127.0.0.1:%1/page.html").arg(server.serverPort());
+  // An empty editor takes the downloaded source without asking.
+  FEditor->SetEditorText(QString());
   FPreview->LoadFromUrl(remote, false);
   QTRY_COMPARE_WITH_TIMEOUT(Js(QStringLiteral("document.getElementById('r') && "
                                               "document.getElementById('r').textContent"))
@@ -356,6 +358,7 @@ void TstWebPreview::remotePageCannotReadEditors() {
                             QStringLiteral("remote"), kTimeout);
   WaitForPageScripts();
   QVERIFY(!FPreview->IsPreviewingLocalPage());
+  QTRY_VERIFY_WITH_TIMEOUT(FEditor->GetEditorText().contains(QStringLiteral("remote")), kTimeout);
   // The page's own scripts see neither lumeApp nor the channel.
   QCOMPARE(Js(QStringLiteral("typeof lumeApp + ',' + typeof qt")).toString(),
            QStringLiteral("undefined,undefined"));

@@ -17,7 +17,7 @@
 #include "shell/app_file_mgr.h"
 #include "shell/delay_queue.h"
 #include "shell/global_msgs.h"
-#include "shell/process_message.h"
+#include "preview/process_message.h"
 #include "shell/ts_app.h"
 
 namespace {
@@ -332,15 +332,15 @@ void TfraHtmlEditor::ReceiveMsg(const QString& aMsgName, bool& aStopDispatch,
   }
   if (aMsgName == GlobalMsgs::WebPreview_LocateHtmlSourceCode) {
     const auto* msg = aValue.As<TProcessMessage>();
-    if (!msg || msg->Args.size() < 2 || msg->Args[0].toLongLong() != GetEditorId()) {
+    if (!msg || msg->ArgCount() < 2 || msg->GetInt(0) != GetEditorId()) {
       return;
     }
-    const std::int64_t uid = msg->Args[1].toLongLong();
+    const std::int64_t uid = msg->GetInt(1);
     if (uid < 0) {
       return;
     }
-    const int textIdx = msg->Args.size() > 2 ? msg->Args[2].toInt() : -1;
-    const int charIdx = msg->Args.size() > 3 ? msg->Args[3].toInt() : -1;
+    const int textIdx = msg->ArgCount() > 2 ? static_cast<int>(msg->GetInt(2)) : -1;
+    const int charIdx = msg->ArgCount() > 3 ? static_cast<int>(msg->GetInt(3)) : -1;
     PostDelayedProc(
         [self = QPointer<TfraHtmlEditor>(this), uid, textIdx, charIdx] {
           if (self) {

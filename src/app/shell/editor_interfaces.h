@@ -106,6 +106,9 @@ class ICodeEditor : public virtual IInterface {
   virtual void ForceParseSourceCode() = 0;
   virtual void GotoNavPane() = 0;
   virtual void ToggleNavPane() = 0;
+
+  // The node id (lumeid) of the element whose start tag holds the caret; -1 when none.
+  virtual std::int64_t GetHtmlNodeIdAtCaret() const { return -1; }
 };
 
 // An HTML editor: what commands and the formatting toolbar need besides ICodeEditor. Nodes
@@ -187,4 +190,8 @@ class IMainForm : public virtual IInterface {
   virtual void ShowActiveFileInWindowsExplorer() = 0;
   // Opens the file named on the command line, once the window is up.
   virtual void OpenFileFromCommandLine(const QString& aFileName, bool aReadOnly) = 0;
+
+  // Opens a file the previewed page links (or switches to its tab) and activates its editor; a
+  // newly opened editor takes aRemoteUrl as its remote URL. Null when the file cannot be opened.
+  virtual ICodeEditor* OpenLinkedFileInEditor(const QString& aFileName, const QString& aRemoteUrl) = 0;
 };

@@ -554,6 +554,18 @@ bool TfrmMainCustom::OpenUrlInNewWebPreviewTab(const QString& aUrl, bool aEnterI
   return false;
 }
 
+ICodeEditor* TfrmMainCustom::OpenLinkedFileInEditor(const QString& aFileName, const QString& aRemoteUrl) {
+  if (ICodeEditor* open = GetCodeEditorByFileName(aFileName, false)) {
+    ActivateCodeEditor(open, true);
+    return open;
+  }
+  ICodeEditor* editor = OpenFile(aFileName, false, true, GetActiveWebPreview());
+  if (editor && !aRemoteUrl.isEmpty()) {
+    editor->SetRemoteUrl(aRemoteUrl);
+  }
+  return editor;
+}
+
 // --- split states and the preview panel --------------------------------------------------------
 
 void TfrmMainCustom::SetPreviewPanelVisible(bool aVisible) {

@@ -77,6 +77,7 @@ class TfrmMainCustom : public QMainWindow,
   bool OpenUrlInNewWebPreviewTab(const QString& aUrl, bool aEnterInspectMode) override;
   void ShowActiveFileInWindowsExplorer() override;
   void OpenFileFromCommandLine(const QString& aFileName, bool aReadOnly) override;
+  ICodeEditor* OpenLinkedFileInEditor(const QString& aFileName, const QString& aRemoteUrl) override;
 
   // ICodeEditors
   void ActivateCodeEditor(ICodeEditor* aCodeEditor, bool aSetFocus) override;

@@ -19,7 +19,7 @@
 #include "shell/global_msg_mgr.h"
 #include "shell/global_msgs.h"
 #include "shell/ipc_server.h"
-#include "shell/process_message.h"
+#include "preview/process_message.h"
 #include "shell/ts_app.h"
 
 namespace {
@@ -290,7 +290,7 @@ class TstLangEditors : public QObject {
                           {QVariant::fromValue<qint64>(aHandle),
                            QVariant::fromValue<qint64>(aNode->UID), aText, aChar});
       TGlobalMsgMgr::Inst().BroadcastMsg(GlobalMsgs::WebPreview_LocateHtmlSourceCode,
-                                         TMsgValue::FromObject(&msg), TMsgValue());
+                                         TMsgValue::FromInterface(&msg), TMsgValue());
     };
     QVERIFY(find("p", false) && find("a", true));
 
@@ -306,7 +306,8 @@ class TstLangEditors : public QObject {
 
     locate(editor->GetEditorId(), find("a", true), -1, -1);
     QTRY_COMPARE(FWindow->Editors.size(), std::size_t(2));
-    TfraBaseEditor* incEditor = FWindow->Editors[1];
+    auto* incEditor = dynamic_cast<TfraBaseEditor*>(FWindow->Editors[1]);
+    QVERIFY(incEditor);
     QCOMPARE(incEditor->GetFileName(), inc);
     QCOMPARE(incEditor->GetSelectedText(), QStringLiteral("<a href=\"x.html\">"));
 

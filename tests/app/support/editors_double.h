@@ -11,7 +11,7 @@
 
 class TEditorsDouble : public QWidget, public ICodeEditors, public IMainForm {
  public:
-  std::vector<TfraBaseEditor*> Editors;
+  std::vector<ICodeEditor*> Editors;
   ICodeEditor* Activated = nullptr;
 
   // ICodeEditors
@@ -68,4 +68,5 @@ class TEditorsDouble : public QWidget, public ICodeEditors, public IMainForm {
   bool OpenUrlInNewWebPreviewTab(const QString&, bool) override { return false; }
   void ShowActiveFileInWindowsExplorer() override {}
   void OpenFileFromCommandLine(const QString&, bool) override {}
+  ICodeEditor* OpenLinkedFileInEditor(const QString&, const QString&) override { return nullptr; }
 };

@@ -1,0 +1,132 @@
+#include "preview/app_scheme_handler.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QFileInfo>
+#include <QUrlQuery>
+#include <QWebEngineUrlRequestJob>
+
+#include "core/preview/preview_paths.h"
+#include "preview/preview_sites.h"
+#include "shell/editor_interfaces.h"
+#include "shell/ts_app.h"
+
+namespace {
+
+void ReplyWith(QWebEngineUrlRequestJob* aJob, const QByteArray& aMime, const QByteArray& aBody) {
+  auto* buffer = new QBuffer(aJob);
+  buffer->setData(aBody);
+  aJob->reply(aMime, buffer);
+}
+
+bool IsSameSite(const QUrl& aInitiator, const QUrl& aUrl) {
+  return aInitiator.scheme() == aUrl.scheme() && aInitiator.host() == aUrl.host() &&
+         aInitiator.port() == aUrl.port();
+}
+
+ICodeEditors* OpenEditors() {
+  // The main window's interfaces are looked up on each request: it may come and go.
+  return dynamic_cast<ICodeEditors*>(TsApp().MainFormWindow());
+}
+
+QByteArray WithUtf8Charset(const std::string& aMime) {
+  QByteArray mime = QByteArray::fromStdString(aMime);
+  if (mime.startsWith("text/") || mime == "application/javascript" || mime == "application/json" ||
+      mime == "application/xml" || mime == "image/svg+xml") {
+    mime += "; charset=utf-8";
+  }
+  return mime;
+}
+
+}  // namespace
+
+void TAppSchemeHandler::requestStarted(QWebEngineUrlRequestJob* aJob) {
+  const QUrl url = aJob->requestUrl();
+  const QUrl initiator = aJob->initiator();
+  // An empty initiator is the preview's own navigation; anything else must be the same site.
+  if (!initiator.isEmpty() && !IsSameSite(initiator, url)) {
+    aJob->fail(QWebEngineUrlRequestJob::RequestDenied);
+    return;
+  }
+  if (aJob->requestMethod() != "GET") {
+    aJob->fail(QWebEngineUrlRequestJob::RequestDenied);
+    return;
+  }
+  if (TPreviewSites::Inst().IsProgramPage(url)) {
+    ServeProgramPage(aJob);
+  } else if (url.path() == TPreviewSites::EditorTextPath()) {
+    ServeEditorText(aJob);
+  } else {
+    ServeSiteFile(aJob);
+  }
+}
+
+void TAppSchemeHandler::ServeEditorText(QWebEngineUrlRequestJob* aJob) {
+  const QUrlQuery query(aJob->requestUrl());
+  // Only a request from a page of the same site, carrying the secret only the program's own page
+  // scripts hold; a top-level navigation (no initiator) gets nothing either.
+  if (aJob->initiator().isEmpty() ||
+      query.queryItemValue(QStringLiteral("token")) != TPreviewSites::Inst().EditorTextToken()) {
+    aJob->fail(QWebEngineUrlRequestJob::RequestDenied);
+    return;
+  }
+  bool ok = false;
+  const qint64 id = query.queryItemValue(QStringLiteral("id")).toLongLong(&ok);
+  ICodeEditors* editors = OpenEditors();
+  ICodeEditor* editor = ok && editors ? editors->GetCodeEditorById(id) : nullptr;
+  if (!editor) {
+    aJob->fail(QWebEngineUrlRequestJob::UrlNotFound);
+    return;
+  }
+  ReplyWith(aJob, "text/plain; charset=utf-8", editor->GetEditorText().toUtf8());
+}
+
+void TAppSchemeHandler::ServeProgramPage(QWebEngineUrlRequestJob* aJob) {
+  if (aJob->requestUrl().path() != TPreviewSites::LoadingStatusPageUrl().path()) {
+    aJob->fail(QWebEngineUrlRequestJob::UrlNotFound);
+    return;
+  }
+  QFile page(QStringLiteral(":/preview/loading_status.html"));
+  if (!page.open(QIODevice::ReadOnly)) {
+    aJob->fail(QWebEngineUrlRequestJob::UrlNotFound);
+    return;
+  }
+  ReplyWith(aJob, "text/html; charset=utf-8", page.readAll());
+}
+
+void TAppSchemeHandler::ServeSiteFile(QWebEngineUrlRequestJob* aJob) {
+  const QUrl url = aJob->requestUrl();
+  TPreviewSites& sites = TPreviewSites::Inst();
+  const QString pageCopy = sites.PageCopy(url);
+  if (!pageCopy.isNull()) {
+    ReplyWith(aJob, "text/html; charset=utf-8", pageCopy.toUtf8());
+    return;
+  }
+  const QString fileName = sites.LocalFileForUrl(url);
+  if (fileName.isEmpty()) {
+    aJob->fail(QWebEngineUrlRequestJob::UrlNotFound);
+    return;
+  }
+  const std::string mime = tesselo::PreviewMimeTypeForPath(fileName.toStdString());
+  // A file open in an editor is served as the user sees it, saved or not.
+  if (ICodeEditors* editors = OpenEditors()) {
+    if (ICodeEditor* editor = editors->GetCodeEditorByFileName(fileName, false)) {
+      const bool isStyleOrScript = mime == "text/css" || mime == "application/javascript";
+      const QString text =
+          isStyleOrScript ? editor->GetProcessedSourceCode() : editor->GetEditorText();
+      ReplyWith(aJob, WithUtf8Charset(mime), text.toUtf8());
+      return;
+    }
+  }
+  const QFileInfo info(fileName);
+  if (!info.isFile()) {
+    aJob->fail(QWebEngineUrlRequestJob::UrlNotFound);
+    return;
+  }
+  auto* file = new QFile(fileName, aJob);
+  if (!file->open(QIODevice::ReadOnly)) {
+    aJob->fail(QWebEngineUrlRequestJob::RequestDenied);
+    return;
+  }
+  aJob->reply(QByteArray::fromStdString(mime), file);
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QWebEngineUrlSchemeHandler>
+
+class QWebEngineUrlRequestJob;
+
+// Answers the program's URL scheme for the previews: the page copy a preview shows, any file a
+// page links (from the editor that holds it, saved or not, else from disk), the program's own
+// pages, and, for the program's page scripts only, an editor's live text.
+//
+// Nothing is served to another origin: a request started by a page must come from the same
+// site (scheme and host) as the URL it asks for. Requests the browser starts itself (the
+// preview's own navigations) carry no initiator.
+class TAppSchemeHandler final : public QWebEngineUrlSchemeHandler {
+  Q_OBJECT
+ public:
+  using QWebEngineUrlSchemeHandler::QWebEngineUrlSchemeHandler;
+  void requestStarted(QWebEngineUrlRequestJob* aJob) override;
+
+ private:
+  static void ServeEditorText(QWebEngineUrlRequestJob* aJob);
+  static void ServeProgramPage(QWebEngineUrlRequestJob* aJob);
+  static void ServeSiteFile(QWebEngineUrlRequestJob* aJob);
+};

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include "preview/process_message.h"
+
+// The program's side of lumeApp: the object the page's scripts reach over the web channel. It
+// lives in the program's own script world, so the page's own scripts never see it. Each page
+// has its own proxy, so a message can only come from the page it belongs to.
+//
+// The synchronous lumeApp.GetEditorText and RemoveCssReloadUrlParam are answered without it
+// (see scripts/lume_app_bridge.js).
+class TJsHostProxy final : public QObject {
+  Q_OBJECT
+ public:
+  using QObject::QObject;
+
+ public slots:
+  void InspectHtmlNode(int aWebPrevHandle, int aNodeInspId, const QString& aCssInfo);
+  void LocateHtmlSourceCode(int aEditorHandle, int aNodeInspId, int aTextElementIdx, int aCharIdx);
+  void SendStringValueToHostApp(const QString& aValueId, const QString& aStrValue);
+  void SendWinMsg(int aHandle, int aMsg, int aWParam, int aLParam);
+
+ signals:
+  void ProcessMessageReceived(const TProcessMessage& aMessage);
+  void WinMsgReceived(int aHandle, int aMsg, int aWParam, int aLParam);
+};

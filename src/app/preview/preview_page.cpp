@@ -1,0 +1,72 @@
+#include "preview/preview_page.h"
+
+#include <QFile>
+#include <QWebChannel>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
+
+#include "preview/js_host_proxy.h"
+#include "preview/preview_profile.h"
+#include "shell/global_msgs.h"
+
+namespace {
+
+QString ReadResourceText(const QString& aPath) {
+  QFile file(aPath);
+  return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+}  // namespace
+
+TPreviewPage::TPreviewPage(QObject* aParent)
+    : QWebEnginePage(PreviewProfile(), aParent),
+      FChannel(new QWebChannel(this)),
+      FProxy(new TJsHostProxy(this)) {
+  FChannel->registerObject(QStringLiteral("lumeHost"), FProxy);
+  setWebChannel(FChannel, kScriptWorld);
+  connect(FProxy, &TJsHostProxy::ProcessMessageReceived, this,
+          &TPreviewPage::ProcessMessageReceived);
+  connect(FProxy, &TJsHostProxy::WinMsgReceived, this, &TPreviewPage::WinMsgReceived);
+  InstallBridgeScripts();
+}
+
+void TPreviewPage::InstallBridgeScripts() {
+  // The channel's client library and lumeApp go into every document of the program's world
+  // before the page's own scripts run, so lumeApp exists whenever the program's scripts call it.
+  QWebEngineScript bridge;
+  bridge.setName(QStringLiteral("lume_app_bridge"));
+  bridge.setSourceCode(ReadResourceText(QStringLiteral(":/qtwebchannel/qwebchannel.js")) +
+                       QStringLiteral("\n") +
+                       ReadResourceText(QStringLiteral(":/preview/scripts/lume_app_bridge.js")));
+  bridge.setInjectionPoint(QWebEngineScript::DocumentCreation);
+  bridge.setWorldId(kScriptWorld);
+  bridge.setRunsOnSubFrames(false);
+  scripts().insert(bridge);
+}
+
+void TPreviewPage::RunScript(const QString& aScript) {
+  runJavaScript(aScript, kScriptWorld);
+}
+
+bool TPreviewPage::acceptNavigationRequest(const QUrl& aUrl, NavigationType aType,
+                                           bool aIsMainFrame) {
+  if (aType == NavigationTypeLinkClicked && aIsMainFrame) {
+    // The main window decides where a followed link opens; the preview stays on its page.
+    emit ProcessMessageReceived(TProcessMessage(QString(GlobalMsgs::WebPreview_UserClickedLink),
+                                                {aUrl.toString(QUrl::FullyEncoded), QString()}));
+    return false;
+  }
+  return true;
+}
+
+QWebEnginePage* TPreviewPage::createWindow(WebWindowType aType) {
+  (void)aType;
+  return nullptr;  // popups are always refused
+}
+
+void TPreviewPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel aLevel,
+                                            const QString& aMessage, int aLineNumber,
+                                            const QString& aSourceId) {
+  (void)aLevel;
+  emit ConsoleMessage(aMessage, aSourceId, aLineNumber);
+}

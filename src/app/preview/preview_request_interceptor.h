@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QWebEngineUrlRequestInterceptor>
+
+// Keeps page scripts of a local page inside the page's folder tree. A page may load what it
+// links (style sheets, scripts, images, fonts, media) from anywhere, as a browser loads a local
+// page; but requests whose answer a script can read (fetch, XHR, frames, workers) are refused
+// outside the folder of the site the page belongs to.
+class TPreviewRequestInterceptor final : public QWebEngineUrlRequestInterceptor {
+  Q_OBJECT
+ public:
+  using QWebEngineUrlRequestInterceptor::QWebEngineUrlRequestInterceptor;
+  void interceptRequest(QWebEngineUrlRequestInfo& aInfo) override;
+};

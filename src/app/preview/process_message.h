@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+
+#include "shell/msg_value.h"
+
+// A named message from the page's scripts, with its arguments by index (integers and strings).
+// Relayed page events travel in broadcasts as this object; receivers read the arguments.
+class TProcessMessage final : public IInterface {
+ public:
+  TProcessMessage(QString aName, QVariantList aArgs)
+      : FName(std::move(aName)), FArgs(std::move(aArgs)) {}
+
+  const QString& GetName() const { return FName; }
+  int ArgCount() const { return static_cast<int>(FArgs.size()); }
+  qint64 GetInt(int aIdx) const { return FArgs.value(aIdx).toLongLong(); }
+  QString GetString(int aIdx) const { return FArgs.value(aIdx).toString(); }
+  void SetString(int aIdx, const QString& aValue) {
+    while (FArgs.size() <= aIdx) {
+      FArgs.append(QString());
+    }
+    FArgs[aIdx] = aValue;
+  }
+
+ private:
+  QString FName;
+  QVariantList FArgs;
+};
+
+// The message names the page scripts send.
+namespace PageMsgs {
+inline constexpr QLatin1StringView cCefSendStrValueFromJsToHost{"cCefSendStrValueFromJsToHost"};
+}
+
+// Window messages of the page scripts, kept under their historic numbers.
+inline constexpr int kWmUser = 1024;
+inline constexpr int kWmInjectPageScripts = kWmUser + 1;
+inline constexpr int kWmPageScrolled = kWmUser + 2002;
+inline constexpr int kWmCssPropClicked = kWmUser + 2003;

@@ -1,0 +1,122 @@
+// Inspect mode: hovering outlines elements, a click selects the element's source in the HTML
+// editor and reports its CSS rules. Runs in the program's own script world after my_js_funcs.
+
+var lumeHoverShadow = '0 0 6px blue';
+var lumeSelectedShadow = '0 0 1px 2px red';
+
+// Restoring sets the inline shadow to empty: the earlier value is remembered in oldBoxShadow
+// but not put back.
+function lumeRestoreOldBoxShadow(node) {
+  if (node && node.style) {
+    node.style.boxShadow = '';
+  }
+}
+
+function LumeHighlightHotNode(node) {
+  if (!node || !node.style) {
+    return;
+  }
+  node.style.boxShadow = lumeHoverShadow;
+  window.lumeHotNode = node;
+}
+
+function LumeOnMouseOver(event) {
+  if (!window.lumeInspectOn || window.lumeLockBrowserUIUpdate) {
+    return;
+  }
+  var target = event.target;
+  if (target === window.lumeSelectedNode) {
+    return;
+  }
+  LumeHighlightHotNode(target);
+}
+
+function LumeOnMouseOut(event) {
+  if (window.lumeLockBrowserUIUpdate) {
+    return;
+  }
+  if (event.target !== window.lumeSelectedNode) {
+    lumeRestoreOldBoxShadow(event.target);
+  }
+}
+
+function LumeHighlightSelectedNode() {
+  var node = window.lumeSelectedNode;
+  if (!node || !node.style) {
+    return;
+  }
+  if (node.style.boxShadow !== lumeSelectedShadow) {
+    node.oldBoxShadow = node.style.boxShadow;
+  }
+  node.style.boxShadow = lumeSelectedShadow;
+}
+
+function LumeHandleInspectElement(aNode, x, y, aLocateInHtmlCodeEditor) {
+  if (typeof aNode === 'undefined' || aNode === null) {
+    return;
+  }
+  lumeRestoreOldBoxShadow(window.lumeSelectedNode);
+  window.lumeSelectedNode = aNode;
+  var id = aNode.getAttribute && aNode.getAttribute('lumeid') ? parseInt(aNode.getAttribute('lumeid'), 10)
+                                                              : -1;
+  if (aLocateInHtmlCodeEditor && window.lumeHtmlEditorHandle !== -1) {
+    var pos = {elementIdx: 0, charIdx: -1};
+    if (x > -1 && y > -1) {
+      pos = getCharIndexAtPoint(aNode, x, y);
+    }
+    lumeApp.LocateHtmlSourceCode(window.lumeHtmlEditorHandle, id, pos.elementIdx, pos.charIdx);
+  }
+  if (window.lumeInspectOn) {
+    lumeRestoreOldBoxShadow(aNode);  // so the element's own rules are read, not ours
+  }
+  readDomNodeCssRules(aNode, function(json) {
+    lumeApp.InspectHtmlNode(window.lumeHtmlPreviewPaneHandle, id, json);
+    if (window.lumeInspectOn) {
+      LumeHighlightSelectedNode();
+    }
+  });
+}
+
+function LumeOnClick(event) {
+  var node = event.target;
+  while (node && !(node.getAttribute && node.getAttribute('lumeid'))) {
+    node = node.parentNode;
+  }
+  if (node && node.getAttribute) {
+    LumeHandleInspectElement(node, event.clientX, event.clientY, true);
+  }
+  if (window.lumeInspectOn) {
+    event.preventDefault();
+    event.stopPropagation();
+    return false;
+  }
+  return true;
+}
+
+function LumeOnWindowScroll() {
+  if (!window.lumeScrollingByCode) {
+    lumeApp.SendWinMsg(window.lumeHtmlPreviewPaneHandle, 1024 + 2002, window.pageXOffset,
+                       window.pageYOffset);
+  }
+}
+
+function lumeResetStatus() {
+  if (window.lumeSelectedNode) {
+    lumeRestoreOldBoxShadow(window.lumeSelectedNode);
+  }
+  if (window.lumeHotNode) {
+    lumeRestoreOldBoxShadow(window.lumeHotNode);
+  }
+}
+
+lumeReady(function() {
+  if (window.lumeEventHandlersInstalled) {
+    return;
+  }
+  window.lumeEventHandlersInstalled = true;
+  document.addEventListener('mouseover', LumeOnMouseOver, true);
+  document.addEventListener('mouseout', LumeOnMouseOut, true);
+  document.addEventListener('click', LumeOnClick, true);
+  window.addEventListener('scroll', LumeOnWindowScroll);
+  window.lumeSelectedNode = null;
+});

@@ -1,0 +1,748 @@
+#include "preview/web_preview_frame.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLoggingCategory>
+#include <QMessageBox>
+#include <QTimer>
+#include <QUuid>
+#include <QWebEngineView>
+#include <atomic>
+#include <cmath>
+
+#include "core/files/path_utils.h"
+#include "core/files/url_utils.h"
+#include "preview/linked_files_view.h"
+#include "preview/page_scripts.h"
+#include "preview/preview_page.h"
+#include "preview/preview_sites.h"
+#include "preview/web_preview_helper.h"
+#include "shell/delay_queue.h"
+#include "shell/editor_interfaces.h"
+#include "shell/global_msgs.h"
+#include "shell/message_boxes.h"
+#include "shell/one_shot_timers.h"
+#include "shell/ts_app.h"
+
+Q_LOGGING_CATEGORY(lcPageConsole, "tesselo.preview.console", QtWarningMsg)
+
+namespace {
+
+int NextWindowHandle() {
+  static std::atomic<int> next{1};
+  return next++;
+}
+
+bool IsUrlText(const QString& aText) {
+  return tesselo::IsUrl(aText.toStdString());
+}
+bool IsFileUrlText(const QString& aText) {
+  return tesselo::IsFileUrl(aText.toStdString());
+}
+bool IsLocalFileNameText(const QString& aText) {
+  return tesselo::IsLocalFileName(aText.toStdString());
+}
+
+ICodeEditors* OpenEditors() {
+  return dynamic_cast<ICodeEditors*>(TsApp().MainFormWindow());
+}
+
+// The editor's file name, or its remote URL when it has none.
+QString EditorFileOrUrl(ICodeEditor* aEditor) {
+  const QString name = aEditor->GetFileName();
+  return name.isEmpty() ? aEditor->GetRemoteUrl() : name;
+}
+
+QString NewValueId() {
+  return QUuid::createUuid().toString();
+}
+
+// A brief, self-closing note over the main window.
+void ShowNotification(const QString& aHtml) {
+  auto* note = new QLabel(aHtml, nullptr, Qt::Tool | Qt::FramelessWindowHint);
+  note->setAttribute(Qt::WA_DeleteOnClose);
+  note->setTextFormat(Qt::RichText);
+  note->setAlignment(Qt::AlignCenter);
+  note->setWordWrap(true);
+  note->setStyleSheet(QStringLiteral(
+      "QLabel { background: #F5F9FE; border: 1px solid #A6CAF0; font-size: 16px; }"));
+  note->resize(600, 250);
+  if (QWidget* owner = MessageBoxOwner()) {
+    note->move(owner->geometry().center() - note->rect().center());
+  }
+  note->show();
+  QTimer::singleShot(5000, note, &QWidget::close);
+}
+
+}  // namespace
+
+TfraWebPreview::TfraWebPreview(QWidget* aParent, ICodeEditor* aHtmlEdtr, QObject* aPageId)
+    : QWidget(aParent),
+      FSourceHtmlCodeEditor(aHtmlEdtr),
+      FPageId(aPageId),
+      FWindowHandle(NextWindowHandle()) {
+  BuildLayout();
+  connect(FPage, &QWebEnginePage::loadStarted, this, &TfraWebPreview::OnLoadStarted);
+  connect(FPage, &QWebEnginePage::loadFinished, this, &TfraWebPreview::OnLoadFinished);
+  connect(FPage, &TPreviewPage::ProcessMessageReceived, this, &TfraWebPreview::OnProcessMessage);
+  connect(FPage, &TPreviewPage::ConsoleMessage, this,
+          [](const QString& aMessage, const QString& aSource, int aLine) {
+            qCInfo(lcPageConsole).noquote() << aSource << ':' << aLine << aMessage;
+          });
+  connect(FPage, &QWebEnginePage::urlChanged, this, [this] { UpdateAddressField(); });
+  connect(FPage, &QWebEnginePage::loadProgress, this, [this] {
+    // The resource being fetched is not reported one by one; the address is what is loading.
+    lblUrlName->setText(FPage->requestedUrl().toString());
+    lblUrlName->setToolTip(lblUrlName->text());
+  });
+  TGlobalMsgMgr::Inst().SubscribeMessages(this);
+
+  QPointer<TfraWebPreview> self(this);
+  PostDelayedProc(
+      [self] {
+        if (self) {
+          self->HideRightPane();
+          self->LayoutWebArea();
+        }
+      },
+      QStringLiteral("TfraWebPreview.LayoutPanels"));
+  PostDelayedProc(
+      [self] {
+        if (!self || self->FExiting) {
+          return;
+        }
+        if (self->FBrowserInitialized) {
+          self->LoadFromCodeEditor(false);
+        } else {
+          self->FLoadEditorPageWhenInitialized = true;
+        }
+      },
+      QStringLiteral("TfraWebPreview.LoadEditorPage"));
+  PostDelayedProc([] { TWebPreviewHelper::Inst().EnsureURLHistoryIsRead(); },
+                  QStringLiteral("TfraWebPreview.ReadUrlHistory"));
+  // The browser starts on the loading-status page; its load end marks it initialised.
+  FPage->load(TPreviewSites::LoadingStatusPageUrl());
+}
+
+TfraWebPreview::~TfraWebPreview() {
+  FExiting = true;
+  FWebArea->removeEventFilter(this);
+  TGlobalMsgMgr::Inst().UnsubscribeMessages(this);
+  if (FSettleTimerId != 0) {
+    TOneShotTimers::Inst().RemoveTimerProc(FSettleTimerId);
+  }
+  TPreviewSites::Inst().SetPageCopy(BrowserUrlForPage(), QString());
+}
+
+// ---- IWebPreview ----
+
+void TfraWebPreview::AddWebPreviewMsgSubscriber(int aWndHandle) {
+  if (!FObservers.contains(aWndHandle)) {
+    FObservers.append(aWndHandle);
+  }
+}
+
+bool TfraWebPreview::IsPreviewingLocalPage() const {
+  return IsLocalFileNameText(FUrl) || IsFileUrlText(FUrl) || !IsUrlText(FUrl);
+}
+
+void TfraWebPreview::LoadFromUrl(const QString& aUrl, bool aEnterInspectMode) {
+  if (!FBrowserInitialized) {
+    FPendingUrlToLoad = aUrl;
+    return;
+  }
+  SetInspectOn(aEnterInspectMode);
+  SetUrl(aUrl);
+  SetLoadingPreview(true);
+  FCurrentHtmlCodeIsFromCodeEditor = false;
+  FPage->load(BrowserUrlForPage());
+}
+
+void TfraWebPreview::SetInspectOn(bool aValue) {
+  FInspectOn = aValue;
+  actToggleInspect->setChecked(aValue);
+}
+
+void TfraWebPreview::AboutToCloseWebPreview() {
+  FExiting = true;
+  FPage->triggerAction(QWebEnginePage::Stop);
+}
+
+void TfraWebPreview::FocusLinkedFileList() {
+  ShowRightPane();
+  treeFiles->setFocus();
+  if (treeFiles->selectedItems().isEmpty() && treeFiles->topLevelItemCount() > 0) {
+    treeFiles->setCurrentItem(treeFiles->topLevelItem(0));
+  }
+}
+
+void TfraWebPreview::ToggleInspectMode() {
+  SetInspectOn(!FInspectOn);
+  if (isVisible()) {
+    ExecJs(InspectStateScript(FInspectOn));
+  }
+}
+
+void TfraWebPreview::ReloadWebPage() {
+  if (FExiting) {
+    return;
+  }
+  if (IsPreviewingLocalPage()) {
+    LoadFromCodeEditor(true);
+  } else {
+    FCurrentHtmlCodeIsFromCodeEditor = false;
+    FPage->triggerAction(QWebEnginePage::ReloadAndBypassCache);
+  }
+}
+
+void TfraWebPreview::ToggleHtmlNodePropsPane(bool aEnsureAppliedStylesVisible) {
+  (void)aEnsureAppliedStylesVisible;
+  if (!IsRightPaneVisible()) {
+    ShowRightPane();
+  } else {
+    HideRightPane();
+    FUserHiddenRightPane = true;
+  }
+}
+
+void TfraWebPreview::ToggleWebPreviewMaximizedMode() {
+  if (auto* mainForm = dynamic_cast<IMainForm*>(TsApp().MainFormWindow())) {
+    mainForm->MaximizeOrRestoreWebPreview(-1);
+  }
+}
+
+void TfraWebPreview::ZoomDefault() {
+  FZoomLevel = 0;
+  FView->setZoomFactor(1.0);
+}
+
+void TfraWebPreview::ZoomInBy(double aInc) {
+  // The browser takes factors from 25 % to 500 %; levels are kept within what it takes.
+  constexpr double kStep = 1.2;
+  const double minLevel = std::log(0.25) / std::log(kStep);
+  const double maxLevel = std::log(5.0) / std::log(kStep);
+  FZoomLevel = std::clamp(FZoomLevel + aInc, minLevel, maxLevel);
+  FView->setZoomFactor(std::pow(kStep, FZoomLevel));
+}
+
+// ---- Loading ----
+
+QUrl TfraWebPreview::BrowserUrlForPage() const {
+  if (IsFileUrlText(FUrl)) {
+    return TPreviewSites::Inst().UrlForLocalFile(QUrl(FUrl).toLocalFile());
+  }
+  if (IsLocalFileNameText(FUrl)) {
+    return TPreviewSites::Inst().UrlForLocalFile(FUrl);
+  }
+  if (IsUrlText(FUrl)) {
+    return QUrl(FUrl);
+  }
+  return TPreviewSites::Inst().UrlForUnsavedPage(
+      FSourceHtmlCodeEditor ? FSourceHtmlCodeEditor->GetEditorId() : -FWindowHandle);
+}
+
+QUrl TfraWebPreview::BrowserUrl() const {
+  return FPage->url();
+}
+
+void TfraWebPreview::SetUrl(const QString& aUrl) {
+  if (FUrl != aUrl) {
+    FUrl = aUrl;
+  }
+  UpdateAddressField();
+}
+
+void TfraWebPreview::UpdateAddressField() {
+  if (FDoingFlickerFreeWebPageReload) {
+    return;
+  }
+  // The program's own addresses stand for local files: show the file the user knows.
+  QString shown = FUrl;
+  const QUrl frameUrl = FPage->url();
+  if (!TPreviewSites::Inst().IsProgramPage(frameUrl) && frameUrl.isValid() && !frameUrl.isEmpty()) {
+    const QString local = TPreviewSites::Inst().LocalFileForUrl(frameUrl);
+    if (!local.isEmpty()) {
+      shown = local;
+    } else if (frameUrl.scheme() != AppSchemeName()) {
+      shown = frameUrl.toString();
+    }
+  }
+  if (edtAddr->text() != shown && (IsUrlText(shown) || IsLocalFileNameText(shown))) {
+    edtAddr->setText(shown);
+  }
+}
+
+void TfraWebPreview::LoadSourceString(const QString& aSource, bool aBypassCache) {
+  const QUrl url = BrowserUrlForPage();
+  if (url.scheme() == AppSchemeName()) {
+    TPreviewSites::Inst().SetPageCopy(url, aSource);
+    if (aBypassCache && FPage->url() == url) {
+      // An explicit reload fetches every linked file again, so a style sheet changed on disk
+      // or in an editor is not taken from the browser's cache.
+      FPage->triggerAction(QWebEnginePage::ReloadAndBypassCache);
+    } else {
+      FPage->load(url);
+    }
+  } else {
+    // A remote page's copy keeps the remote address as its base, so its relative links work.
+    FPage->setHtml(aSource, url);
+  }
+}
+
+void TfraWebPreview::LoadFromCodeEditor(bool aReparse) {
+  if (FExiting || !FSourceHtmlCodeEditor) {
+    return;
+  }
+  auto load = [this, aReparse] {
+    if (FExiting || !FSourceHtmlCodeEditor) {
+      return;
+    }
+    if (aReparse) {
+      TTsApp::EnterBusy();
+      FSourceHtmlCodeEditor->ForceParseSourceCode();
+      TTsApp::ExitBusy();
+    }
+    const QString source = FSourceHtmlCodeEditor->GetProcessedSourceCode();
+    if (source.isEmpty()) {
+      SetLoadingPreview(false);
+      return;
+    }
+    if (FUrl.isEmpty()) {
+      SetUrl(EditorFileOrUrl(FSourceHtmlCodeEditor));
+    }
+    FCurrentHtmlCodeIsFromCodeEditor = true;
+    SetLoadingPreview(true);
+    LoadSourceString(source, aReparse);
+    UpdateAddressField();
+  };
+  if (FLoadingPreview) {
+    FPage->triggerAction(QWebEnginePage::Stop);
+    load();
+  } else {
+    SetLoadingPreview(true);
+    SaveScrollPositionThen(load);
+  }
+}
+
+void TfraWebPreview::SaveScrollPositionThen(std::function<void()> aNext) {
+  if (!FBrowserInitialized || TPreviewSites::Inst().IsProgramPage(FPage->url())) {
+    aNext();
+    return;
+  }
+  // The answer comes back through the page's bridge. When it does not come (a page without
+  // scripts, an error page), the position stays as it was and the load goes ahead anyway.
+  auto done = std::make_shared<bool>(false);
+  auto next = std::make_shared<std::function<void()>>(std::move(aNext));
+  const QString valueId = NewValueId();
+  QPointer<TfraWebPreview> self(this);
+  ExecJsAndHandleReturnValue(
+      ReadScrollPositionScript(valueId), valueId, [self, done, next](const QString& aValue) {
+        if (!self || *done) {
+          return;
+        }
+        *done = true;
+        const QJsonObject pos = QJsonDocument::fromJson(aValue.toUtf8()).object();
+        if (pos.contains(QStringLiteral("x")) && pos.contains(QStringLiteral("y"))) {
+          self->FOldPos = QPoint(qRound(pos.value(QStringLiteral("x")).toDouble()),
+                                 qRound(pos.value(QStringLiteral("y")).toDouble()));
+        }
+        (*next)();
+      });
+  QTimer::singleShot(2000, this, [this, done, next, valueId] {
+    if (!*done) {
+      *done = true;
+      FReturnValueProcList.remove(valueId);
+      (*next)();
+    }
+  });
+}
+
+void TfraWebPreview::RestoreScrollPosition() {
+  if (FOldPos.x() > 0 || FOldPos.y() > 0) {
+    ExecJs(RestoreScrollPositionScript(FOldPos.x(), FOldPos.y()));
+  }
+}
+
+void TfraWebPreview::DoFlickerFreeReload(const QString& aSource) {
+  if (FExiting || !FSourceHtmlCodeEditor) {
+    return;
+  }
+  ShowFrozenFrame();
+  FDoingFlickerFreeWebPageReload = true;
+  if (FSettleTimerId != 0) {
+    TOneShotTimers::Inst().RemoveTimerProc(FSettleTimerId);
+    FSettleTimerId = 0;
+  }
+  auto load = [this, aSource] {
+    if (FExiting || !FSourceHtmlCodeEditor) {
+      return;
+    }
+    if (FUrl.isEmpty()) {
+      SetUrl(EditorFileOrUrl(FSourceHtmlCodeEditor));
+    }
+    FCurrentHtmlCodeIsFromCodeEditor = true;
+    SetLoadingPreview(true);
+    LoadSourceString(aSource, false);
+    // The new page re-selects the element at the editor's caret.
+    const std::int64_t caretNode = FSourceHtmlCodeEditor->GetHtmlNodeIdAtCaret();
+    if (caretNode >= 0) {
+      FCurrSelectedHtmlNodeId = caretNode;
+    }
+    UpdateAddressField();
+  };
+  if (FLoadingPreview) {
+    FPage->triggerAction(QWebEnginePage::Stop);
+    load();
+  } else {
+    SetLoadingPreview(true);
+    SaveScrollPositionThen(load);
+  }
+}
+
+void TfraWebPreview::DelayedUpdateBrowseUI() {
+  FSettleTimerId = 0;
+  FDoingFlickerFreeWebPageReload = false;
+  ExecJs(QStringLiteral("window.lumeLockBrowserUIUpdate = false;"));
+  HideFrozenFrame();
+  SetLoadingPreview(FLoadingPreview);  // the buttons follow the state once the quiet time ends
+  UpdateAddressField();
+  ProcessPendingSource();
+}
+
+void TfraWebPreview::ProcessPendingSource() {
+  if (FExiting || FPendingHtmlSourceCode.isEmpty() || FDoingFlickerFreeWebPageReload ||
+      FLoadingPreview) {
+    return;
+  }
+  const QString source = FPendingHtmlSourceCode;
+  FPendingHtmlSourceCode.clear();
+  DoFlickerFreeReload(source);
+}
+
+void TfraWebPreview::OnLoadStarted() {
+  if (!FBrowserInitialized || FExiting) {
+    return;
+  }
+  SetLoadingPreview(true);
+}
+
+void TfraWebPreview::FinishPendingURLToLoad() {
+  if (FPendingUrlToLoad.isEmpty()) {
+    return;
+  }
+  QPointer<TfraWebPreview> self(this);
+  PostDelayedProc(
+      [self] {
+        if (!self || self->FPendingUrlToLoad.isEmpty()) {
+          return;
+        }
+        const QString url = self->FPendingUrlToLoad;
+        self->FPendingUrlToLoad.clear();
+        self->LoadFromUrl(url, true);
+      },
+      QStringLiteral("TfraWebPreview.FinishPendingURLToLoad"));
+}
+
+void TfraWebPreview::OnLoadFinished(bool aOk) {
+  if (FExiting) {
+    return;
+  }
+  if (!FBrowserInitialized) {
+    FBrowserInitialized = true;
+    FinishPendingURLToLoad();
+    if (FLoadEditorPageWhenInitialized && FPendingUrlToLoad.isEmpty()) {
+      FLoadEditorPageWhenInitialized = false;
+      LoadFromCodeEditor(false);
+    }
+    return;
+  }
+  SetLoadingPreview(false);
+  RestoreScrollPosition();
+  if (FDoingFlickerFreeWebPageReload) {
+    QPointer<TfraWebPreview> self(this);
+    FSettleTimerId = TOneShotTimers::Inst().AddTimerProc(
+        [self] {
+          if (self) {
+            self->DelayedUpdateBrowseUI();
+          }
+        },
+        kFlickerFreeSettleMs);
+  }
+  if (aOk) {
+    FJsEnvInitialized = false;
+    InjectPageScripts();
+    if (!FCurrentHtmlCodeIsFromCodeEditor && !IsPreviewingLocalPage()) {
+      CheckDownloadedSource();
+    }
+    QPointer<TfraWebPreview> self(this);
+    PostDelayedProc(
+        [self] {
+          if (!self || self->FExiting) {
+            return;
+          }
+          self->ShowExternalFileList();
+          if (IsUrlText(self->FUrl) && !IsFileUrlText(self->FUrl)) {
+            TWebPreviewHelper::Inst().AddURLHistory(
+                QString::fromStdString(tesselo::ExcludeTrailingSlash(self->FUrl.toStdString())));
+          }
+          self->ProcessPendingSource();
+        },
+        QStringLiteral("TfraWebPreview.AfterLoadEnd"));
+  }
+  UpdateAddressField();
+  TGlobalMsgMgr::Inst().BroadcastMsg(QString(GlobalMsgs::WebPreview_PageLoaded),
+                                     TMsgValue::FromString(FUrl),
+                                     TMsgValue::FromInterface(static_cast<IWebPreview*>(this)));
+  emit PreviewLoadFinished(aOk);
+}
+
+void TfraWebPreview::InjectPageScripts() {
+  TPageScriptState state;
+  state.HtmlEditorHandle = FExiting || !FSourceHtmlCodeEditor
+                               ? -1
+                               : static_cast<int>(FSourceHtmlCodeEditor->GetEditorId());
+  state.PreviewHandle = FWindowHandle;
+  state.LockBrowserUIUpdate = FDoingFlickerFreeWebPageReload;
+  state.InspectOn = FInspectOn;
+  state.SelectedHtmlNodeId = FCurrSelectedHtmlNodeId;
+  // Only pages of the program's own scheme may read editors; a web page never gets the key.
+  const QUrl url = FPage->url();
+  if (url.scheme() == AppSchemeName() && !TPreviewSites::Inst().IsProgramPage(url)) {
+    state.EditorTextToken = TPreviewSites::Inst().EditorTextToken();
+  }
+  ExecJs(BuildPageInjectionScript(state));
+  FJsEnvInitialized = true;
+}
+
+void TfraWebPreview::ExecJs(const QString& aJs) {
+  FPage->RunScript(aJs);
+}
+
+void TfraWebPreview::ExecJsAndHandleReturnValue(const QString& aJs, const QString& aValueId,
+                                                TAnonProcReceiveValueFromJs aReturnValueProc) {
+  if (FReturnValueProcList.contains(aValueId)) {
+    return;
+  }
+  FReturnValueProcList.insert(aValueId, std::move(aReturnValueProc));
+  ExecJs(aJs);
+}
+
+// ---- Page messages ----
+
+void TfraWebPreview::OnProcessMessage(const TProcessMessage& aMessage) {
+  if (FExiting) {
+    return;
+  }
+  if (aMessage.GetName() == PageMsgs::cCefSendStrValueFromJsToHost) {
+    const auto proc = FReturnValueProcList.take(aMessage.GetString(0));
+    if (proc) {
+      proc(aMessage.GetString(1));
+    }
+    return;
+  }
+  TProcessMessage relayed = aMessage;
+  // The page speaks for this preview and its editor only.
+  if (relayed.GetName() == GlobalMsgs::WebPreview_InspectHtmlNode &&
+      relayed.GetInt(0) != FWindowHandle) {
+    return;
+  }
+  if (relayed.GetName() == GlobalMsgs::WebPreview_LocateHtmlSourceCode &&
+      (!FSourceHtmlCodeEditor || relayed.GetInt(0) != FSourceHtmlCodeEditor->GetEditorId())) {
+    return;
+  }
+  if (relayed.GetName() == GlobalMsgs::WebPreview_UserClickedLink) {
+    relayed.SetString(1, FUrl);
+  }
+  TGlobalMsgMgr::Inst().BroadcastMsg(relayed.GetName(), TMsgValue::FromInterface(&relayed),
+                                     TMsgValue::FromObject(FView));
+}
+
+// ---- Broadcasts ----
+
+ICodeEditor* TfraWebPreview::SenderEditor(const TMsgValue& aSenderId) {
+  return aSenderId.As<ICodeEditor>();
+}
+
+bool TfraWebPreview::IsSourceEditor(const TMsgValue& aSenderId) const {
+  return FSourceHtmlCodeEditor != nullptr && SenderEditor(aSenderId) == FSourceHtmlCodeEditor;
+}
+
+void TfraWebPreview::ReceiveMsg(const QString& aMsgName, bool& aStopDispatch,
+                                const TMsgValue& aValue, const TMsgValue& aSenderId) {
+  (void)aStopDispatch;
+  if (FExiting || !isVisible() || TsApp().IsQuiting()) {
+    return;
+  }
+  QPointer<TfraWebPreview> self(this);
+  if (aMsgName == GlobalMsgs::WebPreview_InspectHtmlNode) {
+    const auto* message = aValue.As<TProcessMessage>();
+    if (message && message->GetInt(0) == FWindowHandle) {
+      FCurrSelectedHtmlNodeId = message->GetInt(1);
+      if (!FUserHiddenRightPane) {
+        ShowRightPane();
+      }
+    }
+  } else if (aMsgName == GlobalMsgs::CodeEditor_Switched) {
+    if (ICodeEditor* editor = SenderEditor(aSenderId)) {
+      SelectLinkedFile(editor->GetRemoteUrl());
+    }
+  } else if (aMsgName == GlobalMsgs::CodeEditor_Opened ||
+             aMsgName == GlobalMsgs::CodeEditor_NewFileCreated) {
+    if (ICodeEditor* editor = SenderEditor(aSenderId)) {
+      const QString remoteUrl = editor->GetRemoteUrl();
+      PostDelayedProc(
+          [self, remoteUrl] {
+            if (self) {
+              self->MarkLinkedFileOpened(remoteUrl, true);
+            }
+          },
+          QStringLiteral("TfraWebPreview.MarkLinkedFileOpened"));
+    }
+  } else if (aMsgName == GlobalMsgs::CodeEditor_BeforeClose) {
+    ICodeEditor* editor = SenderEditor(aSenderId);
+    if (editor) {
+      const QString remoteUrl = editor->GetRemoteUrl();
+      if (!remoteUrl.isEmpty() && remoteUrl.compare(FUrl, Qt::CaseInsensitive) != 0) {
+        MarkLinkedFileOpened(remoteUrl, false);
+      }
+      if (editor == FSourceHtmlCodeEditor) {
+        FSourceHtmlCodeEditor = nullptr;  // it goes away; this preview must not read it again
+      }
+    }
+    if (ICodeEditors* editors = OpenEditors()) {
+      if (ICodeEditor* active = editors->GetActiveCodeEditor(); active && active != editor) {
+        SelectLinkedFile(active->GetRemoteUrl());
+      }
+    }
+  } else if (aMsgName == GlobalMsgs::CodeEditor_Saved) {
+    if (IsSourceEditor(aSenderId) && IsPreviewingLocalPage()) {
+      SetUrl(EditorFileOrUrl(FSourceHtmlCodeEditor));
+    }
+  } else if (aMsgName == GlobalMsgs::htmledtr_force_inspect_html_node) {
+    const std::int64_t id = aValue.AsInt64();
+    if (IsSourceEditor(aSenderId) && id != FCurrSelectedHtmlNodeId && FBrowserInitialized) {
+      FCurrSelectedHtmlNodeId = id;
+      ExecJs(SelectElementScript(id));
+    }
+  } else if (aMsgName == GlobalMsgs::htmledtr_html_edited) {
+    if (IsSourceEditor(aSenderId)) {
+      const QString source = aValue.AsString();
+      if (FLoadingPreview) {
+        FPendingHtmlSourceCode = source;
+      } else {
+        PostDelayedProc(
+            [self, source] {
+              if (!self) {
+                return;
+              }
+              // An edit that arrived while this was queued and a load began waits its turn.
+              if (self->FLoadingPreview) {
+                self->FPendingHtmlSourceCode = source;
+              } else {
+                self->DoFlickerFreeReload(source);
+              }
+            },
+            QStringLiteral("TfraWebPreview.FlickerFreeReload"));
+      }
+    }
+  }
+}
+
+// ---- Linked files ----
+
+void TfraWebPreview::ShowExternalFileList() {
+  const QString valueId = NewValueId();
+  QPointer<TfraWebPreview> self(this);
+  ExecJsAndHandleReturnValue(
+      CollectLinkedFilesScript(valueId), valueId, [self](const QString& aJson) {
+        if (!self) {
+          return;
+        }
+        self->FExternalFiles =
+            tesselo::BuildExternalFileList(tesselo::ParseLinkedFileReport(aJson.toStdString()));
+        ICodeEditors* editors = OpenEditors();
+        for (auto& file : self->FExternalFiles) {
+          const QString raw = QString::fromStdString(file.RawLink);
+          file.Opened = editors && (editors->GetCodeEditorByRemoteUrl(raw) != nullptr ||
+                                    (IsFileUrlText(raw) && editors->GetCodeEditorByFileName(
+                                                               QUrl(raw).toLocalFile(), false)));
+        }
+        self->UpdateLinkedFilesView();
+        emit self->LinkedFilesChanged();
+      });
+}
+
+void TfraWebPreview::MarkLinkedFileOpened(const QString& aRemoteUrl, bool aOpened) {
+  bool changed = false;
+  for (auto& file : FExternalFiles) {
+    if (!aRemoteUrl.isEmpty() &&
+        QString::fromStdString(file.FullUrl).compare(aRemoteUrl, Qt::CaseInsensitive) == 0) {
+      file.Opened = aOpened;
+      changed = true;
+    }
+  }
+  if (changed) {
+    UpdateLinkedFilesView();
+  }
+}
+
+void TfraWebPreview::SelectLinkedFile(const QString& aRemoteUrl) {
+  treeFiles->SelectUrl(aRemoteUrl);
+}
+
+void TfraWebPreview::OpenExternalFile(int aIndex) {
+  auto* mainForm = dynamic_cast<IMainForm*>(TsApp().MainFormWindow());
+  if (aIndex < 0 || aIndex >= static_cast<int>(FExternalFiles.size()) || !mainForm) {
+    return;
+  }
+  auto& file = FExternalFiles[static_cast<std::size_t>(aIndex)];
+  const QString url = QString::fromStdString(file.FullUrl);
+  if (!IsFileUrlText(url)) {
+    // Opening a remote file asks where its source comes from; that window arrives with the
+    // styles pane.
+    ShowInfoBox(QStringLiteral("Opening remote files is not available yet: %1").arg(url));
+    return;
+  }
+  const QString path = QString::fromStdString(tesselo::FileUrlToPath(file.FullUrl));
+  if (mainForm->OpenLinkedFileInEditor(path, url)) {
+    file.Opened = true;
+    UpdateLinkedFilesView();
+  }
+}
+
+// ---- Downloaded source ----
+
+void TfraWebPreview::CheckDownloadedSource() {
+  QPointer<TfraWebPreview> self(this);
+  FPage->toHtml([self](const QString& aSource) {
+    if (!self || self->FExiting || !self->FSourceHtmlCodeEditor) {
+      return;
+    }
+    ICodeEditor* editor = self->FSourceHtmlCodeEditor;
+    const QString current = editor->GetEditorText();
+    if (current == aSource) {
+      return;
+    }
+    const bool wasEmpty = current.isEmpty();
+    if (!wasEmpty) {
+      const auto answer = QMessageBox::warning(
+          MessageBoxOwner(), QApplication::applicationDisplayName(),
+          QStringLiteral("Web browser has been reloaded, overwrite the html code editor's "
+                         "content with the newly downloaded html source?"),
+          QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel);
+      if (answer != QMessageBox::Ok || !self || !self->FSourceHtmlCodeEditor) {
+        return;
+      }
+    }
+    editor->SetEditorText(aSource, false);
+    if (wasEmpty) {
+      ShowNotification(QStringLiteral(
+          "Ready to edit HTML and CSS styles <b>lively</b>!<br><br>Don't forget to save and "
+          "<b>upload</b> modified files!"));
+    }
+  });
+}

@@ -1,0 +1,168 @@
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QPoint>
+#include <QPointer>
+#include <QUrl>
+#include <QWidget>
+#include <functional>
+#include <vector>
+
+#include "core/preview/linked_files.h"
+#include "preview/process_message.h"
+#include "preview/web_preview_intf.h"
+#include "shell/global_msg_mgr.h"
+
+class QAction;
+class QLabel;
+class QLineEdit;
+class QSplitter;
+class QToolButton;
+class QWebEngineView;
+class ICodeEditor;
+class TLinkedFilesView;
+class TPreviewPage;
+
+using TAnonProcReceiveValueFromJs = std::function<void(const QString&)>;
+
+// The live preview beside an HTML editor: a browser showing the editor's page copy, reloaded
+// without flicker as the user types (the last picture stays on screen until the new page has
+// settled), keeping its scroll position, with the program's page scripts injected, and relaying
+// the page's events to the rest of the program as broadcasts.
+class TfraWebPreview final : public QWidget, public IWebPreview, public IEventsObserver {
+  Q_OBJECT
+ public:
+  TfraWebPreview(QWidget* aParent, ICodeEditor* aHtmlEdtr, QObject* aPageId);
+  ~TfraWebPreview() override;
+
+  // IWebPreview
+  void AddWebPreviewMsgSubscriber(int aWndHandle) override;
+  QWidget* GetParentControl() const override { return parentWidget(); }
+  QString GetURL() const override { return FUrl; }
+  bool IsPreviewingLocalPage() const override;
+  int GetWindowHandle() const override { return FWindowHandle; }
+  void LoadFromUrl(const QString& aUrl, bool aEnterInspectMode) override;
+  bool QueryCloseWindow() override { return true; }
+  void SetInspectOn(bool aValue) override;
+  bool GetInspectOn() const override { return FInspectOn; }
+  void AboutToCloseWebPreview() override;
+  ICodeEditor* GetSourceHtmlCodeEditor() const override { return FSourceHtmlCodeEditor; }
+  void FocusLinkedFileList() override;
+  void ToggleInspectMode() override;
+  std::int64_t GetSelectedHtmlNodeId() const override { return FCurrSelectedHtmlNodeId; }
+  void ReloadWebPage() override;
+  void ToggleHtmlNodePropsPane(bool aEnsureAppliedStylesVisible) override;
+  void ToggleWebPreviewMaximizedMode() override;
+  void ZoomDefault() override;
+  void ZoomInBy(double aInc) override;
+
+  // IEventsObserver
+  void ReceiveMsg(const QString& aMsgName, bool& aStopDispatch, const TMsgValue& aValue,
+                  const TMsgValue& aSenderId) override;
+
+  // Loads the source editor's page copy (after a parse when aReparse).
+  void LoadFromCodeEditor(bool aReparse);
+  // Runs aJs in the page; aReturnValueProc hears the value the script sends back under
+  // aValueId with lumeApp.SendStringValueToHostApp. Nothing happens while aValueId is waiting.
+  void ExecJsAndHandleReturnValue(const QString& aJs, const QString& aValueId,
+                                  TAnonProcReceiveValueFromJs aReturnValueProc);
+  // Runs a script in the page, in the program's own script world.
+  void ExecJs(const QString& aJs);
+
+  bool IsBrowserInitialized() const { return FBrowserInitialized; }
+  bool IsLoadingPreview() const { return FLoadingPreview; }
+  bool IsDoingFlickerFreeReload() const { return FDoingFlickerFreeWebPageReload; }
+  double ZoomLevel() const { return FZoomLevel; }
+  const std::vector<tesselo::TExternalFileInfo>& ExternalFiles() const { return FExternalFiles; }
+  bool IsRightPaneVisible() const;
+  QWebEngineView* BrowserView() const { return FView; }
+  // The address under which the browser shows the current page.
+  QUrl BrowserUrl() const;
+
+  static constexpr int kFlickerFreeSettleMs = 200;
+
+ signals:
+  // The browser finished loading a page of this preview (after the scripts were injected).
+  void PreviewLoadFinished(bool aOk);
+  // The linked-files list was rebuilt.
+  void LinkedFilesChanged();
+
+ protected:
+  bool eventFilter(QObject* aWatched, QEvent* aEvent) override;
+
+ private:
+  // Layout (web_preview_frame_layout.cpp).
+  void BuildLayout();
+  void LayoutWebArea();
+  void ShowRightPane();
+  void HideRightPane();
+  void SetLoadingPreview(bool aValue);
+  void UpdateAddressField();
+  void UpdateLinkedFilesView();
+  bool HandleWheel(class QWheelEvent* aEvent);
+  void ShowFrozenFrame();
+  void HideFrozenFrame();
+
+  // Loading and page events (web_preview_frame.cpp).
+  void OnLoadStarted();
+  void OnLoadFinished(bool aOk);
+  void OnProcessMessage(const TProcessMessage& aMessage);
+  void SetUrl(const QString& aUrl);
+  QUrl BrowserUrlForPage() const;
+  void LoadSourceString(const QString& aSource, bool aBypassCache);
+  void SaveScrollPositionThen(std::function<void()> aNext);
+  void RestoreScrollPosition();
+  void InjectPageScripts();
+  void DoFlickerFreeReload(const QString& aSource);
+  void DelayedUpdateBrowseUI();
+  void ProcessPendingSource();
+  void FinishPendingURLToLoad();
+  void ShowExternalFileList();
+  void CheckDownloadedSource();
+  void OpenExternalFile(int aIndex);
+  void MarkLinkedFileOpened(const QString& aRemoteUrl, bool aOpened);
+  void SelectLinkedFile(const QString& aRemoteUrl);
+  bool IsSourceEditor(const TMsgValue& aSenderId) const;
+  static ICodeEditor* SenderEditor(const TMsgValue& aSenderId);
+
+  ICodeEditor* FSourceHtmlCodeEditor;
+  QPointer<QObject> FPageId;
+  const int FWindowHandle;
+  QString FUrl;
+  bool FBrowserInitialized = false;
+  bool FLoadingPreview = false;
+  bool FCurrentHtmlCodeIsFromCodeEditor = false;
+  bool FDoingFlickerFreeWebPageReload = false;
+  QString FPendingHtmlSourceCode;
+  QString FPendingUrlToLoad;
+  bool FLoadEditorPageWhenInitialized = false;
+  QPoint FOldPos;
+  std::int64_t FCurrSelectedHtmlNodeId = -1;
+  bool FInspectOn = false;
+  bool FJsEnvInitialized = false;
+  bool FExiting = false;
+  bool FUserHiddenRightPane = false;
+  double FZoomLevel = 0;
+  int FSettleTimerId = 0;
+  QHash<QString, TAnonProcReceiveValueFromJs> FReturnValueProcList;
+  std::vector<tesselo::TExternalFileInfo> FExternalFiles;
+  QList<int> FObservers;
+
+  // Widgets.
+  QAction* actReload = nullptr;
+  QAction* actToggleInspect = nullptr;
+  QAction* actToggleMaximizeMode = nullptr;
+  QToolButton* btnCss = nullptr;
+  QLineEdit* edtAddr = nullptr;
+  QSplitter* FSplitter = nullptr;
+  QWidget* FWebArea = nullptr;
+  QWebEngineView* FView = nullptr;
+  TPreviewPage* FPage = nullptr;
+  QLabel* FFrozenFrame = nullptr;
+  QWidget* pnlLoading = nullptr;
+  QLabel* lblUrlName = nullptr;
+  QWidget* pnlRight = nullptr;
+  QLabel* lblFilesTab = nullptr;
+  TLinkedFilesView* treeFiles = nullptr;
+};

@@ -1,0 +1,280 @@
+// The preview frame's widgets: address bar, web area with its frozen frame and loading panel,
+// and the right pane with the styles hint and the linked-files list.
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QProgressBar>
+#include <QSplitter>
+#include <QStyle>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QWebEngineView>
+#include <QWheelEvent>
+
+#include "preview/linked_files_view.h"
+#include "preview/preview_page.h"
+#include "preview/web_preview_frame.h"
+
+namespace {
+
+constexpr int kRightPaneWidth = 220;
+
+// A label whose click copies its text to the clipboard.
+class TCopyOnClickLabel final : public QLabel {
+ public:
+  using QLabel::QLabel;
+
+ protected:
+  void mouseReleaseEvent(QMouseEvent* aEvent) override {
+    QApplication::clipboard()->setText(text());
+    QLabel::mouseReleaseEvent(aEvent);
+  }
+};
+
+QToolButton* MakeButton(QWidget* aParent, QAction* aAction) {
+  auto* button = new QToolButton(aParent);
+  button->setDefaultAction(aAction);
+  button->setAutoRaise(true);
+  button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+  return button;
+}
+
+}  // namespace
+
+void TfraWebPreview::BuildLayout() {
+  auto* root = new QVBoxLayout(this);
+  root->setContentsMargins(0, 0, 0, 0);
+  root->setSpacing(0);
+
+  // Address bar.
+  auto* addressBar = new QWidget(this);
+  addressBar->setObjectName(QStringLiteral("pnlAddressBar"));
+  auto* bar = new QHBoxLayout(addressBar);
+  bar->setContentsMargins(4, 4, 4, 4);
+  actToggleInspect = new QAction(QStringLiteral("Inspect"), this);
+  actToggleInspect->setToolTip(QStringLiteral("Toggle Html Element Inspection [Ctrl + I]"));
+  actToggleInspect->setCheckable(true);
+  connect(actToggleInspect, &QAction::triggered, this, [this] {
+    ToggleInspectMode();
+    FView->setFocus();
+  });
+  actReload = new QAction(QStringLiteral("Reload"), this);
+  actReload->setToolTip(QStringLiteral("Reload Webpage [F5]"));
+  actReload->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
+  connect(actReload, &QAction::triggered, this, [this] {
+    if (FLoadingPreview) {
+      FPage->triggerAction(QWebEnginePage::Stop);
+    } else {
+      ReloadWebPage();
+    }
+    FView->setFocus();
+  });
+  actToggleMaximizeMode = new QAction(this);
+  actToggleMaximizeMode->setToolTip(QStringLiteral("Maximize/Restore Preview [Ctrl + F11]"));
+  actToggleMaximizeMode->setIcon(style()->standardIcon(QStyle::SP_TitleBarMaxButton));
+  actToggleMaximizeMode->setCheckable(true);
+  connect(actToggleMaximizeMode, &QAction::triggered, this, [this] {
+    ToggleWebPreviewMaximizedMode();
+    FView->setFocus();
+  });
+  edtAddr = new QLineEdit(addressBar);
+  edtAddr->setObjectName(QStringLiteral("edtAddr"));
+  edtAddr->setReadOnly(true);
+  btnCss = new QToolButton(addressBar);
+  btnCss->setText(QStringLiteral("CSS"));
+  btnCss->setToolTip(QStringLiteral("Show/Hide HTML Element properties [Ctrl + P]"));
+  btnCss->setCheckable(true);
+  btnCss->setAutoRaise(true);
+  connect(btnCss, &QToolButton::clicked, this, [this] {
+    ToggleHtmlNodePropsPane(false);
+    FView->setFocus();
+  });
+  bar->addWidget(MakeButton(addressBar, actToggleInspect));
+  bar->addWidget(MakeButton(addressBar, actReload));
+  bar->addWidget(edtAddr, 1);
+  bar->addWidget(btnCss);
+  bar->addWidget(MakeButton(addressBar, actToggleMaximizeMode));
+  root->addWidget(addressBar);
+
+  FSplitter = new QSplitter(Qt::Horizontal, this);
+  root->addWidget(FSplitter, 1);
+
+  // Web area: the browser, the frozen last frame over it during a flicker-free reload, and the
+  // loading panel along its bottom edge.
+  FWebArea = new QWidget(FSplitter);
+  FWebArea->installEventFilter(this);
+  FView = new QWebEngineView(FWebArea);
+  FPage = new TPreviewPage(FView);
+  FView->setPage(FPage);
+  FView->installEventFilter(this);
+  FFrozenFrame = new QLabel(FWebArea);
+  FFrozenFrame->setAttribute(Qt::WA_TransparentForMouseEvents);
+  FFrozenFrame->hide();
+
+  pnlLoading = new QWidget(FWebArea);
+  pnlLoading->setAutoFillBackground(true);
+  auto* loading = new QHBoxLayout(pnlLoading);
+  loading->setContentsMargins(6, 2, 6, 2);
+  auto* animation = new QProgressBar(pnlLoading);
+  animation->setRange(0, 0);  // busy: the bar animates by itself
+  animation->setMaximumWidth(60);
+  animation->setMaximumHeight(12);
+  animation->setTextVisible(false);
+  auto* wait = new QLabel(QStringLiteral("Wait, loading"), pnlLoading);
+  wait->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
+  lblUrlName = new TCopyOnClickLabel(pnlLoading);
+  lblUrlName->setCursor(Qt::PointingHandCursor);
+  loading->addWidget(animation);
+  loading->addWidget(wait);
+  loading->addWidget(lblUrlName, 1);
+  pnlLoading->hide();
+
+  // Right pane: the styles of the selected element above the linked files.
+  pnlRight = new QWidget(FSplitter);
+  pnlRight->setObjectName(QStringLiteral("pnlRight"));
+  auto* right = new QVBoxLayout(pnlRight);
+  right->setContentsMargins(0, 0, 0, 0);
+  auto* rightSplitter = new QSplitter(Qt::Vertical, pnlRight);
+  auto* stylesPanel = new QWidget(rightSplitter);
+  auto* styles = new QVBoxLayout(stylesPanel);
+  styles->setContentsMargins(3, 3, 3, 3);
+  auto* stylesHeader = new QLabel(QStringLiteral("Styles of Selected Element"), stylesPanel);
+  stylesHeader->setStyleSheet(QStringLiteral("font-weight: bold;"));
+  auto* hint = new QLabel(QStringLiteral("Click on a html element in the web preview window to "
+                                         "see a list of applied css styles. \nIt's like using "
+                                         "Firebug or Chrome's Dev Tools."),
+                          stylesPanel);
+  hint->setObjectName(QStringLiteral("lblStylesHint"));
+  hint->setWordWrap(true);
+  hint->setStyleSheet(QStringLiteral("color: grey;"));
+  styles->addWidget(stylesHeader);
+  styles->addWidget(hint);
+  styles->addStretch(1);
+  auto* filesPanel = new QWidget(rightSplitter);
+  auto* files = new QVBoxLayout(filesPanel);
+  files->setContentsMargins(3, 3, 3, 3);
+  lblFilesTab = new QLabel(QStringLiteral("Linked Files in Webpage"), filesPanel);
+  lblFilesTab->setStyleSheet(QStringLiteral("font-weight: bold;"));
+  treeFiles = new TLinkedFilesView(filesPanel);
+  connect(treeFiles, &TLinkedFilesView::FileChosen, this, &TfraWebPreview::OpenExternalFile);
+  files->addWidget(lblFilesTab);
+  files->addWidget(treeFiles, 1);
+  right->addWidget(rightSplitter);
+  FSplitter->setStretchFactor(0, 1);
+  FSplitter->setStretchFactor(1, 0);
+  FSplitter->setCollapsible(0, false);
+}
+
+bool TfraWebPreview::eventFilter(QObject* aWatched, QEvent* aEvent) {
+  if (aWatched == FWebArea && aEvent->type() == QEvent::Resize) {
+    LayoutWebArea();
+  } else if (aEvent->type() == QEvent::ChildAdded && aWatched == FView) {
+    // The browser draws into a child it creates on its first load; the wheel arrives there.
+    if (auto* child = qobject_cast<QWidget*>(static_cast<QChildEvent*>(aEvent)->child())) {
+      child->installEventFilter(this);
+    }
+  } else if (aEvent->type() == QEvent::Wheel) {
+    return HandleWheel(static_cast<QWheelEvent*>(aEvent));
+  }
+  return QWidget::eventFilter(aWatched, aEvent);
+}
+
+void TfraWebPreview::LayoutWebArea() {
+  const QRect area = FWebArea->rect();
+  FView->setGeometry(area);
+  FFrozenFrame->setGeometry(area);
+  if (pnlLoading->isVisible()) {
+    const int height = pnlLoading->sizeHint().height();
+    pnlLoading->setGeometry(0, area.height() - height, area.width() + 1, height);
+    pnlLoading->raise();
+  }
+}
+
+bool TfraWebPreview::HandleWheel(QWheelEvent* aEvent) {
+  if (!FBrowserInitialized) {
+    return false;
+  }
+  const int delta = aEvent->angleDelta().y();
+  if (delta == 0) {
+    return false;
+  }
+  const Qt::KeyboardModifiers mods =
+      aEvent->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+  if (mods == Qt::ControlModifier) {
+    ZoomInBy(delta < 0 ? 0.5 : -0.5);
+    return true;
+  }
+  if (mods == Qt::NoModifier) {
+    const int step = 20 * QApplication::wheelScrollLines();
+    ExecJs(QStringLiteral("window.scrollBy(0, %1);").arg(delta < 0 ? step : -step));
+    return true;
+  }
+  return false;
+}
+
+void TfraWebPreview::ShowFrozenFrame() {
+  if (FFrozenFrame->isVisible() || !FView->isVisible()) {
+    return;  // the picture from before the first of several quick reloads stays
+  }
+  const QPixmap picture = FView->grab();
+  if (picture.isNull()) {
+    return;
+  }
+  FFrozenFrame->setPixmap(picture);
+  FFrozenFrame->setGeometry(FWebArea->rect());
+  FFrozenFrame->show();
+  FFrozenFrame->raise();
+  if (pnlLoading->isVisible()) {
+    pnlLoading->raise();
+  }
+}
+
+void TfraWebPreview::HideFrozenFrame() {
+  FFrozenFrame->hide();
+  FFrozenFrame->clear();
+}
+
+bool TfraWebPreview::IsRightPaneVisible() const {
+  return pnlRight->isVisibleTo(const_cast<TfraWebPreview*>(this));
+}
+
+void TfraWebPreview::ShowRightPane() {
+  if (!pnlRight->isVisibleTo(this)) {
+    pnlRight->show();
+    if (pnlRight->width() < 100) {
+      const int total = FSplitter->width();
+      FSplitter->setSizes({std::max(0, total - kRightPaneWidth), kRightPaneWidth});
+    }
+  }
+  btnCss->setChecked(true);
+}
+
+void TfraWebPreview::HideRightPane() {
+  pnlRight->hide();
+  btnCss->setChecked(false);
+}
+
+void TfraWebPreview::SetLoadingPreview(bool aValue) {
+  if (FLoadingPreview != aValue) {
+    FLoadingPreview = aValue;
+    if (!FDoingFlickerFreeWebPageReload) {
+      actReload->setIcon(
+          style()->standardIcon(aValue ? QStyle::SP_BrowserStop : QStyle::SP_BrowserReload));
+      actToggleInspect->setEnabled(!aValue);
+    }
+  }
+  pnlLoading->setVisible(aValue);
+  if (aValue) {
+    LayoutWebArea();
+  }
+}
+
+void TfraWebPreview::UpdateLinkedFilesView() {
+  treeFiles->SetFiles(FExternalFiles);
+  lblFilesTab->setText(
+      QStringLiteral("Linked Files in Page (%1)").arg(static_cast<int>(FExternalFiles.size())));
+}

@@ -1,0 +1,101 @@
+#pragma once
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QObject>
+#include <QTest>
+#include <QVBoxLayout>
+#include <QWebEnginePage>
+#include <QWidget>
+#include <vector>
+
+#include "preview/process_message.h"
+#include "editors/editor_frame.h"
+#include "shell/editor_interfaces.h"
+#include "shell/file_page_info.h"
+#include "support/editors_double.h"
+#include "shell/global_msg_mgr.h"
+
+// An editor feeding the preview: a real editor frame whose text is the page copy, with its id and
+// the node at its caret set by the test.
+struct TTestPageHolder {
+  TFilePageInfo Page;
+};
+class TTestHtmlEditor final : private TTestPageHolder, public TfraBaseEditor {
+ public:
+  TTestHtmlEditor(std::int64_t aId, const QString& aFileName, const QString& aText)
+      : TfraBaseEditor(aFileName, &Page), FId(aId) {
+    TfraBaseEditor::SetEditorText(aText, true);
+  }
+  std::int64_t GetEditorId() const override { return FId; }
+  std::int64_t GetHtmlNodeIdAtCaret() const override { return NodeAtCaret; }
+  void SetEditorText(const QString& aText) { TfraBaseEditor::SetEditorText(aText, false); }
+  using TfraBaseEditor::SetEditorText;
+
+  std::int64_t NodeAtCaret = -1;
+
+ private:
+  std::int64_t FId;
+};
+
+// The main window's editor list, holding the test editors.
+class TTestMainForm final : public TEditorsDouble {
+ public:
+  TTestMainForm() { new QVBoxLayout(this); }
+};
+
+// Every broadcast of the page's relayed messages, with their arguments.
+class TMsgRecorder final : public IEventsObserver {
+ public:
+  struct TRecord {
+    QString Name;
+    TProcessMessage Message{QString(), {}};
+  };
+  TMsgRecorder() { TGlobalMsgMgr::Inst().SubscribeMessages(this); }
+  ~TMsgRecorder() override { TGlobalMsgMgr::Inst().UnsubscribeMessages(this); }
+  void ReceiveMsg(const QString& aMsgName, bool&, const TMsgValue& aValue,
+                  const TMsgValue&) override {
+    if (const auto* message = aValue.As<TProcessMessage>()) {
+      Records.push_back({aMsgName, *message});
+    }
+  }
+  const TRecord* Last(const QString& aName) const {
+    for (auto it = Records.rbegin(); it != Records.rend(); ++it) {
+      if (it->Name == aName) {
+        return &*it;
+      }
+    }
+    return nullptr;
+  }
+  int Count(const QString& aName) const {
+    int n = 0;
+    for (const auto& r : Records) {
+      n += r.Name == aName ? 1 : 0;
+    }
+    return n;
+  }
+  std::vector<TRecord> Records;
+};
+
+// Runs a script in the page and waits for its value.
+inline QVariant EvalJs(QWebEnginePage* aPage, const QString& aScript, quint32 aWorld = 0) {
+  QVariant result;
+  bool done = false;
+  aPage->runJavaScript(aScript, aWorld, [&](const QVariant& aValue) {
+    result = aValue;
+    done = true;
+  });
+  for (int waited = 0; !done && waited < 20000; waited += 5) {
+    QTest::qWait(5);
+  }
+  return result;
+}
+
+inline void WriteFile(const QString& aPath, const QByteArray& aData) {
+  QDir().mkpath(QFileInfo(aPath).absolutePath());
+  QFile file(aPath);
+  if (file.open(QIODevice::WriteOnly)) {
+    file.write(aData);
+  }
+}

@@ -23,10 +23,15 @@
 #include "core/files/url_utils.h"
 #include "editors/editor_factory.h"
 #include "editors/editor_frame.h"
+#include "preview/process_message.h"
+#include "preview/web_preview_factory.h"
+#include "preview/web_preview_frame.h"
+#include "preview/web_preview_intf.h"
 #include "shell/delay_queue.h"
 #include "shell/global_msgs.h"
 #include "shell/ipc_server.h"
 #include "shell/message_boxes.h"
+#include "shell/one_shot_timers.h"
 #include "shell/start_page.h"
 #include "shell/ts_app.h"
 
@@ -475,9 +480,35 @@ ICodeEditor* TfrmMainCustom::OpenFile(const QString& aFileName, bool aReadOnly, 
     FPages.pop_back();
     return nullptr;
   }
-  Q_UNUSED(aWebPreview);  // a page shares a preview once previews exist
-  page->SplitterState = TPageSplitterState::pssEditorMaximized;
-  SetPreviewPanelVisible(false);
+  switch (lang) {
+    case TNuLangType::ltHtml:
+      if (aWebPreview) {
+        LinkWebPreview(page, aWebPreview);
+      } else {
+        CreateWebPreviewForPage(page);
+      }
+      SetPreviewPanelVisible(true);
+      page->SplitterState = TPageSplitterState::pssNormal;
+      if (page->HasWebPreview() && !page->WebPreview->GetInspectOn()) {
+        page->WebPreview->SetInspectOn(true);
+      }
+      break;
+    case TNuLangType::ltCss:
+    case TNuLangType::ltJs:
+      if (aWebPreview) {
+        page->SplitterState = TPageSplitterState::pssNormal;
+        LinkWebPreview(page, aWebPreview);
+        SetPreviewPanelVisible(true);
+      } else {
+        page->SplitterState = TPageSplitterState::pssEditorMaximized;
+        SetPreviewPanelVisible(false);
+      }
+      break;
+    default:
+      page->SplitterState = TPageSplitterState::pssEditorMaximized;
+      SetPreviewPanelVisible(false);
+      break;
+  }
   AddPageTab(page);
   ApplySplitState(page);
   TGlobalMsgMgr::Inst().BroadcastMsg(GlobalMsgs::CodeEditor_Opened,
@@ -526,9 +557,16 @@ ICodeEditor* TfrmMainCustom::CreateNewFile(TNuLangType aLangType, const QString&
     editor->LoadTemplateContent(aTemplateFile);
   }
   AddPageTab(page);
-  Q_UNUSED(aCreatePreview);  // a new page gets its preview once previews exist
-  page->SplitterState = TPageSplitterState::pssEditorMaximized;
-  SetPreviewPanelVisible(false);
+  if (aLangType == TNuLangType::ltHtml && aCreatePreview) {
+    page->SplitterState = TPageSplitterState::pssNormal;
+    CreateWebPreviewForPage(page);
+  } else {
+    page->SplitterState = TPageSplitterState::pssEditorMaximized;
+    SetPreviewPanelVisible(false);
+  }
+  if (aLangType == TNuLangType::ltHtml && aCreatePreview && page->HasWebPreview()) {
+    page->WebPreview->SetInspectOn(true);
+  }
   if (editor->SupportsWebPreview()) {
     ApplySplitState(page);
   }
@@ -550,11 +588,84 @@ bool TfrmMainCustom::OpenUrlInNewWebPreviewTab(const QString& aUrl, bool aEnterI
       return OpenFile(path, tesselo::IsReadOnlyFile(Std(path)), true, nullptr) != nullptr;
     }
   }
-  // Remote pages are shown in a live preview tab; without the preview there is nothing to show.
-  return false;
+  TFilePageInfo* page = NewEditPage(TNuLangType::ltHtml);
+  TfraBaseEditor* editor = CreateEditorOnPage(page, aUrl, false, aUrl, TNuLangType::ltHtml);
+  if (!editor) {
+    FPages.pop_back();
+    return false;
+  }
+  CreateWebPreviewForPage(page);
+  AddPageTab(page);
+  SetSplitStateBetweenCodeEditorAndPreview(page, TPageSplitterState::pssNormal);
+  QCoreApplication::processEvents();
+  QPointer<QWidget> preview = page->WebPreviewWidget;
+  TOneShotTimers::Inst().AddTimerProc(
+      [self = QPointer<TfrmMainCustom>(this), preview, page, aUrl, aEnterInspectMode] {
+        if (!self || !preview || self->PageIndex(page) < 0) {
+          return;
+        }
+        page->WebPreview->LoadFromUrl(aUrl, aEnterInspectMode);
+        self->RefreshTabCaption(page->CodeEditor);
+      },
+      200);
+  return true;
 }
 
-ICodeEditor* TfrmMainCustom::OpenLinkedFileInEditor(const QString& aFileName, const QString& aRemoteUrl) {
+void TfrmMainCustom::CreateWebPreviewForPage(TFilePageInfo* aPage) {
+  if (!aPage->CodeEditor) {
+    throw std::logic_error(
+        "Code editor must be already created when creating a web preview control!");
+  }
+  if (!dynamic_cast<IHtmlCodeEditor*>(aPage->CodeEditor)) {
+    throw std::logic_error(
+        "When creating web preview an instance of IHtmlEditor must be provided!");
+  }
+  SetPreviewPanelVisible(true);
+  TfraWebPreview* preview = CreateWebPreview(FPcWebPreviews, aPage->CodeEditor, nullptr);
+  FPcWebPreviews->addWidget(preview);
+  FPcWebPreviews->setCurrentWidget(preview);
+  aPage->WebPreview = preview;
+  aPage->WebPreviewWidget = preview;
+}
+
+void TfrmMainCustom::LinkWebPreview(TFilePageInfo* aPage, IWebPreview* aWebPreview) {
+  auto* widget = dynamic_cast<QWidget*>(aWebPreview);
+  if (!aPage || !widget) {
+    return;
+  }
+  aPage->WebPreview = aWebPreview;
+  aPage->WebPreviewWidget = widget;
+  FPcWebPreviews->setCurrentWidget(widget);
+}
+
+void TfrmMainCustom::ReleaseWebPreview(IWebPreview* aWebPreview) {
+  for (const auto& page : FPages) {
+    if (page->WebPreview == aWebPreview) {
+      return;  // still shown by another page
+    }
+  }
+  if (auto* widget = dynamic_cast<QWidget*>(aWebPreview)) {
+    aWebPreview->AboutToCloseWebPreview();
+    FPcWebPreviews->removeWidget(widget);
+    widget->deleteLater();
+  }
+  if (!GetActivePageInfo() || !GetActivePageInfo()->HasWebPreview()) {
+    SetPreviewPanelVisible(false);
+  }
+}
+
+void TfrmMainCustom::HandleUserClickedLink(const QString& aUrl) {
+  // A link to a local file or folder is the page's own business; a web page or a file URL opens
+  // in a new preview tab.
+  const bool isWebOrFileUrl = tesselo::IsUrl(Std(aUrl)) || tesselo::IsFileUrl(Std(aUrl));
+  if (!isWebOrFileUrl || QFileInfo::exists(aUrl)) {
+    return;
+  }
+  OpenUrlInNewWebPreviewTab(aUrl, true);
+}
+
+ICodeEditor* TfrmMainCustom::OpenLinkedFileInEditor(const QString& aFileName,
+                                                    const QString& aRemoteUrl) {
   if (ICodeEditor* open = GetCodeEditorByFileName(aFileName, false)) {
     ActivateCodeEditor(open, true);
     return open;
@@ -690,6 +801,9 @@ void TfrmMainCustom::EnsureWebPreviewVisibleForPage(TFilePageInfo* aPage,
         break;
       }
     }
+    if (!aPage->HasWebPreview() && aPage->LangType == TNuLangType::ltHtml) {
+      CreateWebPreviewForPage(aPage);
+    }
     if (aPage->HasWebPreview()) {
       aPage->SplitterState = TPageSplitterState::pssNormal;
     } else if (aPage->LangType == TNuLangType::ltCss) {
@@ -775,7 +889,7 @@ bool TfrmMainCustom::ClosePage(int aIdx) {
       for (const auto& other : FPages) {
         sharing += other->WebPreview == page->WebPreview ? 1 : 0;
       }
-      if (sharing > 1 && page->LangType == TNuLangType::ltHtml) {
+      if (sharing > 1 && page->WebPreview->GetSourceHtmlCodeEditor() == page->CodeEditor) {
         TFloatingNotice::Show(kCloseIncludedFilesFirst, kNoticeWidth, kNoticeHeight, kNoticeMs);
         return false;
       }
@@ -788,11 +902,15 @@ bool TfrmMainCustom::ClosePage(int aIdx) {
     }
     page->CodeEditor = nullptr;
   }
+  IWebPreview* preview = page->HasWebPreview() ? page->WebPreview : nullptr;
   FSuspendTabChange = true;
   FTabHeaders->removeTab(aIdx);
   FPages.erase(FPages.begin() + aIdx);
   FSuspendTabChange = false;
   FCurrTabIdx = -1;
+  if (preview) {
+    ReleaseWebPreview(preview);
+  }
   if (!FPages.empty()) {
     SwitchToPage(FTabHeaders->currentIndex(), true);
   }
@@ -943,7 +1061,6 @@ int TfrmMainCustom::GetCodeEditorCount() const {
 void TfrmMainCustom::ReceiveMsg(const QString& aMsgName, bool& aStopDispatch,
                                 const TMsgValue& aValue, const TMsgValue& aSenderId) {
   Q_UNUSED(aStopDispatch);
-  Q_UNUSED(aValue);
   if (!isVisible() || TsApp().IsQuiting()) {
     return;
   }
@@ -957,5 +1074,16 @@ void TfrmMainCustom::ReceiveMsg(const QString& aMsgName, bool& aStopDispatch,
           }
         },
         QStringLiteral("TfrmMainCustom.RefreshTabCaption"));
+  } else if (aMsgName == GlobalMsgs::WebPreview_UserClickedLink) {
+    if (const auto* message = aValue.As<TProcessMessage>()) {
+      const QString url = message->GetString(0);
+      PostDelayedProc(
+          [self = QPointer<TfrmMainCustom>(this), url] {
+            if (self) {
+              self->HandleUserClickedLink(url);
+            }
+          },
+          QStringLiteral("TfrmMainCustom.UserClickedLink"));
+    }
   }
 }

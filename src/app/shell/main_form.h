@@ -117,6 +117,13 @@ class TfrmMainCustom : public QMainWindow,
   void ApplySplitState(TFilePageInfo* aPage);
   void EnsureWebPreviewVisibleForPage(TFilePageInfo* aPage, bool aTryRestorePreviewWindow);
   void ShowOrphanCssFileHelp(TFilePageInfo* aPage);
+  // A new live preview for the page, fed by its HTML editor.
+  void CreateWebPreviewForPage(TFilePageInfo* aPage);
+  // Gives the page an existing preview (a style sheet or script shown in its HTML page's preview).
+  void LinkWebPreview(TFilePageInfo* aPage, IWebPreview* aWebPreview);
+  // Takes a preview down once no page uses it any more.
+  void ReleaseWebPreview(IWebPreview* aWebPreview);
+  void HandleUserClickedLink(const QString& aUrl);
   void SetPreviewPanelVisible(bool aVisible);
   bool QueryClosePage(TFilePageInfo* aPage);
   void OnTabBarCurrentChanged(int aIdx);

@@ -1,6 +1,7 @@
 #include <QFontDatabase>
 #include <QTest>
 
+#include "support/test_main.h"
 #include "controls/text_elision.h"
 
 class TstTextElision : public QObject {
@@ -43,5 +44,5 @@ class TstTextElision : public QObject {
   }
 };
 
-QTEST_MAIN(TstTextElision)
+TESSELO_TEST_MAIN(TstTextElision)
 #include "tst_text_elision.moc"

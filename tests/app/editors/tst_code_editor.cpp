@@ -2,6 +2,7 @@
 #include <QTest>
 #include <QWheelEvent>
 
+#include "support/test_main.h"
 #include "core/text/utf8_positions.h"
 #include "editors/code_editor.h"
 #include "editors/lang_proc.h"
@@ -148,5 +149,5 @@ class TstCodeEditor : public QObject {
   }
 };
 
-QTEST_MAIN(TstCodeEditor)
+TESSELO_TEST_MAIN(TstCodeEditor)
 #include "tst_code_editor.moc"

@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include "support/test_main.h"
 #include "controls/msg_pane.h"
 #include "core/parsers/token.h"
 #include "editors/code_editor.h"
@@ -301,5 +302,5 @@ class TstEditorFrame : public QObject {
   std::unique_ptr<QTemporaryDir> FDir;
 };
 
-QTEST_MAIN(TstEditorFrame)
+TESSELO_TEST_MAIN(TstEditorFrame)
 #include "tst_editor_frame.moc"

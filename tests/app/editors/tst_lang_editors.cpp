@@ -2,6 +2,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "support/test_main.h"
 #include "support/editors_double.h"
 #include <QToolButton>
 #include <QTreeWidget>
@@ -415,5 +416,5 @@ class TstLangEditors : public QObject {
   std::unique_ptr<TEditorsWindow> FWindow;
 };
 
-QTEST_MAIN(TstLangEditors)
+TESSELO_TEST_MAIN(TstLangEditors)
 #include "tst_lang_editors.moc"

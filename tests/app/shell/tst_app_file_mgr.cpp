@@ -2,6 +2,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "support/test_main.h"
 #include "support/editors_double.h"
 #include <future>
 
@@ -73,5 +74,5 @@ class TstAppFileMgr : public QObject {
   }
 };
 
-QTEST_MAIN(TstAppFileMgr)
+TESSELO_TEST_MAIN(TstAppFileMgr)
 #include "tst_app_file_mgr.moc"

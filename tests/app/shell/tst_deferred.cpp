@@ -2,6 +2,7 @@
 #include <QTest>
 #include <stdexcept>
 
+#include "support/test_main.h"
 #include "shell/delay_queue.h"
 #include "shell/exception_report.h"
 #include "shell/one_shot_timers.h"
@@ -73,5 +74,5 @@ class TstDeferred : public QObject {
   }
 };
 
-QTEST_MAIN(TstDeferred)
+TESSELO_TEST_MAIN(TstDeferred)
 #include "tst_deferred.moc"

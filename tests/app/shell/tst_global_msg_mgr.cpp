@@ -2,6 +2,7 @@
 #include <functional>
 #include <stdexcept>
 
+#include "support/test_main.h"
 #include "shell/global_msg_mgr.h"
 #include "shell/global_msgs.h"
 
@@ -116,5 +117,5 @@ class TstGlobalMsgMgr : public QObject {
   }
 };
 
-QTEST_MAIN(TstGlobalMsgMgr)
+TESSELO_TEST_MAIN(TstGlobalMsgMgr)
 #include "tst_global_msg_mgr.moc"

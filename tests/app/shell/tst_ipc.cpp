@@ -7,6 +7,7 @@
 #include <QThread>
 #include <future>
 
+#include "support/test_main.h"
 #include "core/ipc/editor_text_request.h"
 #include "core/ipc/ipc_message.h"
 #include "editors/editor_frame.h"
@@ -158,5 +159,5 @@ class TstIpc : public QObject {
   std::unique_ptr<TIpcSvr> FServer;
 };
 
-QTEST_MAIN(TstIpc)
+TESSELO_TEST_MAIN(TstIpc)
 #include "tst_ipc.moc"

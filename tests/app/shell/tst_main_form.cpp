@@ -7,6 +7,7 @@
 #include "editors/editor_frame.h"
 #include "shell/main_form.h"
 #include "shell/ts_app.h"
+#include "support/test_main.h"
 
 namespace {
 
@@ -93,6 +94,28 @@ class TstMainForm : public QObject {
              TPageSplitterState::pssNormal);
   }
 
+  void aStyleSheetSharesThePreviewOfThePageThatUsesIt() {
+    const QString html = WriteFile(
+        FDir, QStringLiteral("page.html"),
+        "<html><head><link rel=\"stylesheet\" href=\"site.css\"></head><body>x</body></html>");
+    const QString css = WriteFile(FDir, QStringLiteral("site.css"), "body { color: red; }");
+    ICodeEditor* page = FWindow->OpenFile(html, false, true, nullptr);
+    QVERIFY(page);
+    TFilePageInfo* htmlPage = FWindow->GetActivePageInfo();
+    QVERIFY(htmlPage->HasWebPreview());
+    QTRY_VERIFY(page->IsReferencingFile(css));  // after the page's first parse
+    QVERIFY(FWindow->OpenFile(css, false, true, nullptr));
+    QCOMPARE(FWindow->GetActivePageInfo()->WebPreview, htmlPage->WebPreview);
+    QVERIFY(FWindow->OrphanCssFileHelp() == nullptr || !FWindow->OrphanCssFileHelp()->isVisible());
+
+    // The page feeding a shared preview cannot go before the style sheet.
+    FWindow->SwitchToPage(0, false);
+    const int pages = FWindow->GetPageCount();
+    QVERIFY(!FWindow->ClosePage(0));
+    QCOMPARE(FWindow->GetPageCount(), pages);
+    QCOMPARE(TFloatingNotice::Visible().last()->Html(), TfrmMainCustom::kCloseIncludedFilesFirst);
+  }
+
   void closingTheLastFileLeavesAStartPageClosingThatClosesTheWindow() {
     const QString file = WriteFile(FDir, QStringLiteral("a.js"), "var a;");
     QVERIFY(FWindow->OpenFile(file, false, true, nullptr));
@@ -122,5 +145,5 @@ class TstMainForm : public QObject {
   std::unique_ptr<TfrmMainCustom> FWindow;
 };
 
-QTEST_MAIN(TstMainForm)
+TESSELO_TEST_MAIN(TstMainForm)
 #include "tst_main_form.moc"

@@ -16,8 +16,8 @@ class TEditorsDouble : public QWidget, public ICodeEditors, public IMainForm {
 
   // ICodeEditors
   void ActivateCodeEditor(ICodeEditor* aCodeEditor, bool) override { Activated = aCodeEditor; }
-  ICodeEditor* CreateNewFile(TNuLangType, const QString&, const QString&, const QString&, const QString&, bool,
-                             bool) override {
+  ICodeEditor* CreateNewFile(TNuLangType, const QString&, const QString&, const QString&,
+                             const QString&, bool, bool) override {
     return nullptr;
   }
   ICodeEditor* GetActiveCodeEditor() const override { return Activated; }
@@ -37,9 +37,13 @@ class TEditorsDouble : public QWidget, public ICodeEditors, public IMainForm {
     const ICodeEditor* e = GetCodeEditorByFileName(aFileName, false);
     return e ? e->GetEditorText() : QString();
   }
-  bool IsFileOpened(const QString& aFileName) const override { return GetCodeEditorByFileName(aFileName, false); }
+  bool IsFileOpened(const QString& aFileName) const override {
+    return GetCodeEditorByFileName(aFileName, false);
+  }
   ICodeEditor* OpenFile(const QString&, bool, bool, IWebPreview*) override { return nullptr; }
-  QList<ICodeEditor*> GetAllCodeEditors() const override { return {Editors.begin(), Editors.end()}; }
+  QList<ICodeEditor*> GetAllCodeEditors() const override {
+    return {Editors.begin(), Editors.end()};
+  }
   ICodeEditor* GetCodeEditorById(std::int64_t aId) const override {
     for (auto* e : Editors) {
       if (e->GetEditorId() == aId) {
@@ -61,7 +65,9 @@ class TEditorsDouble : public QWidget, public ICodeEditors, public IMainForm {
   TPageSplitterState GetSplitStateBetweenCodeEditorAndPreview(const TFilePageInfo*) const override {
     return TPageSplitterState::pssNormal;
   }
-  TTabContentLayout GetTabContentLayout() const override { return TTabContentLayout::tclPreviewRight; }
+  TTabContentLayout GetTabContentLayout() const override {
+    return TTabContentLayout::tclPreviewRight;
+  }
   void SetSplitStateBetweenCodeEditorAndPreview(TFilePageInfo*, TPageSplitterState) override {}
   void MoveSplitterBy(int) override {}
   void MaximizeOrRestoreWebPreview(int) override {}

@@ -329,8 +329,9 @@ void TfraBaseEditor::RefreshLabels() {
 }
 
 void TfraBaseEditor::RefreshActions() {
-  FBtnSave->setIcon(style()->standardIcon(CanSaveFile() ? QStyle::SP_DialogSaveButton
-                                                        : QStyle::SP_DialogApplyButton));
+  // Greyed while there is nothing to save; the button stays usable for its Save As menu.
+  const QIcon save = style()->standardIcon(QStyle::SP_DialogSaveButton);
+  FBtnSave->setIcon(CanSaveFile() ? save : QIcon(save.pixmap(QSize(24, 24), QIcon::Disabled)));
   FBtnUndo->setEnabled(FEditor->Send(TnuCodeEditor::SCI_CANUNDO) != 0);
   FBtnRedo->setEnabled(FEditor->Send(TnuCodeEditor::SCI_CANREDO) != 0);
 }

@@ -27,14 +27,12 @@
 #include "shell/global_msgs.h"
 #include "shell/ipc_server.h"
 #include "shell/message_boxes.h"
-#include "shell/ts_app.h"
 #include "startpage/start_page.h"
+#include "shell/ts_app.h"
 
-const QString TfrmMainCustom::kImageFilesNotSupported =
-    QStringLiteral("Image files are not currently supported YET.");
+const QString TfrmMainCustom::kImageFilesNotSupported = QStringLiteral("Image files are not currently supported YET.");
 const QString TfrmMainCustom::kCloseIncludedFilesFirst = QStringLiteral(
-    "Before closing the main web page, please close all the included css, js and php included "
-    "files first.");
+    "Before closing the main web page, please close all the included css, js and php included files first.");
 
 namespace {
 
@@ -42,9 +40,7 @@ constexpr int kNoticeWidth = 500;
 constexpr int kNoticeHeight = 120;
 constexpr int kNoticeMs = 3000;
 
-std::string Std(const QString& aText) {
-  return aText.toStdString();
-}
+std::string Std(const QString& aText) { return aText.toStdString(); }
 
 QString LangExtension(TNuLangType aLangType) {
   switch (aLangType) {
@@ -64,8 +60,7 @@ QString LangExtension(TNuLangType aLangType) {
 
 }  // namespace
 
-TfrmMainCustom::TfrmMainCustom(QWidget* aParent)
-    : QMainWindow(aParent), FIpcSvr(new TIpcSvr(this, this)) {
+TfrmMainCustom::TfrmMainCustom(QWidget* aParent) : QMainWindow(aParent), FIpcSvr(new TIpcSvr(this, this)) {
   setObjectName(QStringLiteral("frmMainCustom"));
   resize(1280, 800);
   setMinimumSize(640, 400);
@@ -184,9 +179,8 @@ void TfrmMainCustom::ShowTimeSetup() {
 
 void TfrmMainCustom::OpenFileFromCommandLine(const QString& aFileName, bool aReadOnly) {
   if (!QFileInfo::exists(aFileName)) {
-    TFloatingNotice::Show(
-        QStringLiteral("The file <b>%1</b> does not exist.").arg(aFileName.toHtmlEscaped()),
-        kNoticeWidth, kNoticeHeight, kNoticeMs);
+    TFloatingNotice::Show(QStringLiteral("The file <b>%1</b> does not exist.").arg(aFileName.toHtmlEscaped()),
+                          kNoticeWidth, kNoticeHeight, kNoticeMs);
     return;
   }
   OpenFile(aFileName, aReadOnly, true, nullptr);
@@ -203,18 +197,13 @@ int TfrmMainCustom::PageIndex(const TFilePageInfo* aPage) const {
   return -1;
 }
 
-int TfrmMainCustom::GetActivePageIndex() const {
-  return FPages.empty() ? -1 : FTabHeaders->currentIndex();
-}
+int TfrmMainCustom::GetActivePageIndex() const { return FPages.empty() ? -1 : FTabHeaders->currentIndex(); }
 
 TFilePageInfo* TfrmMainCustom::GetPageInfo(int aIdx) const {
-  return aIdx >= 0 && aIdx < GetPageCount() ? FPages[static_cast<std::size_t>(aIdx)].get()
-                                            : nullptr;
+  return aIdx >= 0 && aIdx < GetPageCount() ? FPages[static_cast<std::size_t>(aIdx)].get() : nullptr;
 }
 
-TFilePageInfo* TfrmMainCustom::GetActivePageInfo() const {
-  return GetPageInfo(GetActivePageIndex());
-}
+TFilePageInfo* TfrmMainCustom::GetActivePageInfo() const { return GetPageInfo(GetActivePageIndex()); }
 
 int TfrmMainCustom::GetPageIndexByFileName(const QString& aFileName, bool aIgnorePath) const {
   const QString nameOnly = QFileInfo(aFileName).fileName();
@@ -240,16 +229,14 @@ int TfrmMainCustom::GetPageIndexByCodeEditorInterface(const ICodeEditor* aCodeEd
   return -1;
 }
 
-TFilePageInfo* TfrmMainCustom::GetPageInfoByCodeEditorInterface(
-    const ICodeEditor* aCodeEditor) const {
+TFilePageInfo* TfrmMainCustom::GetPageInfoByCodeEditorInterface(const ICodeEditor* aCodeEditor) const {
   return GetPageInfo(GetPageIndexByCodeEditorInterface(aCodeEditor));
 }
 
 int TfrmMainCustom::GetPageIndexByRemoteUrl(const QString& aUrl) const {
   for (int i = 0; !aUrl.trimmed().isEmpty() && i < GetPageCount(); ++i) {
     const TFilePageInfo* page = GetPageInfo(i);
-    if (page->HasCodeEditor() &&
-        page->CodeEditor->GetRemoteUrl().compare(aUrl, Qt::CaseInsensitive) == 0) {
+    if (page->HasCodeEditor() && page->CodeEditor->GetRemoteUrl().compare(aUrl, Qt::CaseInsensitive) == 0) {
       return i;
     }
   }
@@ -261,17 +248,12 @@ ICodeEditor* TfrmMainCustom::GetCodeEditorByTabIndex(int aIdx) const {
   return page ? page->CodeEditor : nullptr;
 }
 
-bool TfrmMainCustom::HasCodeEditor(int aIdx) const {
-  return GetCodeEditorByTabIndex(aIdx) != nullptr;
-}
+bool TfrmMainCustom::HasCodeEditor(int aIdx) const { return GetCodeEditorByTabIndex(aIdx) != nullptr; }
 
-QString TfrmMainCustom::TabText(int aIdx) const {
-  return FTabHeaders->tabText(aIdx);
-}
+QString TfrmMainCustom::TabText(int aIdx) const { return FTabHeaders->tabText(aIdx); }
 
 bool TfrmMainCustom::IsPageWebPreviewVisible(const TFilePageInfo* aPageId) const {
-  return GetSplitStateBetweenCodeEditorAndPreview(aPageId) !=
-         TPageSplitterState::pssEditorMaximized;
+  return GetSplitStateBetweenCodeEditorAndPreview(aPageId) != TPageSplitterState::pssEditorMaximized;
 }
 
 TFilePageInfo* TfrmMainCustom::NewEditPage(TNuLangType aLangType) {
@@ -282,9 +264,8 @@ TFilePageInfo* TfrmMainCustom::NewEditPage(TNuLangType aLangType) {
   return FPages.back().get();
 }
 
-TfraBaseEditor* TfrmMainCustom::CreateEditorOnPage(TFilePageInfo* aPage, const QString& aFileName,
-                                                   bool aReadOnly, const QString& aRemoteUrl,
-                                                   TNuLangType aLangType) {
+TfraBaseEditor* TfrmMainCustom::CreateEditorOnPage(TFilePageInfo* aPage, const QString& aFileName, bool aReadOnly,
+                                                   const QString& aRemoteUrl, TNuLangType aLangType) {
   FTabContents->setCurrentWidget(FTabWebEditPages);
   TfraBaseEditor* editor = CreateEditorFrame(aLangType, aFileName, aPage, FPcCodeEditors);
   if (!editor) {
@@ -358,8 +339,7 @@ void TfrmMainCustom::OnTabBarCurrentChanged(int aIdx) {
   }
   if (SwitchToPage(aIdx, true)) {
     TGlobalMsgMgr::Inst().BroadcastMsg(GlobalMsgs::MainForm_TabSwitched,
-                                       TMsgValue::FromInterface(GetPageInfo(aIdx)),
-                                       TMsgValue::FromObject(this));
+                                       TMsgValue::FromInterface(GetPageInfo(aIdx)), TMsgValue::FromObject(this));
   }
 }
 
@@ -435,9 +415,7 @@ ICodeEditor* TfrmMainCustom::OpenFile(const QString& aFileName, bool aReadOnly, 
     return nullptr;
   }
   if (!info.isReadable()) {
-    ShowErrorBox(
-        QStringLiteral("The file \"%1\" cannot be opened: you do not have permission to read it.")
-            .arg(aFileName));
+    ShowErrorBox(QStringLiteral("The file \"%1\" cannot be opened: you do not have permission to read it.").arg(aFileName));
     return nullptr;
   }
   if (!tesselo::IsTextFile(Std(aFileName)) && !TTsApp::IsFileSupported(aFileName)) {
@@ -470,8 +448,7 @@ ICodeEditor* TfrmMainCustom::OpenFile(const QString& aFileName, bool aReadOnly, 
       break;
   }
   TFilePageInfo* page = NewEditPage(lang);
-  TfraBaseEditor* editor =
-      CreateEditorOnPage(page, info.absoluteFilePath(), aReadOnly, QString(), lang);
+  TfraBaseEditor* editor = CreateEditorOnPage(page, info.absoluteFilePath(), aReadOnly, QString(), lang);
   if (!editor) {
     FPages.pop_back();
     return nullptr;
@@ -481,15 +458,13 @@ ICodeEditor* TfrmMainCustom::OpenFile(const QString& aFileName, bool aReadOnly, 
   SetPreviewPanelVisible(false);
   AddPageTab(page);
   ApplySplitState(page);
-  TGlobalMsgMgr::Inst().BroadcastMsg(GlobalMsgs::CodeEditor_Opened,
-                                     TMsgValue::FromString(editor->GetFileName()),
+  TGlobalMsgMgr::Inst().BroadcastMsg(GlobalMsgs::CodeEditor_Opened, TMsgValue::FromString(editor->GetFileName()),
                                      TMsgValue::FromInterface(editor));
   if (aShowPreview) {
     EnsureWebPreviewVisibleForCodeEditor(editor);
   }
   FocusEditorLater(editor);
-  TGlobalMsgMgr::Inst().BroadcastMsg(GlobalMsgs::CodeEditor_Switched,
-                                     TMsgValue::FromString(editor->GetFileName()),
+  TGlobalMsgMgr::Inst().BroadcastMsg(GlobalMsgs::CodeEditor_Switched, TMsgValue::FromString(editor->GetFileName()),
                                      TMsgValue::FromInterface(editor));
   return editor;
 }
@@ -506,8 +481,7 @@ QString TfrmMainCustom::NextNonameFileName(TNuLangType aLangType) const {
 
 ICodeEditor* TfrmMainCustom::CreateNewFile(TNuLangType aLangType, const QString& aFileContent,
                                            const QString& aTemplateFile, const QString& aSavePath,
-                                           const QString& aRemoteUrl, bool aSaveImmediately,
-                                           bool aCreatePreview) {
+                                           const QString& aRemoteUrl, bool aSaveImmediately, bool aCreatePreview) {
   const QString fileName = aSavePath.isEmpty() ? NextNonameFileName(aLangType) : aSavePath;
   if (LangExtension(aLangType).isEmpty()) {
     TFloatingNotice::Show(QStringLiteral("Sorry, file of type ") + QFileInfo(fileName).suffix() +
@@ -538,8 +512,7 @@ ICodeEditor* TfrmMainCustom::CreateNewFile(TNuLangType aLangType, const QString&
   }
   RefreshTabCaption(editor);
   TGlobalMsgMgr::Inst().BroadcastMsg(GlobalMsgs::CodeEditor_NewFileCreated,
-                                     TMsgValue::FromString(editor->GetFileName()),
-                                     TMsgValue::FromInterface(editor));
+                                     TMsgValue::FromString(editor->GetFileName()), TMsgValue::FromInterface(editor));
   return editor;
 }
 
@@ -557,21 +530,15 @@ bool TfrmMainCustom::OpenUrlInNewWebPreviewTab(const QString& aUrl, bool aEnterI
 
 // --- split states and the preview panel --------------------------------------------------------
 
-void TfrmMainCustom::SetPreviewPanelVisible(bool aVisible) {
-  FPcWebPreviews->setVisible(aVisible);
-}
+void TfrmMainCustom::SetPreviewPanelVisible(bool aVisible) { FPcWebPreviews->setVisible(aVisible); }
 
-bool TfrmMainCustom::IsPreviewPanelVisible() const {
-  return FPcWebPreviews->isVisibleTo(FTabWebEditPages);
-}
+bool TfrmMainCustom::IsPreviewPanelVisible() const { return FPcWebPreviews->isVisibleTo(FTabWebEditPages); }
 
-TPageSplitterState TfrmMainCustom::GetSplitStateBetweenCodeEditorAndPreview(
-    const TFilePageInfo* aPageId) const {
+TPageSplitterState TfrmMainCustom::GetSplitStateBetweenCodeEditorAndPreview(const TFilePageInfo* aPageId) const {
   return PageIndex(aPageId) >= 0 ? aPageId->SplitterState : TPageSplitterState::pssNormal;
 }
 
-void TfrmMainCustom::SetSplitStateBetweenCodeEditorAndPreview(TFilePageInfo* aPageId,
-                                                              TPageSplitterState aValue) {
+void TfrmMainCustom::SetSplitStateBetweenCodeEditorAndPreview(TFilePageInfo* aPageId, TPageSplitterState aValue) {
   if (!aPageId || !aPageId->CanHaveWebPreview()) {
     return;
   }
@@ -588,8 +555,8 @@ void TfrmMainCustom::ApplySplitState(TFilePageInfo* aPage) {
   if (!aPage || !aPage->CanHaveWebPreview()) {
     return;
   }
-  FSplitEditorsPreviews->setOrientation(
-      FTabContentLayout == TTabContentLayout::tclPreviewRight ? Qt::Horizontal : Qt::Vertical);
+  FSplitEditorsPreviews->setOrientation(FTabContentLayout == TTabContentLayout::tclPreviewRight ? Qt::Horizontal
+                                                                                               : Qt::Vertical);
   // Preview on top means the preview panel comes first.
   if (FTabContentLayout == TTabContentLayout::tclPreviewTop) {
     FSplitEditorsPreviews->insertWidget(0, FPcWebPreviews);
@@ -618,9 +585,8 @@ void TfrmMainCustom::EvenTwoPartsOfTheWindow() {
   if (!page || page->SplitterState != TPageSplitterState::pssNormal) {
     return;
   }
-  const int total = FTabContentLayout == TTabContentLayout::tclPreviewRight
-                        ? FSplitEditorsPreviews->width()
-                        : FSplitEditorsPreviews->height();
+  const int total = FTabContentLayout == TTabContentLayout::tclPreviewRight ? FSplitEditorsPreviews->width()
+                                                                            : FSplitEditorsPreviews->height();
   FSplitEditorsPreviews->setSizes({total / 2, total - total / 2});
 }
 
@@ -641,10 +607,9 @@ void TfrmMainCustom::MaximizeOrRestoreWebPreview(int aTabIdx) {
   if (!page || !page->HasWebPreview()) {
     return;
   }
-  SetSplitStateBetweenCodeEditorAndPreview(
-      page, page->SplitterState == TPageSplitterState::pssEditorMinimized
-                ? TPageSplitterState::pssNormal
-                : TPageSplitterState::pssEditorMinimized);
+  SetSplitStateBetweenCodeEditorAndPreview(page, page->SplitterState == TPageSplitterState::pssEditorMinimized
+                                                     ? TPageSplitterState::pssNormal
+                                                     : TPageSplitterState::pssEditorMinimized);
 }
 
 IWebPreview* TfrmMainCustom::GetActiveWebPreview() const {
@@ -660,8 +625,7 @@ void TfrmMainCustom::EnsureWebPreviewVisibleForCodeEditor(ICodeEditor* aEdtr) {
   EnsureWebPreviewVisibleForPage(GetPageInfoByCodeEditorInterface(aEdtr), true);
 }
 
-void TfrmMainCustom::EnsureWebPreviewVisibleForPage(TFilePageInfo* aPage,
-                                                    bool aTryRestorePreviewWindow) {
+void TfrmMainCustom::EnsureWebPreviewVisibleForPage(TFilePageInfo* aPage, bool aTryRestorePreviewWindow) {
   if (!aPage || !aPage->CodeEditorSupportsWebPreview()) {
     return;
   }
@@ -688,8 +652,7 @@ void TfrmMainCustom::EnsureWebPreviewVisibleForPage(TFilePageInfo* aPage,
   }
   if (!aPage->HasWebPreview()) {
     aPage->SplitterState = TPageSplitterState::pssEditorMaximized;
-  } else if (aPage->SplitterState == TPageSplitterState::pssEditorMaximized &&
-             aTryRestorePreviewWindow) {
+  } else if (aPage->SplitterState == TPageSplitterState::pssEditorMaximized && aTryRestorePreviewWindow) {
     aPage->SplitterState = TPageSplitterState::pssNormal;
   }
   ApplySplitState(aPage);
@@ -705,10 +668,8 @@ void TfrmMainCustom::ShowOrphanCssFileHelp(TFilePageInfo* aPage) {
     title->setStyleSheet(QStringLiteral("color: #646464; font-size: 34px;"));
     title->setWordWrap(true);
     auto* help = new QLabel(
-        QStringLiteral(
-            "To edit css file with live preview, go to <a href=\"#start\">Start Page</a> and open "
-            "a "
-            "local/remote webpage that <b>uses</b> this file. And then come back to this file."),
+        QStringLiteral("To edit css file with live preview, go to <a href=\"#start\">Start Page</a> and open a "
+                       "local/remote webpage that <b>uses</b> this file. And then come back to this file."),
         FOrphanCssFileHelp);
     help->setStyleSheet(QStringLiteral("color: #646464; font-size: 22px;"));
     help->setWordWrap(true);
@@ -726,9 +687,7 @@ void TfrmMainCustom::ShowOrphanCssFileHelp(TFilePageInfo* aPage) {
 
 // --- closing ---------------------------------------------------------------------------------
 
-bool TfrmMainCustom::QueryClosePage(TFilePageInfo* aPage) {
-  return !aPage->CodeEditor || aPage->CodeEditor->QueryClose();
-}
+bool TfrmMainCustom::QueryClosePage(TFilePageInfo* aPage) { return !aPage->CodeEditor || aPage->CodeEditor->QueryClose(); }
 
 void TfrmMainCustom::CloseActiveTab() {
   if (FPages.size() == 1 && FPages.front()->IsStartPage()) {
@@ -785,8 +744,7 @@ bool TfrmMainCustom::ClosePage(int aIdx) {
   if (!FPages.empty()) {
     SwitchToPage(FTabHeaders->currentIndex(), true);
   }
-  TGlobalMsgMgr::Inst().BroadcastMsg(GlobalMsgs::CodeEditor_Closed,
-                                     TMsgValue::FromString(closedFileName),
+  TGlobalMsgMgr::Inst().BroadcastMsg(GlobalMsgs::CodeEditor_Closed, TMsgValue::FromString(closedFileName),
                                      TMsgValue::FromInterface(static_cast<ICodeEditors*>(this)));
   return true;
 }
@@ -845,12 +803,10 @@ void TfrmMainCustom::ShowActiveFileInWindowsExplorer() {
   // The desktop's file manager, with the file selected where it supports that.
   const QString file = QFileInfo(page->GetFileName()).absoluteFilePath();
   QDBusMessage call = QDBusMessage::createMethodCall(
-      QStringLiteral("org.freedesktop.FileManager1"),
-      QStringLiteral("/org/freedesktop/FileManager1"),
+      QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("/org/freedesktop/FileManager1"),
       QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
   call << QStringList{QUrl::fromLocalFile(file).toString()} << QString();
-  if (QDBusConnection::sessionBus().call(call, QDBus::Block, 2000).type() !=
-      QDBusMessage::ReplyMessage) {
+  if (QDBusConnection::sessionBus().call(call, QDBus::Block, 2000).type() != QDBusMessage::ReplyMessage) {
     QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(file).absolutePath()));
   }
 }
@@ -876,8 +832,7 @@ ICodeEditor* TfrmMainCustom::GetActiveCodeEditor() const {
   return page ? page->CodeEditor : nullptr;
 }
 
-ICodeEditor* TfrmMainCustom::GetCodeEditorByFileName(const QString& aFileName,
-                                                     bool aIgnorePath) const {
+ICodeEditor* TfrmMainCustom::GetCodeEditorByFileName(const QString& aFileName, bool aIgnorePath) const {
   return GetCodeEditorByTabIndex(GetPageIndexByFileName(aFileName, aIgnorePath));
 }
 
@@ -896,9 +851,7 @@ QString TfrmMainCustom::GetEditorContentByFileName(const QString& aFileName) con
   return editor ? editor->GetEditorText() : QString();
 }
 
-bool TfrmMainCustom::IsFileOpened(const QString& aFileName) const {
-  return GetPageIndexByFileName(aFileName, false) >= 0;
-}
+bool TfrmMainCustom::IsFileOpened(const QString& aFileName) const { return GetPageIndexByFileName(aFileName, false) >= 0; }
 
 QList<ICodeEditor*> TfrmMainCustom::GetAllCodeEditors() const {
   QList<ICodeEditor*> editors;
@@ -923,14 +876,12 @@ ICodeEditor* TfrmMainCustom::GetCodeEditorByRemoteUrl(const QString& aUrl) const
   return GetCodeEditorByTabIndex(GetPageIndexByRemoteUrl(aUrl));
 }
 
-int TfrmMainCustom::GetCodeEditorCount() const {
-  return static_cast<int>(GetAllCodeEditors().size());
-}
+int TfrmMainCustom::GetCodeEditorCount() const { return static_cast<int>(GetAllCodeEditors().size()); }
 
 // --- messages --------------------------------------------------------------------------------
 
-void TfrmMainCustom::ReceiveMsg(const QString& aMsgName, bool& aStopDispatch,
-                                const TMsgValue& aValue, const TMsgValue& aSenderId) {
+void TfrmMainCustom::ReceiveMsg(const QString& aMsgName, bool& aStopDispatch, const TMsgValue& aValue,
+                                const TMsgValue& aSenderId) {
   Q_UNUSED(aStopDispatch);
   Q_UNUSED(aValue);
   if (!isVisible() || TsApp().IsQuiting()) {

@@ -32,7 +32,7 @@
 #include "shell/ipc_server.h"
 #include "shell/message_boxes.h"
 #include "shell/one_shot_timers.h"
-#include "shell/start_page.h"
+#include "startpage/start_page.h"
 #include "shell/ts_app.h"
 
 const QString TfrmMainCustom::kImageFilesNotSupported =
@@ -412,6 +412,7 @@ void TfrmMainCustom::AddNewStartPageTab() {
     FStartPageFrame = new TfraStartPage(this, FTabStartPage);
     FTabStartPage->layout()->addWidget(FStartPageFrame);
   }
+  FStartPageFrame->RefreshData();
   FSuspendTabChange = true;
   const int index = FTabHeaders->addTab(QStringLiteral("Start Page"));
   FTabHeaders->setCurrentIndex(index);

@@ -7,7 +7,6 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
@@ -18,6 +17,7 @@
 #include "core/common/file_types.h"
 #include "core/settings/app_settings.h"
 #include "core/settings/settings_store.h"
+#include "files/file_dialogs.h"
 #include "platform/external_browsers.h"
 #include "shell/delay_queue.h"
 #include "shell/editor_interfaces.h"
@@ -183,13 +183,12 @@ bool TTsApp::OpenNewWindow() {
 }
 
 bool TTsApp::ShowSaveFileDialog(QString& aFileName) {
-  const QString chosen =
-      QFileDialog::getSaveFileName(FMainForm.data(), QStringLiteral("Save A File"), aFileName);
-  if (chosen.isEmpty()) {
-    return false;
-  }
-  aFileName = chosen;
-  return true;
+  return ::ShowSaveFileDialog(aFileName, false);
+}
+
+bool TTsApp::ShowOpenFileDialog(QString& aFileName, const QString& aFolder,
+                                const QString& aFilter) {
+  return ::ShowOpenFileDialog(aFileName, aFolder, aFilter, false);
 }
 
 bool TTsApp::ViewWebPageInGoogleChrome(const QString& aUrl) {

@@ -14,7 +14,8 @@
 namespace {
 
 QByteArray MakeDocument(qsizetype aBytes) {
-  const QByteArray line = QByteArrayLiteral("  <p class=\"row\">Caf\xC3\xA9 \xE2\x80\x94 line of text \xF0\x9F\x98\x80</p>\n");
+  const QByteArray line = QByteArrayLiteral(
+      "  <p class=\"row\">Caf\xC3\xA9 \xE2\x80\x94 line of text \xF0\x9F\x98\x80</p>\n");
   QByteArray doc;
   doc.reserve(aBytes + line.size());
   while (doc.size() < aBytes) {
@@ -41,7 +42,9 @@ void BM_CaretMoveIndexed(benchmark::State& state) {
   for (auto _ : state) {
     editor.Send(TnuCodeEditor::SCI_GOTOPOS, static_cast<unsigned long>(pos));
     const long chars = editor.GetCurrentPos_Char();
-    const QString label = QStringLiteral("%1:%2").arg(editor.GetCurrentLineNo() + 1).arg(editor.GetCurrentColumnNo() + 1);
+    const QString label = QStringLiteral("%1:%2")
+                              .arg(editor.GetCurrentLineNo() + 1)
+                              .arg(editor.GetCurrentColumnNo() + 1);
     benchmark::DoNotOptimize(chars);
     benchmark::DoNotOptimize(label);
     pos = (pos + 7919) % length;
@@ -57,9 +60,12 @@ void BM_CaretMoveWholeTextScan(benchmark::State& state) {
   for (auto _ : state) {
     editor.Send(TnuCodeEditor::SCI_GOTOPOS, static_cast<unsigned long>(pos));
     const QByteArray text = editor.GetTextUtf8();
-    const std::size_t chars = tesselo::Utf8BytePosToCharPos(std::string_view(text.constData(), static_cast<std::size_t>(text.size())),
-                                                            static_cast<std::size_t>(editor.Send(TnuCodeEditor::SCI_GETCURRENTPOS)));
-    const QString label = QStringLiteral("%1:%2").arg(editor.GetCurrentLineNo() + 1).arg(editor.GetCurrentColumnNo() + 1);
+    const std::size_t chars = tesselo::Utf8BytePosToCharPos(
+        std::string_view(text.constData(), static_cast<std::size_t>(text.size())),
+        static_cast<std::size_t>(editor.Send(TnuCodeEditor::SCI_GETCURRENTPOS)));
+    const QString label = QStringLiteral("%1:%2")
+                              .arg(editor.GetCurrentLineNo() + 1)
+                              .arg(editor.GetCurrentColumnNo() + 1);
     benchmark::DoNotOptimize(chars);
     benchmark::DoNotOptimize(label);
     pos = (pos + 7919) % length;

@@ -224,6 +224,13 @@ void TfraBaseEditor::BuildToolbar() {
     return b;
   };
 
+  auto* btnOpen = button(st->standardIcon(QStyle::SP_DialogOpenButton), QStringLiteral("Open [Ctrl + O]"), [] {
+    QString file;
+    if (TsApp().MainFormWindow() && TsApp().ShowOpenFileDialog(file)) {
+      TsApp().GetCodeEditorsMgr().OpenFile(file, false, true, nullptr);
+    }
+  });
+  btnOpen->setObjectName(QStringLiteral("btnOpen"));
   FBtnSave = button(st->standardIcon(QStyle::SP_DialogSaveButton),
                     QStringLiteral("Save [Ctrl + S]"), [this] { Save(false); });
   FBtnSave->setObjectName(QStringLiteral("btnSave"));

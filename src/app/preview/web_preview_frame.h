@@ -80,7 +80,7 @@ class TfraWebPreview final : public QWidget, public IWebPreview, public IEventsO
   // The address under which the browser shows the current page.
   QUrl BrowserUrl() const;
 
-  static constexpr int kFlickerFreeSettleMs = 200;
+  static constexpr int kFlickerFreeSettleMs = 50;
 
  signals:
   // The browser finished loading a page of this preview (after the scripts were injected).

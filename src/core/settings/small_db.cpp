@@ -22,9 +22,13 @@ constexpr std::string_view kSchemaScript =
     "([Section], [Key]);";
 
 // Several connections share the file (other windows, worker threads): on top of the busy
-// timeout a step that still finds the file busy is tried again a few times.
+// timeout a step that still finds the file busy is tried again a few times. SQLite answers "busy"
+// at once, without waiting, where waiting could deadlock (a reader that wants to write while
+// another connection is committing), so the pause grows and the statement lets go of its locks
+// in between; under load a commit with its disk flush can take far longer than a fixed 10 ms.
 constexpr int kStepAttempts = 8;
 constexpr auto kStepRetryPause = std::chrono::milliseconds(10);
+constexpr auto kStepRetryPauseMax = std::chrono::milliseconds(640);
 
 std::string SectionName(std::string_view aSection) {
   return aSection.empty() ? std::string("default") : AsciiLower(aSection);
@@ -66,9 +70,11 @@ class TStatement {
 
   // True while a row is ready.
   bool Step() {
+    auto pause = kStepRetryPause;
     for (int attempt = 1;; ++attempt) {
       const int rc = sqlite3_step(FStmt);
       if (rc == SQLITE_ROW) {
+        FReturnedRow = true;
         return true;
       }
       if (rc == SQLITE_DONE) {
@@ -78,7 +84,13 @@ class TStatement {
       if ((primary != SQLITE_BUSY && primary != SQLITE_LOCKED) || attempt >= kStepAttempts) {
         ThrowSqlite(FDb, rc);
       }
-      std::this_thread::sleep_for(kStepRetryPause);
+      // Before its first row a statement can start over; resetting releases the locks it holds,
+      // so the connection that is committing can finish.
+      if (!FReturnedRow) {
+        sqlite3_reset(FStmt);
+      }
+      std::this_thread::sleep_for(pause);
+      pause = std::min(pause * 2, kStepRetryPauseMax);
     }
   }
 
@@ -102,6 +114,7 @@ class TStatement {
  private:
   sqlite3* FDb;
   sqlite3_stmt* FStmt = nullptr;
+  bool FReturnedRow = false;
 };
 
 // Parses the digits at 1-based character positions [aFrom, aFrom + aLen) of aStr.

@@ -9,12 +9,14 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QSplitter>
 #include <QStyle>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <atomic>
+#include <cstdlib>
 #include <stdexcept>
 #include <utility>
 
@@ -176,6 +178,8 @@ void TfraBaseEditor::BuildToolbar() {
   FPnlToolbar = new QWidget(this);
   FPnlToolbar->setObjectName(QStringLiteral("pnlToolbar"));
   FPnlToolbar->setFixedHeight(50);
+  // The bare toolbar doubles as the handle between editor and preview.
+  FPnlToolbar->installEventFilter(this);
   auto* bar = new QHBoxLayout(FPnlToolbar);
   bar->setContentsMargins(6, 4, 8, 4);
   bar->setSpacing(2);
@@ -224,12 +228,13 @@ void TfraBaseEditor::BuildToolbar() {
     return b;
   };
 
-  auto* btnOpen = button(st->standardIcon(QStyle::SP_DialogOpenButton), QStringLiteral("Open [Ctrl + O]"), [] {
-    QString file;
-    if (TsApp().MainFormWindow() && TsApp().ShowOpenFileDialog(file)) {
-      TsApp().GetCodeEditorsMgr().OpenFile(file, false, true, nullptr);
-    }
-  });
+  auto* btnOpen =
+      button(st->standardIcon(QStyle::SP_DialogOpenButton), QStringLiteral("Open [Ctrl + O]"), [] {
+        QString file;
+        if (TsApp().MainFormWindow() && TsApp().ShowOpenFileDialog(file)) {
+          TsApp().GetCodeEditorsMgr().OpenFile(file, false, true, nullptr);
+        }
+      });
   btnOpen->setObjectName(QStringLiteral("btnOpen"));
   FBtnSave = button(st->standardIcon(QStyle::SP_DialogSaveButton),
                     QStringLiteral("Save [Ctrl + S]"), [this] { Save(false); });
@@ -415,6 +420,9 @@ bool TfraBaseEditor::HandleShortcut(Qt::KeyboardModifiers aShift, int aKey, bool
 }
 
 bool TfraBaseEditor::eventFilter(QObject* aWatched, QEvent* aEvent) {
+  if (aWatched == FPnlToolbar && HandleToolbarDrag(aEvent)) {
+    return true;
+  }
   if (aWatched == FEditor && aEvent->type() == QEvent::KeyPress) {
     auto* key = static_cast<QKeyEvent*>(aEvent);
     bool cancel = false;
@@ -423,6 +431,60 @@ bool TfraBaseEditor::eventFilter(QObject* aWatched, QEvent* aEvent) {
     }
   }
   return QWidget::eventFilter(aWatched, aEvent);
+}
+
+bool TfraBaseEditor::HandleToolbarDrag(QEvent* aEvent) {
+  const auto state = [this] { return static_cast<TPageSplitterState>(SplitState()); };
+  switch (aEvent->type()) {
+    case QEvent::MouseButtonPress: {
+      auto* mouse = static_cast<QMouseEvent*>(aEvent);
+      if (mouse->button() != Qt::LeftButton) {
+        return false;
+      }
+      FSplitterMouseDown = mouse->globalPosition().toPoint();
+      FDraggingSplitter = false;
+      FToolbarPressed = true;
+      return true;
+    }
+    case QEvent::MouseMove: {
+      auto* mouse = static_cast<QMouseEvent*>(aEvent);
+      if (!FToolbarPressed) {
+        return false;
+      }
+      const QPoint offset = mouse->globalPosition().toPoint() - FSplitterMouseDown;
+      if (!FDraggingSplitter && (std::abs(offset.x()) > 2 || std::abs(offset.y()) > 2)) {
+        FDraggingSplitter = true;
+      }
+      if (!FDraggingSplitter || !TsApp().MainFormWindow()) {
+        return true;
+      }
+      if (state() == TPageSplitterState::pssNormal) {
+        const bool previewOnTop =
+            TsApp().GetMainForm().GetTabContentLayout() == TTabContentLayout::tclPreviewTop;
+        TsApp().GetMainForm().MoveSplitterBy(previewOnTop ? offset.y() : -offset.x());
+        FSplitterMouseDown = mouse->globalPosition().toPoint();
+      } else {
+        // Dragging a maximised or minimised editor brings both parts back.
+        FToolbarPressed = false;
+        FDraggingSplitter = false;
+        SetSplitState(static_cast<int>(TPageSplitterState::pssNormal));
+      }
+      return true;
+    }
+    case QEvent::MouseButtonRelease:
+      FToolbarPressed = false;
+      FDraggingSplitter = false;
+      return false;
+    case QEvent::MouseButtonDblClick:
+      if (state() == TPageSplitterState::pssNormal) {
+        SetSplitState(static_cast<int>(TPageSplitterState::pssEditorMaximized));
+      } else if (state() == TPageSplitterState::pssEditorMaximized) {
+        SetSplitState(static_cast<int>(TPageSplitterState::pssNormal));
+      }
+      return true;
+    default:
+      return false;
+  }
 }
 
 // --- text and selection ----------------------------------------------------------------------

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QElapsedTimer>
+#include <QPoint>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -225,6 +226,7 @@ class TfraBaseEditor : public QWidget, public virtual ICodeEditor, public IEvent
   void SetSplitState(int aState);
   int SplitState() const;
   void RefreshPreviewToggle();
+  bool HandleToolbarDrag(QEvent* aEvent);
   void OnParseTaskEnd();
   void OnNavTreeSelection();
   void FillTreeChildren(QTreeWidgetItem* aItem, const tesselo::TNuToken* aToken);
@@ -261,4 +263,7 @@ class TfraBaseEditor : public QWidget, public virtual ICodeEditor, public IEvent
   bool FParseCodeWhenAppIsIdle = false;
   bool FSyncingCodeEditorWithNavTreeItem = false;
   QElapsedTimer FLastEdited;
+  QPoint FSplitterMouseDown;
+  bool FToolbarPressed = false;
+  bool FDraggingSplitter = false;
 };

@@ -57,6 +57,7 @@ class TfrmMainCustom : public QMainWindow,
   // From the last tab to the first, skipping the active one; stops at the first refusal.
   void CloseAllOtherTabs();
   QTabBar* TabHeaders() const { return FTabHeaders; }
+  QSplitter* EditorPreviewSplitter() const { return FSplitEditorsPreviews; }
   QWidget* OrphanCssFileHelp() const { return FOrphanCssFileHelp; }
   bool IsPreviewPanelVisible() const;
 

@@ -1,3 +1,5 @@
+#include <QMouseEvent>
+#include <QSplitter>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -114,6 +116,29 @@ class TstMainForm : public QObject {
     QVERIFY(!FWindow->ClosePage(0));
     QCOMPARE(FWindow->GetPageCount(), pages);
     QCOMPARE(TFloatingNotice::Visible().last()->Html(), TfrmMainCustom::kCloseIncludedFilesFirst);
+  }
+
+  void draggingTheToolbarMovesTheSplitterFromThreePixels() {
+    const QString html = WriteFile(FDir, QStringLiteral("drag.html"), "<p>drag</p>");
+    auto* editor = dynamic_cast<TfraBaseEditor*>(FWindow->OpenFile(html, false, true, nullptr));
+    QVERIFY(editor);
+    QWidget* toolbar = editor->findChild<QWidget*>(QStringLiteral("pnlToolbar"));
+    QSplitter* splitter = FWindow->EditorPreviewSplitter();
+    QTRY_VERIFY(splitter->sizes().value(1) > 0);
+    const QList<int> before = splitter->sizes();
+    const QPoint start(toolbar->width() / 2, 25);
+    const auto mouse = [&](QEvent::Type aType, QPoint aAt) {
+      QMouseEvent event(aType, aAt, toolbar->mapToGlobal(aAt), Qt::LeftButton,
+                        aType == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton,
+                        Qt::NoModifier);
+      QApplication::sendEvent(toolbar, &event);
+    };
+    mouse(QEvent::MouseButtonPress, start);
+    mouse(QEvent::MouseMove, start - QPoint(2, 0));
+    QCOMPARE(splitter->sizes(), before);
+    mouse(QEvent::MouseMove, start - QPoint(40, 0));
+    mouse(QEvent::MouseButtonRelease, start - QPoint(40, 0));
+    QVERIFY(splitter->sizes().value(1) > before.value(1));  // the preview grew
   }
 
   void closingTheLastFileLeavesAStartPageClosingThatClosesTheWindow() {

@@ -46,6 +46,7 @@ class TfraCssEditor : public TfraBaseEditor, public ICssCodeEditor {
   bool LocateTokenInCodeEditor(const tesselo::TNuToken* aToken, bool aCenterLine) override;
 
  protected:
+  QString BeautifierFunctionName() const override { return QStringLiteral("css_beautify"); }
   void SetupFolding() override;
   void SetupColors() override;
   TParseTask::TBody CreateParseTaskBody() override;

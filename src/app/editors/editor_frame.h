@@ -147,6 +147,9 @@ class TfraBaseEditor : public QWidget, public virtual ICodeEditor, public IEvent
   void ToggleLineFolding(int aLine) override;
   bool ToggleWordWrapping() override;
   void ForceParseSourceCode() override {}
+  // Beautifies the text through the script environment (one undoable replacement when the
+  // answer comes); throws std::invalid_argument for a frame whose language has no beautifier.
+  void FormatSourceCode() override;
   void GotoNavPane() override;
   void ToggleNavPane() override;
 
@@ -181,6 +184,12 @@ class TfraBaseEditor : public QWidget, public virtual ICodeEditor, public IEvent
   virtual void AfterUpdateUi(int aUpdated) { Q_UNUSED(aUpdated); }
   // Text was inserted or deleted by the user (not by loading a file).
   virtual void AfterTextEdited() {}
+  // The beautifier of the language ("html_beautify", "css_beautify", "js_beautify"); none here.
+  virtual QString BeautifierFunctionName() const { return {}; }
+  // The parse started when the program becomes idle after an edit.
+  virtual void StartIdleParse() { StartParse(); }
+  // Replaces the whole text as one undoable step.
+  void ReplaceWholeText(const QString& aText);
   // The navigation header's caption for a tree of aCount top-level items.
   virtual QString NavCaption(int aCount) const;
 

@@ -21,7 +21,7 @@ void TfraBaseEditor::ScheduleIdleParse() {
   QTimer::singleShot(0, this, [this] {
     if (!FClosingWindow && FParseCodeWhenAppIsIdle) {
       FParseCodeWhenAppIsIdle = false;
-      StartParse();
+      StartIdleParse();
     }
   });
 }

@@ -68,6 +68,7 @@ class TfraHtmlEditor : public TfraBaseEditor, public IHtmlCodeEditor {
                   const TMsgValue& aSenderId) override;
 
  protected:
+  QString BeautifierFunctionName() const override { return QStringLiteral("html_beautify"); }
   bool eventFilter(QObject* aWatched, QEvent* aEvent) override;
   void SetupFolding() override;
   void SetupColors() override;

@@ -6,6 +6,8 @@
 #include "core/common/file_types.h"
 #include "core/parsers/js_outline.h"
 #include "editors/code_editor.h"
+#include "jsenv/js_env.h"
+#include "jsenv/js_env_scripts.h"
 
 namespace {
 
@@ -57,6 +59,21 @@ void TfraJavaScriptEditor::SetupColors() {
 
 QString TfraJavaScriptEditor::NavCaption(int) const {
   return QStringLiteral(" Objects/Functions");
+}
+
+void TfraJavaScriptEditor::StartIdleParse() {
+  if (Editor()->Send(TnuCodeEditor::SCI_GETLENGTH) >= kMaxParseBytes) {
+    return;
+  }
+  IJsEnv& env = TfrmJsEnv::Inst();
+  const QString valueId = env.GenerateUniqueString();
+  QPointer<TfraJavaScriptEditor> self(this);
+  env.ExecJsAndHandleReturnValue(JsOutlineScript(GetEditorText(), valueId), valueId,
+                                 [self](const QString& aJson) {
+                                   if (self && !self->FClosingWindow) {
+                                     self->OutlineJsonArrived(aJson);
+                                   }
+                                 });
 }
 
 void TfraJavaScriptEditor::OutlineJsonArrived(const QString& aAstInJson) {

@@ -22,6 +22,9 @@ class TfraJavaScriptEditor : public TfraBaseEditor {
   void OutlineJsonArrived(const QString& aAstInJson);
 
  protected:
+  QString BeautifierFunctionName() const override { return QStringLiteral("js_beautify"); }
+  // Asks the script environment for the outline first; its answer starts the parse.
+  void StartIdleParse() override;
   void SetupFolding() override;
   void SetupColors() override;
   TParseTask::TBody CreateParseTaskBody() override;

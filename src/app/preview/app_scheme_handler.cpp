@@ -7,6 +7,7 @@
 #include <QWebEngineUrlRequestJob>
 
 #include "core/preview/preview_paths.h"
+#include "preview/editor_for_url.h"
 #include "preview/preview_sites.h"
 #include "shell/editor_interfaces.h"
 #include "shell/ts_app.h"
@@ -43,6 +44,10 @@ QByteArray WithUtf8Charset(const std::string& aMime) {
 void TAppSchemeHandler::requestStarted(QWebEngineUrlRequestJob* aJob) {
   const QUrl url = aJob->requestUrl();
   const QUrl initiator = aJob->initiator();
+  if (IsRemoteEditorFileUrl(url)) {
+    ServeRemoteEditorFile(aJob);  // a remote page's sheet or script, redirected here
+    return;
+  }
   // An empty initiator is the preview's own navigation; anything else must be the same site.
   if (!initiator.isEmpty() && !IsSameSite(initiator, url)) {
     aJob->fail(QWebEngineUrlRequestJob::RequestDenied);
@@ -108,13 +113,20 @@ void TAppSchemeHandler::ServeSiteFile(QWebEngineUrlRequestJob* aJob) {
     return;
   }
   const std::string mime = tesselo::PreviewMimeTypeForPath(fileName.toStdString());
-  // A file open in an editor is served as the user sees it, saved or not.
-  if (ICodeEditors* editors = OpenEditors()) {
+  // A file open in an editor is served as the user sees it, saved or not. Style sheets and
+  // scripts are found as the page names them (a sheet linked as Style.css is the open
+  // style.css); their text is the editor's current one, not that of the last parse, which may
+  // still be running when the page asks again after an edit.
+  if (IsLiveServedFile(url)) {
+    QUrl fileUrl = QUrl::fromLocalFile(fileName);
+    fileUrl.setQuery(url.query(QUrl::FullyEncoded), QUrl::StrictMode);
+    if (ICodeEditor* editor = FindEditorForRequestUrl(fileUrl.toString(QUrl::FullyEncoded))) {
+      ReplyWith(aJob, LiveServedMimeType(url), editor->GetEditorText().toUtf8());
+      return;
+    }
+  } else if (ICodeEditors* editors = OpenEditors()) {
     if (ICodeEditor* editor = editors->GetCodeEditorByFileName(fileName, false)) {
-      const bool isStyleOrScript = mime == "text/css" || mime == "application/javascript";
-      const QString text =
-          isStyleOrScript ? editor->GetProcessedSourceCode() : editor->GetEditorText();
-      ReplyWith(aJob, WithUtf8Charset(mime), text.toUtf8());
+      ReplyWith(aJob, WithUtf8Charset(mime), editor->GetEditorText().toUtf8());
       return;
     }
   }
@@ -129,4 +141,18 @@ void TAppSchemeHandler::ServeSiteFile(QWebEngineUrlRequestJob* aJob) {
     return;
   }
   aJob->reply(QByteArray::fromStdString(mime), file);
+}
+
+void TAppSchemeHandler::ServeRemoteEditorFile(QWebEngineUrlRequestJob* aJob) {
+  // Any page may have been redirected here, but only with the program's token, and only for
+  // what an editor holds under that remote address.
+  const QString remoteUrl = RemoteUrlOfEditorFileUrl(aJob->requestUrl());
+  ICodeEditor* editor = remoteUrl.isEmpty() || aJob->requestMethod() != "GET"
+                            ? nullptr
+                            : FindEditorForRequestUrl(remoteUrl);
+  if (!editor) {
+    aJob->fail(QWebEngineUrlRequestJob::UrlNotFound);
+    return;
+  }
+  ReplyWith(aJob, LiveServedMimeType(QUrl(remoteUrl)), editor->GetEditorText().toUtf8());
 }

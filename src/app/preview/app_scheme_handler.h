@@ -21,4 +21,5 @@ class TAppSchemeHandler final : public QWebEngineUrlSchemeHandler {
   static void ServeEditorText(QWebEngineUrlRequestJob* aJob);
   static void ServeProgramPage(QWebEngineUrlRequestJob* aJob);
   static void ServeSiteFile(QWebEngineUrlRequestJob* aJob);
+  static void ServeRemoteEditorFile(QWebEngineUrlRequestJob* aJob);
 };

@@ -1,6 +1,7 @@
 #include "preview/preview_request_interceptor.h"
 
 #include "core/preview/preview_paths.h"
+#include "preview/editor_for_url.h"
 #include "preview/preview_sites.h"
 
 namespace {
@@ -26,7 +27,11 @@ bool IsOpaqueToScripts(QWebEngineUrlRequestInfo::ResourceType aType) {
 
 void TPreviewRequestInterceptor::interceptRequest(QWebEngineUrlRequestInfo& aInfo) {
   const QUrl url = aInfo.requestUrl();
-  if (url.scheme() != AppSchemeName() || IsOpaqueToScripts(aInfo.resourceType())) {
+  if (url.scheme() != AppSchemeName()) {
+    RedirectToEditor(aInfo);
+    return;
+  }
+  if (IsOpaqueToScripts(aInfo.resourceType())) {
     return;
   }
   const TPreviewSites& sites = TPreviewSites::Inst();
@@ -39,4 +44,18 @@ void TPreviewRequestInterceptor::interceptRequest(QWebEngineUrlRequestInfo& aInf
       !tesselo::IsPathInsideFolder(file.toStdString(), folder.toStdString())) {
     aInfo.block(true);
   }
+}
+
+void TPreviewRequestInterceptor::RedirectToEditor(QWebEngineUrlRequestInfo& aInfo) {
+  // A remote page's style sheet or script that an editor holds comes from the editor instead.
+  using R = QWebEngineUrlRequestInfo;
+  const QUrl url = aInfo.requestUrl();
+  const bool isSheetOrScript = aInfo.resourceType() == R::ResourceTypeStylesheet ||
+                               aInfo.resourceType() == R::ResourceTypeScript;
+  if (!isSheetOrScript || url.scheme() == QStringLiteral("file") || !IsLiveServedFile(url) ||
+      !FindEditorForRequestUrl(url.toString(QUrl::FullyEncoded))) {
+    return;
+  }
+  // The reload parameter stays, so each reload is a fresh address the browser cannot cache.
+  aInfo.redirect(RemoteEditorFileUrl(url));
 }

@@ -628,6 +628,18 @@ void TfraWebPreview::ReceiveMsg(const QString& aMsgName, bool& aStopDispatch,
       FCurrSelectedHtmlNodeId = id;
       ExecJs(SelectElementScript(id));
     }
+  } else if (aMsgName == GlobalMsgs::cssedtr_css_edited) {
+    if (ICodeEditor* editor = SenderEditor(aSenderId)) {
+      const QString sheetUrl =
+          IsPreviewingLocalPage() ? editor->GetFileNameAsUri(true) : editor->GetRemoteUrl();
+      PostDelayedProc(
+          [self, sheetUrl] {
+            if (self) {
+              self->ReloadEditedStyleSheet(sheetUrl);
+            }
+          },
+          QStringLiteral("TfraWebPreview.ReloadEditedStyleSheet"));
+    }
   } else if (aMsgName == GlobalMsgs::htmledtr_html_edited) {
     if (IsSourceEditor(aSenderId)) {
       const QString source = aValue.AsString();
@@ -653,6 +665,33 @@ void TfraWebPreview::ReceiveMsg(const QString& aMsgName, bool& aStopDispatch,
 }
 
 // ---- Linked files ----
+
+bool TfraWebPreview::IsLinkingFile(const QString& aUrl) const {
+  if (aUrl.isEmpty()) {
+    return false;
+  }
+  for (const auto& file : FExternalFiles) {
+    const QString linked = QString::fromStdString(file.FullUrl);
+    // A local sheet is one file whatever query the page adds to its address (a.css?v=2).
+    const QString linkedFile =
+        IsFileUrlText(linked) ? linked.section(QLatin1Char('?'), 0, 0) : linked;
+    if (linked.compare(aUrl, Qt::CaseInsensitive) == 0 ||
+        linkedFile.compare(aUrl, Qt::CaseInsensitive) == 0) {
+      return true;
+    }
+  }
+  return false;
+}
+
+void TfraWebPreview::ReloadEditedStyleSheet(const QString& aSheetUrl) {
+  // A sheet the page does not link leaves the page as it is.
+  if (FExiting || !isVisible() || !IsLinkingFile(aSheetUrl)) {
+    return;
+  }
+  // The page keeps its state (scripts, scroll, form input): only the one sheet is fetched again.
+  ExecJs(QStringLiteral("lumeReady(function() {  reloadExternalCssFile(%1);});")
+             .arg(JsStringLiteral(aSheetUrl)));
+}
 
 void TfraWebPreview::ShowExternalFileList() {
   const QString valueId = NewValueId();

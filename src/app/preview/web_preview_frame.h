@@ -119,6 +119,10 @@ class TfraWebPreview final : public QWidget, public IWebPreview, public IEventsO
   void ProcessPendingSource();
   void FinishPendingURLToLoad();
   void ShowExternalFileList();
+  // Whether the page links aUrl (a linked-files entry, compared ignoring case).
+  bool IsLinkingFile(const QString& aUrl) const;
+  // The edited style sheet at aSheetUrl replaces the page's copy without reloading the page.
+  void ReloadEditedStyleSheet(const QString& aSheetUrl);
   void CheckDownloadedSource();
   void OpenExternalFile(int aIndex);
   void MarkLinkedFileOpened(const QString& aRemoteUrl, bool aOpened);

@@ -104,6 +104,8 @@ class ICodeEditor : public virtual IInterface {
 
   // Parsing and navigation.
   virtual void ForceParseSourceCode() = 0;
+  // Beautifies the source (asynchronously; undoable as one step).
+  virtual void FormatSourceCode() = 0;
   virtual void GotoNavPane() = 0;
   virtual void ToggleNavPane() = 0;
 

@@ -23,6 +23,7 @@
 #include "core/files/url_utils.h"
 #include "editors/editor_factory.h"
 #include "editors/editor_frame.h"
+#include "jsenv/js_env.h"
 #include "preview/process_message.h"
 #include "preview/web_preview_factory.h"
 #include "preview/web_preview_frame.h"
@@ -82,6 +83,9 @@ TfrmMainCustom::TfrmMainCustom(QWidget* aParent)
         }
       },
       QStringLiteral("FIpcSvr.Start"));
+  // The script environment loads its libraries in the background, ready for the first beautify
+  // or outline.
+  PostDelayedProc([] { TfrmJsEnv::Inst(); }, QStringLiteral("TfrmJsEnv.Inst"));
   TGlobalMsgMgr::Inst().SubscribeMessages(this);
 }
 

@@ -25,14 +25,19 @@ function lumeProgramUrl(url) {
 }
 
 // Re-requests one style sheet under a fresh address, so the edited sheet replaces the old one
-// without reloading the page.
+// without reloading the page. Addresses are compared ignoring case, as a page written for a
+// case-blind file system may spell the sheet's name otherwise; the link keeps its own spelling,
+// since lower-casing it would name another file where case matters.
 function reloadExternalCssFile(aUrl) {
   var wanted = String(aUrl).toLowerCase();
   var links = document.getElementsByTagName('link');
   for (var i = 0; i < links.length; i++) {
     var link = links[i];
-    var address = lumeApp.RemoveCssReloadUrlParam(link.href).toLowerCase();
-    if (address === wanted || lumeProgramUrl(address).toLowerCase() === wanted) {
+    var address = lumeApp.RemoveCssReloadUrlParam(link.href);
+    var known = lumeProgramUrl(address).toLowerCase();
+    // A local sheet is one file whatever query the page adds to its address.
+    var knownFile = known.indexOf('file:') === 0 ? removeUriQueryString(known) : known;
+    if (address.toLowerCase() === wanted || known === wanted || knownFile === wanted) {
       link.href = address + (address.indexOf('?') >= 0 ? '&' : '?') + 'lume_reload=' +
                   new Date().getTime();
     }

@@ -1,0 +1,160 @@
+#include <QApplication>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWebEngineView>
+#include <memory>
+
+#include "editors/code_editor.h"
+#include "editors/css_editor.h"
+#include "preview/editor_for_url.h"
+#include "preview/preview_page.h"
+#include "preview/web_preview_factory.h"
+#include "preview/web_preview_frame.h"
+#include "preview_test_doubles.h"
+#include "shell/startup.h"
+#include "shell/ts_app.h"
+
+namespace {
+
+constexpr int kTimeout = 30000;
+
+// A style sheet editor as the main window makes one, on a page of its own.
+struct TCssEditorOnPage {
+  explicit TCssEditorOnPage(const QString& aFileName) : Editor(aFileName, &Page) {}
+  TFilePageInfo Page;
+  TfraCssEditor Editor;
+};
+
+}  // namespace
+
+// Style sheets and scripts a page loads come from the editors that hold them, saved or not, and
+// an edited sheet replaces the page's copy without reloading the page.
+class TstLiveFiles : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init();
+  void cleanup();
+  void removesOnlyTheReloadParameter();
+  void editedSheetRestylesThePageWithoutReload();
+
+ private:
+  QWebEnginePage* Page() const { return FPreview->BrowserView()->page(); }
+  QVariant Js(const QString& aScript) { return EvalJs(Page(), aScript, 0); }
+  QString Color(const char* aId) {
+    return Js(QStringLiteral("getComputedStyle(document.getElementById('%1')).color")
+                  .arg(QLatin1String(aId)))
+        .toString();
+  }
+
+  std::unique_ptr<QTemporaryDir> FDir;
+  std::unique_ptr<TTestMainForm> FMainForm;
+  TfraWebPreview* FPreview = nullptr;
+};
+
+void TstLiveFiles::init() {
+  FDir = std::make_unique<QTemporaryDir>();
+  FMainForm = std::make_unique<TTestMainForm>();
+  FMainForm->resize(900, 600);
+  TsApp().SetMainForm(FMainForm.get());
+}
+
+void TstLiveFiles::cleanup() {
+  if (FPreview) {
+    FPreview->AboutToCloseWebPreview();
+    delete FPreview;
+    FPreview = nullptr;
+  }
+  TsApp().SetMainForm(nullptr);
+  FMainForm.reset();
+  FDir.reset();
+}
+
+void TstLiveFiles::removesOnlyTheReloadParameter() {
+  const struct {
+    const char* Url;
+    const char* Expected;
+  } cases[] = {
+      {"http://x/a.css?lume_reload=1", "http://x/a.css"},
+      {"http://x/a.css?v=2&lume_reload=1", "http://x/a.css?v=2"},
+      {"http://x/a.css?v=2", "http://x/a.css?v=2"},
+  };
+  for (const auto& c : cases) {
+    QCOMPARE(RemoveCssReloadUrlParam(QString::fromLatin1(c.Url)), QString::fromLatin1(c.Expected));
+  }
+  QVERIFY(IsLiveServedFile(QUrl(QStringLiteral("http://x/A.CSS?v=1"))));
+  QVERIFY(IsLiveServedFile(QUrl(QStringLiteral("tesselo://site1/s/app.js"))));
+  QVERIFY(!IsLiveServedFile(QUrl(QStringLiteral("http://x/data.json"))));
+  // Remote addresses survive the trip through the program's scheme.
+  const QUrl remote(QStringLiteral("http://x/c%20d/a.css?v=2&w=%26"));
+  QCOMPARE(RemoteUrlOfEditorFileUrl(RemoteEditorFileUrl(remote)),
+           remote.toString(QUrl::FullyEncoded));
+}
+
+void TstLiveFiles::editedSheetRestylesThePageWithoutReload() {
+  const QString site = FDir->filePath(QStringLiteral("site"));
+  // On disk the files say otherwise: whatever the page shows comes from the editors.
+  WriteFile(site + QStringLiteral("/index.html"), "<p>saved</p>");
+  WriteFile(site + QStringLiteral("/a.css"), "#q { color: rgb(0, 0, 0); }");
+  WriteFile(site + QStringLiteral("/app.js"), "window.fromScript = 'disk';");
+  const QString html = QStringLiteral(
+      "<!DOCTYPE html><html lumeid=\"1\"><head lumeid=\"2\">"
+      "<link lumeid=\"4\" rel=\"stylesheet\" href=\"Style.css\">"
+      "<link lumeid=\"5\" rel=\"stylesheet\" href=\"a.css?v=2\">"
+      "<script lumeid=\"6\" src=\"app.js\"></script>"
+      "<script lumeid=\"7\">window.loads = (window.loads || 0) + 1;</script></head>"
+      "<body lumeid=\"3\"><p id=\"p\" lumeid=\"8\">p</p><p id=\"q\" lumeid=\"9\">q</p>"
+      "</body></html>");
+  TTestHtmlEditor htmlEditor(7, site + QStringLiteral("/index.html"), html);
+  // style.css exists only in its editor; the page names it Style.css.
+  TCssEditorOnPage style(site + QStringLiteral("/style.css"));
+  style.Editor.SetEditorText(QStringLiteral("#p { color: rgb(1, 2, 3); }"), true);
+  TCssEditorOnPage sheetA(site + QStringLiteral("/a.css"));
+  sheetA.Editor.SetEditorText(QStringLiteral("#q { color: rgb(10, 20, 30); }"), true);
+  TTestHtmlEditor script(9, site + QStringLiteral("/app.js"),
+                         QStringLiteral("window.fromScript = 'editor \u00e9';"));
+  FMainForm->Editors = {&htmlEditor, &style.Editor, &sheetA.Editor, &script};
+
+  FPreview = CreateWebPreview(FMainForm.get(), &htmlEditor, nullptr);
+  FMainForm->layout()->addWidget(FPreview);
+  FMainForm->show();
+  QVERIFY(QTest::qWaitForWindowExposed(FMainForm.get()));
+  QTRY_COMPARE_WITH_TIMEOUT(Color("p"), QStringLiteral("rgb(1, 2, 3)"), kTimeout);
+  QCOMPARE(Color("q"), QStringLiteral("rgb(10, 20, 30)"));
+  // The script comes from its unsaved editor, as UTF-8.
+  QCOMPARE(Js(QStringLiteral("window.fromScript")).toString(), QStringLiteral("editor \u00e9"));
+  QTRY_COMPARE_WITH_TIMEOUT(FPreview->ExternalFiles().size(), std::size_t(3), kTimeout);
+  Js(QStringLiteral("window.marker = 'kept';"));
+
+  // Typing in the sheet: 50 ms after the last edit the page fetches it again.
+  style.Editor.Editor()->SetText(QStringLiteral("#p { color: rgb(4, 5, 6); }"));
+  QTRY_COMPARE_WITH_TIMEOUT(Color("p"), QStringLiteral("rgb(4, 5, 6)"), kTimeout);
+  QCOMPARE(Js(QStringLiteral("window.marker + ',' + window.loads")).toString(),
+           QStringLiteral("kept,1"));
+  // The link keeps its own spelling and gains the reload parameter.
+  const QString href = Js(QStringLiteral("document.querySelector('link').href")).toString();
+  QVERIFY2(href.contains(QStringLiteral("/Style.css?lume_reload=")), qPrintable(href));
+
+  // A sheet with a query of its own gets the parameter after "&".
+  sheetA.Editor.Editor()->SetText(QStringLiteral("#q { color: rgb(40, 50, 60); }"));
+  QTRY_COMPARE_WITH_TIMEOUT(Color("q"), QStringLiteral("rgb(40, 50, 60)"), kTimeout);
+  const QString hrefA = Js(QStringLiteral("document.querySelectorAll('link')[1].href")).toString();
+  QVERIFY2(hrefA.contains(QStringLiteral("a.css?v=2&lume_reload=")), qPrintable(hrefA));
+  QCOMPARE(Js(QStringLiteral("window.marker + ',' + window.loads")).toString(),
+           QStringLiteral("kept,1"));
+  FMainForm->Editors.clear();
+}
+
+int main(int argc, char** argv) {
+  PrepareApplicationScope();
+  int result = 0;
+  {
+    QApplication app(argc, argv);
+    TstLiveFiles test;
+    result = QTest::qExec(&test, argc, argv);
+  }
+  FinalizeApplicationScope();
+  return result;
+}
+
+#include "tst_live_files.moc"

@@ -251,6 +251,9 @@ void TfraBaseEditor::BuildToolbar() {
                     QStringLiteral("Toggle Line Wrapping [Ctrl + Shift + W]"),
                     [this] { ToggleWordWrapping(); });
   FBtnWrap->setCheckable(true);
+  FBtnBeautify = button(st->standardIcon(QStyle::SP_FileDialogDetailedView), QStringLiteral("Auto Format [Ctrl + Alt + F]"),
+                        [this] { FormatSourceCode(); });
+  FBtnBeautify->setObjectName(QStringLiteral("btnBeautify"));
   bar->addStretch(1);
   FBtnTogglePreview = new QToolButton(FPnlToolbar);
   FBtnTogglePreview->setObjectName(QStringLiteral("btnTogglePreview"));
@@ -693,6 +696,7 @@ void TfraBaseEditor::InitCodeEditor() {
   RefreshLabels();
   RefreshActions();
   RefreshPreviewToggle();
+  FBtnBeautify->setVisible(!BeautifierFunctionName().isEmpty());
 }
 
 void TfraBaseEditor::SetupFolding() {}

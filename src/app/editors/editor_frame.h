@@ -261,6 +261,7 @@ class TfraBaseEditor : public QWidget, public virtual ICodeEditor, public IEvent
   QToolButton* FBtnRedo;
   QToolButton* FBtnWrap;
   QToolButton* FBtnTogglePreview;
+  QToolButton* FBtnBeautify;
   QWidget* FPnlNav;
   QToolButton* FHdrNav;
   QTreeWidget* FTreeNav;

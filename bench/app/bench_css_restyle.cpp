@@ -1,0 +1,195 @@
+// CSS keystroke-to-restyle latency of the live preview: a declaration is changed in the unsaved
+// editor of a 200 KB style sheet and the clock runs until the previewed element's computed style
+// shows it (the 50 ms quiet period of the style-sheet editor included). Beside it, a full reload
+// of the page after writing the sheet to disk, in the same run. Then the time to beautify 1 MB of
+// JavaScript in the script environment.
+//
+// Usage: bench_css_restyle [ROUNDS]   (headless)
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include "editors/code_editor.h"
+#include "editors/editor_frame.h"
+#include "preview/web_preview_frame.h"
+#include "shell/file_page_info.h"
+#include "shell/main_form.h"
+#include "shell/startup.h"
+#include "shell/ts_app.h"
+
+namespace {
+
+void WriteFile(const QString& aPath, const QByteArray& aBytes) {
+  QFile file(aPath);
+  file.open(QIODevice::WriteOnly);
+  file.write(aBytes);
+}
+
+QByteArray MakeSheet(qsizetype aBytes) {
+  QByteArray sheet = "#target { color: rgb(0, 0, 0); }\n";
+  int i = 0;
+  while (sheet.size() < aBytes) {
+    sheet +=
+        ".rule" + QByteArray::number(i++) + " { margin: 1px 2px; padding: 3px; color: #123456; }\n";
+  }
+  return sheet;
+}
+
+bool WaitForJs(QWebEnginePage* aPage, const QString& aScript, int aTimeoutMs) {
+  QElapsedTimer timer;
+  timer.start();
+  while (timer.elapsed() < aTimeoutMs) {
+    bool done = false;
+    bool value = false;
+    aPage->runJavaScript(aScript, [&](const QVariant& aResult) {
+      value = aResult.toBool();
+      done = true;
+    });
+    while (!done && timer.elapsed() < aTimeoutMs) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+    }
+    if (value) {
+      return true;
+    }
+  }
+  return false;
+}
+
+std::pair<double, double> MedianP95(std::vector<double> aMs) {
+  if (aMs.empty()) {
+    return {0, 0};
+  }
+  std::sort(aMs.begin(), aMs.end());
+  return {aMs[aMs.size() / 2], aMs[std::min(aMs.size() - 1, aMs.size() * 95 / 100)]};
+}
+
+QString ColorCheck(int aRound) {
+  return QStringLiteral(
+             "getComputedStyle(document.getElementById('target')).color === 'rgb(%1, 0, 0)'")
+      .arg(aRound % 200 + 1);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+  PrepareApplicationScope();
+  QApplication app(argc, argv);
+  const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 15;
+  QTemporaryDir dir;
+  const QString html = dir.filePath(QStringLiteral("page.html"));
+  const QString css = dir.filePath(QStringLiteral("site.css"));
+  WriteFile(html,
+            "<html><head><link rel=\"stylesheet\" href=\"site.css\"></head><body><p "
+            "id=\"target\">x</p></body></html>");
+  QByteArray sheet = MakeSheet(200 << 10);
+  WriteFile(css, sheet);
+
+  std::vector<double> live;
+  {
+    TfrmMainCustom window;
+    TsApp().SetMainForm(&window);
+    window.resize(1280, 800);
+    window.show();
+    ICodeEditor* page = window.OpenFile(html, false, true, nullptr);
+    auto* preview =
+        dynamic_cast<TfraWebPreview*>(window.GetActivePageInfo()->WebPreviewWidget.data());
+    QElapsedTimer wait;
+    wait.start();
+    while (page && !page->IsReferencingFile(css) && wait.elapsed() < 30000) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    auto* cssEditor = dynamic_cast<TfraBaseEditor*>(window.OpenFile(css, false, true, nullptr));
+    if (preview && cssEditor &&
+        WaitForJs(preview->BrowserView()->page(),
+                  QStringLiteral("!!document.getElementById('target')"), 30000)) {
+      for (int round = 0; round < rounds; ++round) {
+        const QByteArray colour = "rgb(" + QByteArray::number(round % 200 + 1) + ", 0, 0)";
+        QElapsedTimer timer;
+        timer.start();
+        // Replace the first declaration's value, as typing over it would.
+        TnuCodeEditor* editor = cssEditor->Editor();
+        const QByteArray text = editor->GetTextUtf8();
+        const long start = text.indexOf("color: ") + 7;
+        const long end = text.indexOf(';', start);
+        editor->Send(TnuCodeEditor::SCI_SETTARGETRANGE, static_cast<unsigned long>(start), end);
+        editor->SendScintilla(TnuCodeEditor::SCI_REPLACETARGET,
+                              static_cast<uintptr_t>(colour.size()), colour.constData());
+        if (WaitForJs(preview->BrowserView()->page(), ColorCheck(round), 30000)) {
+          live.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+        }
+      }
+    }
+    TsApp().SetIsQuiting(true);
+    TsApp().SetMainForm(nullptr);
+  }
+
+  std::vector<double> naive;
+  {
+    QWebEngineView view;
+    view.resize(640, 800);
+    view.show();
+    for (int round = 0; round < rounds; ++round) {
+      QElapsedTimer timer;
+      timer.start();
+      sheet.replace(
+          0, sheet.indexOf(';'),
+          QByteArray("#target { color: rgb(" + QByteArray::number(round % 200 + 1) + ", 0, 0)"));
+      WriteFile(css, sheet);
+      view.load(QUrl::fromLocalFile(html));
+      if (WaitForJs(view.page(), ColorCheck(round), 30000)) {
+        naive.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+      }
+    }
+  }
+  // Beautify 1 MB of JavaScript written on one line per statement block.
+  double beautifyMs = -1;
+  {
+    TfrmMainCustom window;
+    TsApp().SetMainForm(&window);
+    window.show();
+    QByteArray js;
+    for (int i = 0; js.size() < (1 << 20); ++i) {
+      js += "function f" + QByteArray::number(i) +
+            "(a,b){if(a>b){return a-b;}else{var c=[a,b];return c.length;}}\n";
+    }
+    auto* editor = dynamic_cast<TfraBaseEditor*>(
+        window.CreateNewFile(TNuLangType::ltJs, QString::fromUtf8(js), {}, {}, {}, false, false));
+    QElapsedTimer ready;
+    ready.start();
+    while (ready.elapsed() < 3000) {  // let the script environment load its libraries
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    const QString before = editor->GetEditorText();
+    QElapsedTimer timer;
+    timer.start();
+    editor->FormatSourceCode();
+    while (editor->GetEditorText() == before && timer.elapsed() < 120000) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    if (editor->GetEditorText() != before) {
+      beautifyMs = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+    }
+    TsApp().SetIsQuiting(true);
+    TsApp().SetMainForm(nullptr);
+  }
+  std::printf("beautify 1 MB of JavaScript: %.0f ms\n", beautifyMs);
+
+  const auto [liveMedian, liveP95] = MedianP95(live);
+  const auto [naiveMedian, naiveP95] = MedianP95(naive);
+  std::printf(
+      "200 KB sheet: live restyle median %.1f ms, p95 %.1f ms (%zu rounds); full reload median "
+      "%.1f ms, "
+      "p95 %.1f ms; ratio %.2fx\n",
+      liveMedian, liveP95, live.size(), naiveMedian, naiveP95,
+      liveMedian > 0 ? naiveMedian / liveMedian : 0.0);
+  FinalizeApplicationScope();
+  return 0;
+}

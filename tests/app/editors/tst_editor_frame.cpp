@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include "support/box_answer.h"
 #include "support/test_main.h"
 #include "controls/msg_pane.h"
 #include "core/parsers/token.h"
@@ -31,26 +32,6 @@ void WriteAll(const QString& aFile, const QByteArray& aBytes) {
   QFile f(aFile);
   QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
   f.write(aBytes);
-}
-
-// Answers the next message box: records its text and presses the button whose text contains
-// aButtonText (or the escape button when empty).
-void AnswerNextBox(QString* aText, const QString& aButtonText = QString()) {
-  QTimer::singleShot(20, [=] {
-    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    if (!box) {
-      AnswerNextBox(aText, aButtonText);
-      return;
-    }
-    *aText = box->text();
-    for (QAbstractButton* button : box->buttons()) {
-      if (!aButtonText.isEmpty() && button->text().contains(aButtonText)) {
-        button->click();
-        return;
-      }
-    }
-    box->reject();
-  });
 }
 
 // A frame whose background parse reports one token per line, counting the parses it ran.

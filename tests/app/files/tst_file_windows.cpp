@@ -7,7 +7,7 @@
 #include <QTest>
 #include <QTreeView>
 
-#include "box_answer.h"
+#include "support/box_answer.h"
 #include "core/settings/app_settings.h"
 #include "files/file_browser.h"
 #include "files/file_dialogs.h"

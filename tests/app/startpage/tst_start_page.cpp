@@ -9,7 +9,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "box_answer.h"
+#include "support/box_answer.h"
 #include "core/settings/settings_store.h"
 #include "core/startpage/history_removal.h"
 #include "files/file_browser.h"

@@ -6,7 +6,7 @@
 #include <QTimer>
 
 // Answers the next message box: records its text and presses the button whose text contains
-// aButtonText (or the escape button when empty).
+// aButtonText (or the escape button when empty; a box without one is closed as Cancel).
 inline void AnswerNextBox(QString* aText, const QString& aButtonText = QString()) {
   QTimer::singleShot(20, [=] {
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
@@ -21,6 +21,10 @@ inline void AnswerNextBox(QString* aText, const QString& aButtonText = QString()
         return;
       }
     }
-    box->escapeButton()->click();
+    if (QAbstractButton* escape = box->escapeButton()) {
+      escape->click();
+    } else {
+      box->reject();
+    }
   });
 }

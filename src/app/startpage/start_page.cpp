@@ -121,11 +121,11 @@ void TfraStartPage::BuildLayout() {
     const char* Caption;
     TNuLangType Lang;
   };
-  for (const TNewButton& spec : {TNewButton{"New &HTML File", TNuLangType::ltHtml},
+  for (const TNewButton& newButton : {TNewButton{"New &HTML File", TNuLangType::ltHtml},
                                  TNewButton{"New &CSS File", TNuLangType::ltCss},
                                  TNewButton{"New &JS File", TNuLangType::ltJs}}) {
-    auto* button = new QPushButton(QString::fromLatin1(spec.Caption), topPanel);
-    const TNuLangType lang = spec.Lang;
+    auto* button = new QPushButton(QString::fromLatin1(newButton.Caption), topPanel);
+    const TNuLangType lang = newButton.Lang;
     connect(button, &QPushButton::clicked, this, [this, lang] {
       FMainForm->CreateNewFile(lang, QString(), TTemplateMgr::GetDefaultTemplateFile(lang),
                                QString(), QString(), false, lang == TNuLangType::ltHtml);

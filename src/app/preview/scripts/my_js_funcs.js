@@ -333,15 +333,15 @@ function lumeReportCssRules(aNode) {
     var inheritance = chain.slice(1, depth + 1).reverse();
     if (el.getAttribute('style')) {
       entries.push({selector: 'element.style', element: el, depth: depth,
-                    inheritance: inheritance, spec: [1, 0, 0, 0], href: '', index: 1e9,
+                    inheritance: inheritance, weight: [1, 0, 0, 0], href: '', index: 1e9,
                     xmedia: '', decls: lumeDeclarations(el.style)});
     }
     for (var i = 0; i < styleRules.length; i++) {
       var r = styleRules[i];
-      var spec = lumeMatchSpecificity(el, r.rule.selectorText);
-      if (spec) {
+      var weight = lumeMatchSpecificity(el, r.rule.selectorText);
+      if (weight) {
         entries.push({selector: r.rule.selectorText, element: el, depth: depth,
-                      inheritance: inheritance, spec: spec, href: r.href, index: i,
+                      inheritance: inheritance, weight: weight, href: r.href, index: i,
                       xmedia: r.media, decls: lumeDeclarations(r.rule.style)});
       }
     }
@@ -355,7 +355,7 @@ function lumeReportCssRules(aNode) {
     if (dx.important !== dy.important) {
       return dx.important;
     }
-    var bySpec = lumeCompareSpec(x.spec, y.spec);
+    var bySpec = lumeCompareSpec(x.weight, y.weight);
     return bySpec !== 0 ? bySpec > 0 : x.index > y.index;
   }
   var winners = {};
@@ -383,7 +383,7 @@ function lumeReportCssRules(aNode) {
       properties[d.name] = {value: d.value + (d.important ? ' !important' : ''), status: status};
     });
     return {selector: entry.selector, properties: properties, inheritance: entry.inheritance,
-            specificity: entry.spec.join(','), href: entry.href, index: entry.index,
+            specificity: entry.weight.join(','), href: entry.href, index: entry.index,
             xmedia: entry.xmedia};
   });
   return rules;

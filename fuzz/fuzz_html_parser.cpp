@@ -12,13 +12,18 @@
 
 namespace {
 
-// The copy with the digits of every lumeid="..." value removed.
+// The copy with the digits of every lumeid="..." value removed. An id the author had already
+// written keeps the author's spelling of the name ("Lumeid"), so the name is matched in any case.
 std::string WithoutIds(const std::string& aCopy) {
   static constexpr std::string_view kAttr = "lumeid=\"";
+  std::string lower(aCopy);
+  for (char& c : lower) {
+    c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+  }
   std::string out;
   std::size_t pos = 0;
-  for (std::size_t hit = aCopy.find(kAttr); hit != std::string::npos;
-       hit = aCopy.find(kAttr, pos)) {
+  for (std::size_t hit = lower.find(kAttr); hit != std::string::npos;
+       hit = lower.find(kAttr, pos)) {
     out.append(aCopy, pos, hit + kAttr.size() - pos);
     pos = hit + kAttr.size();
     while (pos < aCopy.size() && aCopy[pos] >= '0' && aCopy[pos] <= '9') {

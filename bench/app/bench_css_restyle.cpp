@@ -6,6 +6,7 @@
 //
 // Usage: bench_css_restyle [ROUNDS]   (headless)
 #include <QApplication>
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
@@ -14,6 +15,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <vector>
+#include "bench_support.h"
 
 #include "editors/code_editor.h"
 #include "editors/editor_frame.h"
@@ -39,34 +41,6 @@ QByteArray MakeSheet(qsizetype aBytes) {
         ".rule" + QByteArray::number(i++) + " { margin: 1px 2px; padding: 3px; color: #123456; }\n";
   }
   return sheet;
-}
-
-bool WaitForJs(QWebEnginePage* aPage, const QString& aScript, int aTimeoutMs) {
-  QElapsedTimer timer;
-  timer.start();
-  while (timer.elapsed() < aTimeoutMs) {
-    bool done = false;
-    bool value = false;
-    aPage->runJavaScript(aScript, [&](const QVariant& aResult) {
-      value = aResult.toBool();
-      done = true;
-    });
-    while (!done && timer.elapsed() < aTimeoutMs) {
-      QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-    }
-    if (value) {
-      return true;
-    }
-  }
-  return false;
-}
-
-std::pair<double, double> MedianP95(std::vector<double> aMs) {
-  if (aMs.empty()) {
-    return {0, 0};
-  }
-  std::sort(aMs.begin(), aMs.end());
-  return {aMs[aMs.size() / 2], aMs[std::min(aMs.size() - 1, aMs.size() * 95 / 100)]};
 }
 
 QString ColorCheck(int aRound) {

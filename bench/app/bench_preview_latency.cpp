@@ -5,6 +5,7 @@
 //
 // Usage: bench_preview_latency [ROUNDS]   (headless; about a minute with the default 15 rounds)
 #include <QApplication>
+
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QWebEnginePage>
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <vector>
+#include "bench_support.h"
 
 #include "editors/code_editor.h"
 #include "editors/editor_frame.h"
@@ -36,25 +38,6 @@ QByteArray MakePage(qsizetype aBytes) {
 }
 
 // Runs aScript until it answers true, pumping events; false after aTimeoutMs.
-bool WaitForJs(QWebEnginePage* aPage, const QString& aScript, int aTimeoutMs) {
-  QElapsedTimer timer;
-  timer.start();
-  while (timer.elapsed() < aTimeoutMs) {
-    bool done = false;
-    bool value = false;
-    aPage->runJavaScript(aScript, [&](const QVariant& aResult) {
-      value = aResult.toBool();
-      done = true;
-    });
-    while (!done && timer.elapsed() < aTimeoutMs) {
-      QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-    }
-    if (value) {
-      return true;
-    }
-  }
-  return false;
-}
 
 struct TFigures {
   double Median = 0;

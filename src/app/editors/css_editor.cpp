@@ -71,11 +71,8 @@ bool TfraCssEditor::IsFileSupported(const QString& aFileName) {
 }
 
 QString TfraCssEditor::GetSupportedFiles(const QString& aSeparator) {
-  QStringList exts;
-  for (std::string_view ext : tesselo::FrameExtensions(tesselo::TFileFrameKind::Css)) {
-    exts << QString::fromUtf8(ext.data(), static_cast<qsizetype>(ext.size()));
-  }
-  return exts.join(aSeparator);
+  return QString::fromStdString(
+      tesselo::FrameSupportedFiles(tesselo::TFileFrameKind::Css, aSeparator.toStdString()));
 }
 
 void TfraCssEditor::SetupFolding() {

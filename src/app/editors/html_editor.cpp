@@ -14,10 +14,10 @@
 #include "core/parsers/html_node.h"
 #include "core/parsers/html_parser.h"
 #include "editors/code_editor.h"
+#include "preview/process_message.h"
 #include "shell/app_file_mgr.h"
 #include "shell/delay_queue.h"
 #include "shell/global_msgs.h"
-#include "preview/process_message.h"
 #include "shell/ts_app.h"
 
 namespace {
@@ -75,11 +75,8 @@ bool TfraHtmlEditor::IsFileSupported(const QString& aFileName) {
 }
 
 QString TfraHtmlEditor::GetSupportedFiles(const QString& aSeparator) {
-  QStringList exts;
-  for (std::string_view ext : tesselo::FrameExtensions(tesselo::TFileFrameKind::Html)) {
-    exts << QString::fromUtf8(ext.data(), static_cast<qsizetype>(ext.size()));
-  }
-  return exts.join(aSeparator);
+  return QString::fromStdString(
+      tesselo::FrameSupportedFiles(tesselo::TFileFrameKind::Html, aSeparator.toStdString()));
 }
 
 void TfraHtmlEditor::SetupFolding() {
@@ -311,8 +308,10 @@ void TfraHtmlEditor::LocateSourceFromPreview(std::int64_t aUid, int aInnerTextEl
     return;
   }
   ICodeEditors& editors = *mainEditors;
-  const QString file = QString::fromUtf8(node->FileName.data(), static_cast<qsizetype>(node->FileName.size()));
-  ICodeEditor* editor = editors.OpenFile(file, false, true, TsApp().GetMainForm().GetActiveWebPreview());
+  const QString file =
+      QString::fromUtf8(node->FileName.data(), static_cast<qsizetype>(node->FileName.size()));
+  ICodeEditor* editor =
+      editors.OpenFile(file, false, true, TsApp().GetMainForm().GetActiveWebPreview());
   if (!editor) {
     editor = editors.GetCodeEditorByFileNameOrUrl(file);
   }

@@ -40,11 +40,8 @@ bool TfraJavaScriptEditor::IsFileSupported(const QString& aFileName) {
 }
 
 QString TfraJavaScriptEditor::GetSupportedFiles(const QString& aSeparator) {
-  QStringList exts;
-  for (std::string_view ext : tesselo::FrameExtensions(tesselo::TFileFrameKind::JavaScript)) {
-    exts << QString::fromUtf8(ext.data(), static_cast<qsizetype>(ext.size()));
-  }
-  return exts.join(aSeparator);
+  return QString::fromStdString(
+      tesselo::FrameSupportedFiles(tesselo::TFileFrameKind::JavaScript, aSeparator.toStdString()));
 }
 
 void TfraJavaScriptEditor::SetupFolding() {

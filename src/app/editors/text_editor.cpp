@@ -5,11 +5,7 @@
 namespace {
 
 QString JoinedExtensions(tesselo::TFileFrameKind aKind, const QString& aSeparator) {
-  QStringList exts;
-  for (std::string_view ext : tesselo::FrameExtensions(aKind)) {
-    exts << QString::fromUtf8(ext.data(), static_cast<qsizetype>(ext.size()));
-  }
-  return exts.join(aSeparator);
+  return QString::fromStdString(tesselo::FrameSupportedFiles(aKind, aSeparator.toStdString()));
 }
 
 }  // namespace

@@ -57,16 +57,25 @@ bool FrameAcceptsFile(TFileFrameKind aKind, std::string_view aFileName) {
   return false;
 }
 
+std::string FrameSupportedFiles(TFileFrameKind aKind, std::string_view aSeparator) {
+  std::string joined;
+  for (std::string_view ext : FrameExtensions(aKind)) {
+    if (!joined.empty()) {
+      joined += aSeparator;
+    }
+    joined += ext;
+  }
+  return joined;
+}
+
 std::string GetSupportedFiles(std::string_view aSeparator) {
   std::string joined;
   for (TFileFrameKind kind : {TFileFrameKind::Html, TFileFrameKind::Css, TFileFrameKind::JavaScript,
                               TFileFrameKind::PlainText}) {
-    for (std::string_view ext : FrameExtensions(kind)) {
-      if (!joined.empty()) {
-        joined += aSeparator;
-      }
-      joined += ext;
+    if (!joined.empty()) {
+      joined += aSeparator;
     }
+    joined += FrameSupportedFiles(kind, aSeparator);
   }
   return joined;
 }

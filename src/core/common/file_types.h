@@ -17,6 +17,9 @@ std::span<const std::string_view> FrameExtensions(TFileFrameKind aKind);
 // True when the file name's extension, ignoring case, is one of the kind's extensions.
 bool FrameAcceptsFile(TFileFrameKind aKind, std::string_view aFileName);
 
+// One kind's extensions joined with aSeparator (".css" or ".js,.ts").
+std::string FrameSupportedFiles(TFileFrameKind aKind, std::string_view aSeparator);
+
 // The editable extensions of the HTML, CSS, JavaScript and plain-text pages, in that order,
 // joined with aSeparator (".htm,.html,...").
 std::string GetSupportedFiles(std::string_view aSeparator);

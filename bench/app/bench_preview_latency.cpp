@@ -1,9 +1,12 @@
 // Keystroke-to-DOM latency of the live preview: an edit is typed into a real HTML editor and the
-// clock runs until the preview's DOM holds it. Pages of 10 KB, 100 KB and 1 MB; beside each, a
-// naive full reload of the same page (write the file, load it in a plain view, wait for the DOM)
-// measured in the same run. Prints median and 95th percentile in milliseconds and the ratio.
+// clock runs until the preview's DOM holds it. Pages of 10 KB, 100 KB and 1 MB, each twice: as
+// plain markup, which the preview updates in place, and with a script of its own, which makes the
+// preview reload the page flicker-free. Beside them, a naive full reload of the same page (write
+// the file, load it in a plain view, wait for the DOM) measured in the same run. Every keystroke
+// meets an idle preview. Prints median and 95th percentile in milliseconds and the ratios of the
+// naive median to the live ones.
 //
-// Usage: bench_preview_latency [ROUNDS]   (headless; about a minute with the default 15 rounds)
+// Usage: bench_preview_latency [ROUNDS] [MAX_KB]   (headless; defaults 15 rounds, 1024 KB)
 #include <QApplication>
 
 #include <QElapsedTimer>
@@ -25,9 +28,10 @@
 
 namespace {
 
-QByteArray MakePage(qsizetype aBytes) {
-  QByteArray page =
-      "<!DOCTYPE html>\n<html><head><title>Bench</title></head><body>\n<div id=\"edits\"></div>\n";
+QByteArray MakePage(qsizetype aBytes, bool aWithScript) {
+  QByteArray page = "<!DOCTYPE html>\n<html><head><title>Bench</title>" +
+                    QByteArray(aWithScript ? "<script>window.benchRuns = 1;</script>" : "") +
+                    "</head><body>\n<div id=\"edits\"></div>\n";
   int i = 0;
   while (page.size() < aBytes) {
     page += "<section><h2>Section " + QByteArray::number(i) +
@@ -37,22 +41,10 @@ QByteArray MakePage(qsizetype aBytes) {
   return page + "</body></html>\n";
 }
 
-// Runs aScript until it answers true, pumping events; false after aTimeoutMs.
-
-struct TFigures {
-  double Median = 0;
-  double P95 = 0;
-};
-
-TFigures Summarize(std::vector<double> aMs) {
-  std::sort(aMs.begin(), aMs.end());
-  if (aMs.empty()) {
-    return {};
-  }
-  return {aMs[aMs.size() / 2], aMs[std::min(aMs.size() - 1, (aMs.size() * 95) / 100)]};
-}
+using TFigures = std::pair<double, double>;  // median, 95th percentile
 
 TFigures MeasureLivePreview(const QTemporaryDir& aDir, const QByteArray& aPage, int aRounds) {
+  TsApp().SetIsQuiting(false);  // the previous page's window was closed as if quitting
   TfrmMainCustom window;
   TsApp().SetMainForm(&window);
   window.resize(1280, 800);
@@ -71,6 +63,13 @@ TFigures MeasureLivePreview(const QTemporaryDir& aDir, const QByteArray& aPage, 
             30000);
   const QByteArray anchor = "<div id=\"edits\">";
   for (int round = 0; round < aRounds; ++round) {
+    // Each keystroke meets an idle preview: the previous reload has ended and settled.
+    WaitUntil(
+        [preview] {
+          return !preview->IsLoadingPreview() && !preview->IsDoingFlickerFreeReload() &&
+                 !preview->IsPatchingPage();
+        },
+        30000);
     const QByteArray text = editor->Editor()->GetTextUtf8();
     const long at = text.indexOf(anchor) + anchor.size();
     const QByteArray insert = "<i id=\"k" + QByteArray::number(round) + "\">x</i>";
@@ -86,7 +85,7 @@ TFigures MeasureLivePreview(const QTemporaryDir& aDir, const QByteArray& aPage, 
   }
   TsApp().SetIsQuiting(true);
   TsApp().SetMainForm(nullptr);
-  return Summarize(latencies);
+  return MedianP95(latencies);
 }
 
 TFigures MeasureNaiveReload(const QTemporaryDir& aDir, const QByteArray& aPage, int aRounds) {
@@ -96,7 +95,11 @@ TFigures MeasureNaiveReload(const QTemporaryDir& aDir, const QByteArray& aPage, 
   const QString file = aDir.filePath(QStringLiteral("naive.html"));
   QByteArray page = aPage;
   std::vector<double> latencies;
+  bool loading = false;
+  QObject::connect(view.page(), &QWebEnginePage::loadStarted, [&loading] { loading = true; });
+  QObject::connect(view.page(), &QWebEnginePage::loadFinished, [&loading] { loading = false; });
   for (int round = 0; round < aRounds; ++round) {
+    WaitUntil([&loading] { return !loading; }, 30000);
     const QByteArray anchor = "<div id=\"edits\">";
     page.insert(page.indexOf(anchor) + anchor.size(),
                 "<i id=\"k" + QByteArray::number(round) + "\">x</i>");
@@ -112,7 +115,7 @@ TFigures MeasureNaiveReload(const QTemporaryDir& aDir, const QByteArray& aPage, 
       latencies.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
     }
   }
-  return Summarize(latencies);
+  return MedianP95(latencies);
 }
 
 }  // namespace
@@ -123,16 +126,23 @@ int main(int argc, char** argv) {
   PrepareApplicationScope();
   QApplication app(argc, argv);
   const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 15;
+  const qsizetype maxKb = argc > 2 ? std::max(1, atoi(argv[2])) : 1024;
   QTemporaryDir dir;
-  std::printf("%-8s %22s %22s %8s\n", "page", "live median / p95 ms", "naive median / p95 ms",
-              "ratio");
-  for (const qsizetype size : {qsizetype(10) << 10, qsizetype(100) << 10, qsizetype(1) << 20}) {
-    const QByteArray page = MakePage(size);
-    const TFigures live = MeasureLivePreview(dir, page, rounds);
-    const TFigures naive = MeasureNaiveReload(dir, page, rounds);
-    std::printf("%5lld KB %12.1f / %7.1f %12.1f / %7.1f %7.2fx\n",
-                static_cast<long long>(size >> 10), live.Median, live.P95, naive.Median, naive.P95,
-                live.Median > 0 ? naive.Median / live.Median : 0.0);
+  std::printf("median / p95 ms    %17s %17s %17s %9s %9s\n", "in place", "flicker-free", "naive",
+              "naive/in", "naive/ff");
+  for (const qsizetype kb : {qsizetype(10), qsizetype(100), qsizetype(1024)}) {
+    if (kb > maxKb) {
+      break;
+    }
+    const TFigures inPlace = MeasureLivePreview(dir, MakePage(kb << 10, false), rounds);
+    const TFigures reload = MeasureLivePreview(dir, MakePage(kb << 10, true), rounds);
+    const TFigures naive = MeasureNaiveReload(dir, MakePage(kb << 10, false), rounds);
+    auto ratio = [&naive](const TFigures& aLive) {
+      return aLive.first > 0 ? naive.first / aLive.first : 0.0;
+    };
+    std::printf("%5lld KB page      %8.1f / %6.1f %8.1f / %6.1f %8.1f / %6.1f %8.2fx %8.2fx\n",
+                static_cast<long long>(kb), inPlace.first, inPlace.second, reload.first,
+                reload.second, naive.first, naive.second, ratio(inPlace), ratio(reload));
     std::fflush(stdout);
   }
   FinalizeApplicationScope();

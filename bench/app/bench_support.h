@@ -29,6 +29,20 @@ inline bool WaitForJs(QWebEnginePage* aPage, const QString& aScript, int aTimeou
   return false;
 }
 
+// Pumps events until aDone() answers true; false after aTimeoutMs.
+template <typename TDone>
+bool WaitUntil(TDone aDone, int aTimeoutMs) {
+  QElapsedTimer timer;
+  timer.start();
+  while (!aDone()) {
+    if (timer.elapsed() >= aTimeoutMs) {
+      return false;
+    }
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+  }
+  return true;
+}
+
 // Median and 95th percentile of the samples; zeros when there are none.
 inline std::pair<double, double> MedianP95(std::vector<double> aMs) {
   if (aMs.empty()) {

@@ -31,13 +31,15 @@ TPreviewPage::TPreviewPage(QObject* aParent)
 }
 
 void TPreviewPage::InstallBridgeScripts() {
-  // The channel's client library and lumeApp go into every document of the program's world
-  // before the page's own scripts run, so lumeApp exists whenever the program's scripts call it.
+  // The channel's client library, lumeApp and the in-place page update go into every document
+  // of the program's world before the page's own scripts run, so they exist whenever the
+  // program calls them.
   QWebEngineScript bridge;
   bridge.setName(QStringLiteral("lume_app_bridge"));
-  bridge.setSourceCode(ReadResourceText(QStringLiteral(":/qtwebchannel/qwebchannel.js")) +
-                       QStringLiteral("\n") +
-                       ReadResourceText(QStringLiteral(":/preview/scripts/lume_app_bridge.js")));
+  bridge.setSourceCode(
+      ReadResourceText(QStringLiteral(":/qtwebchannel/qwebchannel.js")) + QStringLiteral("\n") +
+      ReadResourceText(QStringLiteral(":/preview/scripts/lume_app_bridge.js")) +
+      QStringLiteral("\n") + ReadResourceText(QStringLiteral(":/preview/scripts/dom_patch.js")));
   bridge.setInjectionPoint(QWebEngineScript::DocumentCreation);
   bridge.setWorldId(kScriptWorld);
   bridge.setRunsOnSubFrames(false);

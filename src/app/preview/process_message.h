@@ -17,6 +17,12 @@ class TProcessMessage final : public IInterface {
   int ArgCount() const { return static_cast<int>(FArgs.size()); }
   qint64 GetInt(int aIdx) const { return FArgs.value(aIdx).toLongLong(); }
   QString GetString(int aIdx) const { return FArgs.value(aIdx).toString(); }
+  void SetInt(int aIdx, qint64 aValue) {
+    while (FArgs.size() <= aIdx) {
+      FArgs.append(QVariant());
+    }
+    FArgs[aIdx] = aValue;
+  }
   void SetString(int aIdx, const QString& aValue) {
     while (FArgs.size() <= aIdx) {
       FArgs.append(QString());

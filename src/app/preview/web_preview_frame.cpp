@@ -159,6 +159,7 @@ void TfraWebPreview::LoadFromUrl(const QString& aUrl, bool aEnterInspectMode) {
   SetUrl(aUrl);
   SetLoadingPreview(true);
   FCurrentHtmlCodeIsFromCodeEditor = false;
+  SetShownCopy(QString());
   FPage->load(BrowserUrlForPage());
 }
 
@@ -278,6 +279,7 @@ void TfraWebPreview::UpdateAddressField() {
 
 void TfraWebPreview::LoadSourceString(const QString& aSource, bool aBypassCache) {
   const QUrl url = BrowserUrlForPage();
+  SetShownCopy(aSource);
   if (url.scheme() == AppSchemeName()) {
     TPreviewSites::Inst().SetPageCopy(url, aSource);
     if (aBypassCache && FPage->url() == url) {
@@ -415,12 +417,12 @@ void TfraWebPreview::DelayedUpdateBrowseUI() {
 
 void TfraWebPreview::ProcessPendingSource() {
   if (FExiting || FPendingHtmlSourceCode.isEmpty() || FDoingFlickerFreeWebPageReload ||
-      FLoadingPreview) {
+      FLoadingPreview || FPatchingPage) {
     return;
   }
   const QString source = FPendingHtmlSourceCode;
   FPendingHtmlSourceCode.clear();
-  DoFlickerFreeReload(source);
+  ShowEditedSource(source);
 }
 
 void TfraWebPreview::OnLoadStarted() {
@@ -508,7 +510,7 @@ void TfraWebPreview::InjectPageScripts() {
   state.PreviewHandle = FWindowHandle;
   state.LockBrowserUIUpdate = FDoingFlickerFreeWebPageReload;
   state.InspectOn = FInspectOn;
-  state.SelectedHtmlNodeId = FCurrSelectedHtmlNodeId;
+  state.SelectedHtmlNodeId = PageIdOf(FCurrSelectedHtmlNodeId);
   // Only pages of the program's own scheme may read editors; a web page never gets the key.
   const QUrl url = FPage->url();
   if (url.scheme() == AppSchemeName() && !TPreviewSites::Inst().IsProgramPage(url)) {
@@ -545,6 +547,11 @@ void TfraWebPreview::OnProcessMessage(const TProcessMessage& aMessage) {
     return;
   }
   TProcessMessage relayed = aMessage;
+  if (relayed.GetName() == GlobalMsgs::WebPreview_InspectHtmlNode ||
+      relayed.GetName() == GlobalMsgs::WebPreview_LocateHtmlSourceCode) {
+    // The page names elements by the ids it was loaded with; the editor knows them by its own.
+    relayed.SetInt(1, NodeIdOf(relayed.GetInt(1)));
+  }
   // The page speaks for this preview and its editor only.
   if (relayed.GetName() == GlobalMsgs::WebPreview_InspectHtmlNode &&
       relayed.GetInt(0) != FWindowHandle) {
@@ -626,7 +633,7 @@ void TfraWebPreview::ReceiveMsg(const QString& aMsgName, bool& aStopDispatch,
     const std::int64_t id = aValue.AsInt64();
     if (IsSourceEditor(aSenderId) && id != FCurrSelectedHtmlNodeId && FBrowserInitialized) {
       FCurrSelectedHtmlNodeId = id;
-      ExecJs(SelectElementScript(id));
+      ExecJs(SelectElementScript(PageIdOf(id)));
     }
   } else if (aMsgName == GlobalMsgs::cssedtr_css_edited) {
     if (ICodeEditor* editor = SenderEditor(aSenderId)) {
@@ -643,7 +650,7 @@ void TfraWebPreview::ReceiveMsg(const QString& aMsgName, bool& aStopDispatch,
   } else if (aMsgName == GlobalMsgs::htmledtr_html_edited) {
     if (IsSourceEditor(aSenderId)) {
       const QString source = aValue.AsString();
-      if (FLoadingPreview) {
+      if (FLoadingPreview || FPatchingPage) {
         FPendingHtmlSourceCode = source;
       } else {
         PostDelayedProc(
@@ -651,11 +658,12 @@ void TfraWebPreview::ReceiveMsg(const QString& aMsgName, bool& aStopDispatch,
               if (!self) {
                 return;
               }
-              // An edit that arrived while this was queued and a load began waits its turn.
-              if (self->FLoadingPreview) {
+              // An edit that arrived while this was queued and a load or an in-place update
+              // began waits its turn.
+              if (self->FLoadingPreview || self->FPatchingPage) {
                 self->FPendingHtmlSourceCode = source;
               } else {
-                self->DoFlickerFreeReload(source);
+                self->ShowEditedSource(source);
               }
             },
             QStringLiteral("TfraWebPreview.FlickerFreeReload"));

@@ -6,7 +6,9 @@
 #include <QPointer>
 #include <QUrl>
 #include <QWidget>
+#include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "core/preview/linked_files.h"
@@ -73,6 +75,7 @@ class TfraWebPreview final : public QWidget, public IWebPreview, public IEventsO
   bool IsBrowserInitialized() const { return FBrowserInitialized; }
   bool IsLoadingPreview() const { return FLoadingPreview; }
   bool IsDoingFlickerFreeReload() const { return FDoingFlickerFreeWebPageReload; }
+  bool IsPatchingPage() const { return FPatchingPage; }
   double ZoomLevel() const { return FZoomLevel; }
   const std::vector<tesselo::TExternalFileInfo>& ExternalFiles() const { return FExternalFiles; }
   bool IsRightPaneVisible() const;
@@ -115,6 +118,19 @@ class TfraWebPreview final : public QWidget, public IWebPreview, public IEventsO
   void RestoreScrollPosition();
   void InjectPageScripts();
   void DoFlickerFreeReload(const QString& aSource);
+  // In-place page update (web_preview_patch.cpp): an edit replaces the content of one element,
+  // or on a small page changes the nodes that differ, when the shown page can take it;
+  // otherwise the page reloads flicker-free.
+  void ShowEditedSource(const QString& aSource);
+  bool CanPatchPage() const;
+  void SendPagePatch(const QString& aScript, const QString& aSource, std::function<void()> aCommit);
+  void OnPagePatched(const QString& aSource, const QString& aOutcome);
+  // The shown page was built from aSource: its ids are the ones written there.
+  void SetShownCopy(const QString& aSource);
+  // An editor node id as the shown page numbers it, and back: elements kept by an in-place update
+  // keep the ids they were loaded with.
+  std::int64_t PageIdOf(std::int64_t aNodeId) const;
+  std::int64_t NodeIdOf(std::int64_t aPageId) const;
   void DelayedUpdateBrowseUI();
   void ProcessPendingSource();
   void FinishPendingURLToLoad();
@@ -139,6 +155,11 @@ class TfraWebPreview final : public QWidget, public IWebPreview, public IEventsO
   bool FCurrentHtmlCodeIsFromCodeEditor = false;
   bool FDoingFlickerFreeWebPageReload = false;
   QString FPendingHtmlSourceCode;
+  bool FPatchingPage = false;  // an in-place update is on its way to the page
+  std::string FShownCopy;      // the page copy (UTF-8) the shown page matches; empty: none
+  bool FShownCopyRunsScripts = true;
+  QHash<std::int64_t, std::int64_t> FPageIdOfNodeId;  // only where the two differ
+  QHash<std::int64_t, std::int64_t> FNodeIdOfPageId;
   QString FPendingUrlToLoad;
   bool FLoadEditorPageWhenInitialized = false;
   QPoint FOldPos;

@@ -9,6 +9,7 @@
 #include <QWebEngineView>
 #include <memory>
 
+#include "preview/page_scripts.h"
 #include "preview/preview_page.h"
 #include "preview/preview_sites.h"
 #include "preview/web_preview_factory.h"
@@ -30,13 +31,17 @@ QString PageCopy(const QString& aBody, const QString& aHead = QString()) {
       .arg(aHead, aBody);
 }
 
-QString TallPage(const QString& aMarker) {
+QString TallPage(const QString& aMarker, const QString& aHead = QString()) {
   QString blocks;
   for (int i = 0; i < 40; ++i) {
     blocks += QStringLiteral("<p lumeid=\"%1\" style=\"height:100px\">block %1</p>").arg(100 + i);
   }
-  return PageCopy(QStringLiteral("<h1 id=\"m\" lumeid=\"10\">%1</h1>").arg(aMarker) + blocks);
+  return PageCopy(QStringLiteral("<h1 id=\"m\" lumeid=\"10\">%1</h1>").arg(aMarker) + blocks,
+                  aHead);
 }
+
+// A page with a script of its own: edits reach it by a full reload, so the script runs again.
+const QString kScriptHead = QStringLiteral("<script lumeid=\"4\">window.runs = 1;</script>");
 
 // Answers every request with one HTML page, as a remote web server would.
 class TTinyHttpServer final : public QTcpServer {
@@ -70,7 +75,11 @@ class TstWebPreview : public QObject {
  private slots:
   void init();
   void cleanup();
-  void typingReloadsThePageAndKeepsItsScroll();
+  void typingUpdatesThePageAndKeepsItsScroll_data();
+  void typingUpdatesThePageAndKeepsItsScroll();
+  void inPlaceUpdateGivesTheFreshPage_data();
+  void inPlaceUpdateGivesTheFreshPage();
+  void keptElementsAnswerToTheEditorsIds();
   void onlyTheLatestTextSurvivesALoad();
   void clickLocatesTheSourceAndReportsTheElement();
   void caretMoveSelectsTheElementInThePage();
@@ -142,8 +151,17 @@ void TstWebPreview::Edit(const QString& aText) {
                                      TMsgValue::FromInterface(FEditor.get()));
 }
 
-void TstWebPreview::typingReloadsThePageAndKeepsItsScroll() {
-  MakePreview(TallPage(QStringLiteral("first")));
+void TstWebPreview::typingUpdatesThePageAndKeepsItsScroll_data() {
+  QTest::addColumn<QString>("head");
+  QTest::addColumn<int>("loads");
+  QTest::newRow("a page without scripts is updated in place") << QString() << 0;
+  QTest::newRow("a page with a script is reloaded") << kScriptHead << 1;
+}
+
+void TstWebPreview::typingUpdatesThePageAndKeepsItsScroll() {
+  QFETCH(QString, head);
+  QFETCH(int, loads);
+  MakePreview(TallPage(QStringLiteral("first"), head));
   QTRY_COMPARE_WITH_TIMEOUT(Js(QStringLiteral("document.getElementById('m') && "
                                               "document.getElementById('m').textContent"))
                                 .toString(),
@@ -151,21 +169,150 @@ void TstWebPreview::typingReloadsThePageAndKeepsItsScroll() {
   // The page shown is the editor's text, under the file's own folder.
   QCOMPARE(TPreviewSites::Inst().LocalFileForUrl(FPreview->BrowserUrl()), FEditor->GetFileName());
   WaitForPageScripts();
-  Js(QStringLiteral("window.scrollTo(0, 1200);"));
+  QTRY_VERIFY_WITH_TIMEOUT(!FPreview->IsDoingFlickerFreeReload(), kTimeout);
+  Js(QStringLiteral("window.scrollTo(0, 1200); document.getElementById('m').kept = true;"));
   QTRY_COMPARE_WITH_TIMEOUT(Js(QStringLiteral("window.pageYOffset")).toInt(), 1200, kTimeout);
+  int loadsSeen = 0;
+  connect(FPreview, &TfraWebPreview::PreviewLoadFinished, this, [&] { ++loadsSeen; });
 
-  Edit(TallPage(QStringLiteral("second")));
+  Edit(TallPage(QStringLiteral("second"), head));
   QTRY_COMPARE_WITH_TIMEOUT(Js(QStringLiteral("document.getElementById('m') && "
                                               "document.getElementById('m').textContent"))
                                 .toString(),
                             QStringLiteral("second"), kTimeout);
   QTRY_COMPARE_WITH_TIMEOUT(Js(QStringLiteral("window.pageYOffset")).toInt(), 1200, kTimeout);
-  QTRY_VERIFY_WITH_TIMEOUT(!FPreview->IsDoingFlickerFreeReload(), kTimeout);
+  QTRY_VERIFY_WITH_TIMEOUT(!FPreview->IsDoingFlickerFreeReload() && !FPreview->IsPatchingPage(),
+                           kTimeout);
   QCOMPARE(OurJs(QStringLiteral("window.lumeLockBrowserUIUpdate")).toBool(), false);
+  QCOMPARE(loadsSeen, loads);
+  // An update in place keeps the page's own nodes; a reload makes new ones.
+  QCOMPARE(Js(QStringLiteral("document.getElementById('m').kept === true")).toBool(), loads == 0);
+  // The page reloading itself gets the updated text, not the first one.
+  Js(QStringLiteral("location.reload();"));
+  QTRY_COMPARE_WITH_TIMEOUT(loadsSeen, loads + 1, kTimeout);
+  QCOMPARE(Js(QStringLiteral("document.getElementById('m').kept === undefined && "
+                             "document.getElementById('m').textContent"))
+               .toString(),
+           QStringLiteral("second"));
+}
+
+void TstWebPreview::inPlaceUpdateGivesTheFreshPage_data() {
+  QTest::addColumn<QString>("before");
+  QTest::addColumn<QString>("after");
+  QTest::addColumn<bool>("inPlace");
+  const QString list = QStringLiteral(
+      "<ul lumeid=\"5\"><li lumeid=\"6\">a</li>"
+      "<li lumeid=\"7\">b</li><li lumeid=\"8\">c</li></ul>");
+  QTest::newRow("text") << PageCopy(QStringLiteral("<p lumeid=\"5\">Some <b lumeid=\"6\">bold"
+                                                   "</b> text</p>"))
+                        << PageCopy(QStringLiteral("<p lumeid=\"9\">Some text, caf\u00e9</p>"))
+                        << true;
+  QTest::newRow("element inserted among its kind")
+      << PageCopy(list)
+      << PageCopy(QStringLiteral("<ul lumeid=\"5\"><li lumeid=\"6\">a</li><li>new</li>"
+                                 "<li lumeid=\"7\">b</li><li lumeid=\"8\">c</li></ul>"))
+      << true;
+  QTest::newRow("element removed")
+      << PageCopy(list)
+      << PageCopy(QStringLiteral("<ul lumeid=\"15\"><li lumeid=\"16\">a</li>"
+                                 "<li lumeid=\"18\">c</li></ul><!-- a note -->"))
+      << true;
+  QTest::newRow("attributes added, changed and removed")
+      << PageCopy(QStringLiteral("<div lumeid=\"5\" class=\"a\" title=\"t\">x</div>"))
+      << PageCopy(QStringLiteral("<div lumeid=\"6\" class=\"b\" style=\"color:red\">x</div>"))
+      << true;
+  QTest::newRow("svg and its namespaced attributes")
+      << PageCopy(QStringLiteral("<svg lumeid=\"5\"><use lumeid=\"6\" xlink:href=\"#a\"/>"
+                                 "</svg>"))
+      << PageCopy(QStringLiteral("<svg lumeid=\"5\"><use lumeid=\"7\" xlink:href=\"#b\"/>"
+                                 "<circle r=\"4\"/></svg>"))
+      << true;
+  QTest::newRow("head: title and style block")
+      << PageCopy(QStringLiteral("<p lumeid=\"5\">x</p>"),
+                  QStringLiteral("<title lumeid=\"6\">one</title><style lumeid=\"7\">p{color:red}"
+                                 "</style>"))
+      << PageCopy(QStringLiteral("<p lumeid=\"5\">x</p>"),
+                  QStringLiteral("<title lumeid=\"6\">two</title><style lumeid=\"7\">p{color:"
+                                 "blue}</style>"))
+      << true;
+  QTest::newRow("a script added") << PageCopy(QStringLiteral("<p lumeid=\"5\">x</p>"))
+                                  << PageCopy(QStringLiteral(
+                                         "<p lumeid=\"5\">x</p><script>window.ran = 1;</script>"))
+                                  << false;
+  QTest::newRow("an event handler attribute")
+      << PageCopy(QStringLiteral("<p lumeid=\"5\">x</p>"))
+      << PageCopy(QStringLiteral("<p lumeid=\"5\" onclick=\"f()\">x</p>")) << false;
+  QTest::newRow("a base address") << PageCopy(QStringLiteral("<p lumeid=\"5\">x</p>"))
+                                  << PageCopy(QStringLiteral("<p lumeid=\"5\">x</p>"),
+                                              QStringLiteral("<base lumeid=\"6\" href=\"sub/\">"))
+                                  << false;
+}
+
+void TstWebPreview::inPlaceUpdateGivesTheFreshPage() {
+  QFETCH(QString, before);
+  QFETCH(QString, after);
+  QFETCH(bool, inPlace);
+  MakePreview(before);
+  WaitForPageScripts();
+  QTRY_VERIFY_WITH_TIMEOUT(!FPreview->IsDoingFlickerFreeReload(), kTimeout);
+  Js(QStringLiteral("document.documentElement.kept = true;"));
+  Edit(after);
+  // Whichever way the edit went, the page is what the browser makes of the new text (elements
+  // kept by an update in place keep the ids the page was loaded with).
+  const QString sameAsFresh =
+      QStringLiteral(
+          "(function() { var ids = / lumeid=\"\\d+\"/g;"
+          "  return document.documentElement.outerHTML.replace(ids, '') === new DOMParser()"
+          "    .parseFromString(%1, 'text/html').documentElement.outerHTML.replace(ids, ''); })()")
+          .arg(JsStringLiteral(after));
+  QTRY_VERIFY_WITH_TIMEOUT(Js(sameAsFresh).toBool(), kTimeout);
+  QCOMPARE(Js(QStringLiteral("document.documentElement.kept === true")).toBool(), inPlace);
+}
+void TstWebPreview::keptElementsAnswerToTheEditorsIds() {
+  MakePreview(
+      PageCopy(QStringLiteral("<p id=\"a\" lumeid=\"5\">one</p>"
+                              "<p id=\"b\" lumeid=\"6\" style=\"font:20px monospace\">"
+                              "two</p>")));
+  WaitForPageScripts();
+  QTRY_VERIFY_WITH_TIMEOUT(!FPreview->IsDoingFlickerFreeReload(), kTimeout);
+  FPreview->ToggleInspectMode();
+  // The parse numbers every element afresh; only the first paragraph's content is replaced.
+  Edit(
+      PageCopy(QStringLiteral("<p id=\"a\" lumeid=\"15\">one!</p>"
+                              "<p id=\"b\" lumeid=\"16\" style=\"font:20px monospace\">"
+                              "two</p>")));
+  QTRY_COMPARE_WITH_TIMEOUT(
+      Js(QStringLiteral("document.getElementById('a').textContent")).toString(),
+      QStringLiteral("one!"), kTimeout);
+  QTRY_VERIFY_WITH_TIMEOUT(!FPreview->IsPatchingPage(), kTimeout);
+  QCOMPARE(Js(QStringLiteral("document.getElementById('b').getAttribute('lumeid')")).toString(),
+           QStringLiteral("6"));
+
+  // The editor's caret on the second paragraph (its id 16) selects it in the page...
+  TMsgRecorder recorder;
+  TGlobalMsgMgr::Inst().BroadcastMsg(QString(GlobalMsgs::htmledtr_force_inspect_html_node),
+                                     TMsgValue::FromInt64(16),
+                                     TMsgValue::FromInterface(FEditor.get()));
+  QTRY_VERIFY_WITH_TIMEOUT(Js(QStringLiteral("document.getElementById('b').style.boxShadow"))
+                               .toString()
+                               .contains(QStringLiteral("red")),
+                           kTimeout);
+  // ...and a click on it names it to the editor by that id.
+  Js(QStringLiteral(
+      "(function() { var t = document.getElementById('b').firstChild;"
+      "  var r = document.createRange(); r.setStart(t, 1); r.setEnd(t, 2);"
+      "  var b = r.getBoundingClientRect();"
+      "  t.parentNode.dispatchEvent(new MouseEvent('click', {bubbles: true, cancelable: true,"
+      "    clientX: b.left + b.width / 2, clientY: b.top + b.height / 2})); })();"));
+  QTRY_VERIFY_WITH_TIMEOUT(recorder.Last(QString(GlobalMsgs::WebPreview_LocateHtmlSourceCode)),
+                           kTimeout);
+  QCOMPARE(recorder.Last(QString(GlobalMsgs::WebPreview_LocateHtmlSourceCode))->Message.GetInt(1),
+           16);
+  QCOMPARE(FPreview->GetSelectedHtmlNodeId(), 16);
 }
 
 void TstWebPreview::onlyTheLatestTextSurvivesALoad() {
-  MakePreview(PageCopy(QStringLiteral("<p id=\"v\" lumeid=\"5\">v0</p>")));
+  MakePreview(PageCopy(QStringLiteral("<p id=\"v\" lumeid=\"5\">v0</p>"), kScriptHead));
   QTRY_COMPARE_WITH_TIMEOUT(Js(QStringLiteral("document.getElementById('v') && "
                                               "document.getElementById('v').textContent"))
                                 .toString(),
@@ -175,10 +322,16 @@ void TstWebPreview::onlyTheLatestTextSurvivesALoad() {
   connect(FPreview, &TfraWebPreview::PreviewLoadFinished, this, [&] {
     loadedTexts << Js(QStringLiteral("document.getElementById('v').textContent")).toString();
   });
-  Edit(PageCopy(QStringLiteral("<p id=\"v\" lumeid=\"5\">v1</p>")));
-  QTRY_VERIFY_WITH_TIMEOUT(FPreview->IsLoadingPreview(), kTimeout);
-  Edit(PageCopy(QStringLiteral("<p id=\"v\" lumeid=\"5\">v2</p>")));
-  Edit(PageCopy(QStringLiteral("<p id=\"v\" lumeid=\"5\">v3</p>")));
+  // Two more edits arrive while the first one's page is loading.
+  bool typedDuringLoad = false;
+  connect(FPreview->BrowserView()->page(), &QWebEnginePage::loadStarted, this, [&] {
+    if (!typedDuringLoad) {
+      typedDuringLoad = true;
+      Edit(PageCopy(QStringLiteral("<p id=\"v\" lumeid=\"5\">v2</p>"), kScriptHead));
+      Edit(PageCopy(QStringLiteral("<p id=\"v\" lumeid=\"5\">v3</p>"), kScriptHead));
+    }
+  });
+  Edit(PageCopy(QStringLiteral("<p id=\"v\" lumeid=\"5\">v1</p>"), kScriptHead));
   QTRY_VERIFY_WITH_TIMEOUT(loadedTexts.contains(QStringLiteral("v3")), kTimeout);
   QTRY_VERIFY_WITH_TIMEOUT(!FPreview->IsDoingFlickerFreeReload(), kTimeout);
   QTest::qWait(300);  // nothing else may follow once the queue is empty

@@ -1,0 +1,193 @@
+// In-place updates of the shown document. An edit then shows at once, without a reload: the
+// scroll position, loaded images, form input and the page scripts' state stay. Installed in the
+// program's own script world with the bridge, so they are there in every document.
+//
+// lumeReplaceContent(id, html) gives the element with that lumeid new content; the program has
+// made sure the content is built the same way a reload would build it. Answers 'patched', or
+// 'reload' when the element is not in the page.
+//
+// lumePatchDocument(html) brings the whole document up to date by changing only the nodes that
+// differ; it answers answers 'patched', 'patched-links' (the linked style sheets changed)
+// or 'reload' when the change must go through a full reload: the page has scripts or event
+// handler attributes (they must run again on the new text), or what changed is something a
+// document only takes when it loads (doctype, base, meta).
+// The outlines live in inline styles the new text does not have; the selection is made again
+// afterwards by id.
+function lumeForgetOutlines() {
+  if (typeof lumeRestoreOldBoxShadow === 'function') {
+    lumeRestoreOldBoxShadow(window.lumeHotNode);
+    lumeRestoreOldBoxShadow(window.lumeSelectedNode);
+  }
+  window.lumeHotNode = null;
+  window.lumeSelectedNode = null;
+}
+
+function lumeReplaceContent(aId, aHtml) {
+  var element = document.querySelector('[lumeid="' + aId + '"]');
+  if (!element) {
+    return 'reload';
+  }
+  lumeForgetOutlines();
+  element.innerHTML = aHtml;
+  return 'patched';
+}
+
+var lumePatchDocument = (function() {
+  // Elements whose content a script or plug-in makes, and event handler attributes, found in
+  // the text itself, before any parsing. A false alarm only costs a reload.
+  var kScriptedText = /<(script|noscript|template|frameset|object|embed)[\s>\/]|[\s\/"']on[a-z]+\s*=/i;
+  var kNeedsReload = 'script, noscript, template, frameset, object, embed';
+
+  function hasHandlerAttributes(doc) {
+    var all = doc.getElementsByTagName('*');
+    for (var i = 0; i < all.length; i++) {
+      var attrs = all[i].attributes;
+      for (var j = 0; j < attrs.length; j++) {
+        var name = attrs[j].name;
+        if (name.length > 2 && name.charCodeAt(0) === 111 && name.charCodeAt(1) === 110) {  // on…
+          return true;
+        }
+      }
+    }
+    return false;
+  }
+
+  // Whether the shown document can be patched, found once per document: a patched document
+  // stays patchable, since it is then what a text without scripts makes.
+  function shownDocumentIsPlain() {
+    if (document.lumePlain === undefined) {
+      document.lumePlain = !!document.documentElement && !!document.body &&
+                           !document.querySelector(kNeedsReload) && !hasHandlerAttributes(document);
+    }
+    return document.lumePlain;
+  }
+
+  // What a document takes only when it loads, ids left out (they change with every parse).
+  function loadTimeSignature(doc) {
+    var parts = [doc.compatMode];
+    var fixed = doc.querySelectorAll('base, meta');
+    for (var i = 0; i < fixed.length; i++) {
+      parts.push(fixed[i].nodeName);
+      var attrs = fixed[i].attributes;
+      for (var j = 0; j < attrs.length; j++) {
+        if (attrs[j].name !== 'lumeid') {
+          parts.push(attrs[j].name + '=' + attrs[j].value);
+        }
+      }
+    }
+    return parts.join('\n');
+  }
+
+  function linkedSheets(doc) {
+    var hrefs = [];
+    var links = doc.getElementsByTagName('link');
+    for (var i = 0; i < links.length; i++) {
+      hrefs.push((links[i].getAttribute('rel') || '') + ' ' + (links[i].getAttribute('href') || ''));
+    }
+    return hrefs.join('\n');
+  }
+
+  // A style sheet swapped in after an edit carries a reload parameter the source does not have;
+  // that difference must not fetch the sheet again.
+  function removeReloadParam(url) {
+    var at = url.indexOf('lume_reload=');
+    if (at < 0) {
+      return url;
+    }
+    var before = at > 0 ? url.charAt(at - 1) : '';
+    return url.substring(0, before === '&' || before === '?' ? at - 1 : at);
+  }
+
+  function sameValue(el, name, current, wanted) {
+    return current === wanted ||
+           (el.nodeName === 'LINK' && name === 'href' && removeReloadParam(current) === wanted);
+  }
+
+  function patchAttributes(el, fresh) {
+    var wanted = fresh.attributes;
+    var had = el.attributes;
+    var count = wanted.length;
+    if (had.length === count) {
+      // Mostly the same names in the same order, only the id's value new: compare pairwise.
+      var i = 0;
+      for (; i < count; i++) {
+        var w = wanted[i];
+        var h = had[i];
+        if (w.name !== h.name) {
+          break;
+        }
+        if (w.value !== h.value && !sameValue(el, w.name, h.value, w.value)) {
+          h.value = w.value;
+        }
+      }
+      if (i === count) {
+        return;
+      }
+    }
+    for (var k = 0; k < count; k++) {
+      var a = wanted[k];
+      var current = el.getAttributeNS(a.namespaceURI, a.localName);
+      if (current === null || !sameValue(el, a.name, current, a.value)) {
+        el.setAttributeNS(a.namespaceURI, a.name, a.value);
+      }
+    }
+    for (var j = had.length - 1; j >= 0; j--) {
+      var b = had[j];
+      if (!fresh.hasAttributeNS(b.namespaceURI, b.localName)) {
+        el.removeAttributeNS(b.namespaceURI, b.localName);
+      }
+    }
+  }
+
+  function sameKind(a, b) {
+    return a.nodeType === b.nodeType && a.nodeName === b.nodeName &&
+           a.namespaceURI === b.namespaceURI;
+  }
+
+  function patchNode(node, fresh) {
+    if (node.nodeType === Node.ELEMENT_NODE) {
+      patchAttributes(node, fresh);
+      patchChildren(node, fresh);
+    } else if (node.nodeValue !== fresh.nodeValue) {
+      node.nodeValue = fresh.nodeValue;
+    }
+  }
+
+  // Children are paired in order: a pair of the same kind is patched in place, a new node of
+  // another kind is moved in before the current one, and what is left over at the end goes.
+  function patchChildren(parent, freshParent) {
+    var child = parent.firstChild;
+    var fresh = freshParent.firstChild;
+    while (fresh) {
+      var nextFresh = fresh.nextSibling;
+      if (child && sameKind(child, fresh)) {
+        patchNode(child, fresh);
+        child = child.nextSibling;
+      } else {
+        parent.insertBefore(document.adoptNode(fresh), child);
+      }
+      fresh = nextFresh;
+    }
+    while (child) {
+      var next = child.nextSibling;
+      parent.removeChild(child);
+      child = next;
+    }
+  }
+
+  return function(html) {
+    if (!shownDocumentIsPlain() || kScriptedText.test(html)) {
+      return 'reload';
+    }
+    var doc = new DOMParser().parseFromString(html, 'text/html');
+    if (!doc.body || doc.querySelector(kNeedsReload) ||
+        loadTimeSignature(document) !== loadTimeSignature(doc)) {
+      return 'reload';
+    }
+    lumeForgetOutlines();
+    var sheetsBefore = linkedSheets(document);
+    patchAttributes(document.documentElement, doc.documentElement);
+    patchChildren(document.documentElement, doc.documentElement);
+    return linkedSheets(document) === sheetsBefore ? 'patched' : 'patched-links';
+  };
+}());

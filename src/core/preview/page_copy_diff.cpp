@@ -1,0 +1,451 @@
+#include "core/preview/page_copy_diff.h"
+
+#include <algorithm>
+#include <array>
+#include <string>
+
+namespace tesselo {
+namespace {
+
+constexpr std::string_view kIdAttr = "lumeid=\"";
+constexpr std::size_t npos = std::string_view::npos;
+
+bool IsSpace(char aChar) {
+  return aChar == ' ' || aChar == '\t' || aChar == '\n' || aChar == '\r' || aChar == '\f';
+}
+bool IsAsciiAlpha(char aChar) {
+  const char lower = static_cast<char>(aChar | 0x20);
+  return lower >= 'a' && lower <= 'z';
+}
+char AsciiLower(char aChar) {
+  return aChar >= 'A' && aChar <= 'Z' ? static_cast<char>(aChar + ('a' - 'A')) : aChar;
+}
+
+template <std::size_t N>
+bool IsOneOf(std::string_view aName, const std::array<std::string_view, N>& aNames) {
+  return std::find(aNames.begin(), aNames.end(), aName) != aNames.end();
+}
+
+// Inline elements whose content the browser builds the same in any context, as long as they are
+// balanced: no element here closes another or is moved elsewhere. Links are left out, since a
+// link inside a link closes the outer one.
+constexpr std::array<std::string_view, 30> kPlainInline = {
+    "abbr", "b",     "bdi",  "bdo",    "big",    "br",  "cite", "code", "data", "del",
+    "dfn",  "em",    "font", "i",      "img",    "ins", "kbd",  "mark", "q",    "s",
+    "samp", "small", "span", "strike", "strong", "sub", "sup",  "time", "tt",   "u"};
+constexpr std::array<std::string_view, 4> kPlainInlineMore = {"var", "wbr", "label", "ruby"};
+constexpr std::array<std::string_view, 3> kVoidInline = {"br", "img", "wbr"};
+
+// Elements whose content the browser reads as text up to their end tag.
+constexpr std::array<std::string_view, 10> kRawText = {
+    "script", "style",   "textarea", "title",    "xmp",
+    "iframe", "noembed", "noframes", "noscript", "plaintext"};
+// Of those, the ones whose content can be replaced as it is.
+constexpr std::array<std::string_view, 2> kReplaceableRawText = {"style", "title"};
+
+constexpr std::array<std::string_view, 14> kVoid = {"area",  "base",   "br",    "col",  "embed",
+                                                    "hr",    "img",    "input", "link", "meta",
+                                                    "param", "source", "track", "wbr"};
+
+// Elements whose content is built by rules of their own (tables move text out, a select drops
+// markup, foreign content, a leading newline dropped only at load): never replaced.
+constexpr std::array<std::string_view, 17> kNotReplaceable = {
+    "html",   "head",     "table",    "colgroup", "thead",    "tbody", "tfoot", "tr", "select",
+    "option", "optgroup", "datalist", "frameset", "template", "svg",   "math",  "pre"};
+constexpr std::array<std::string_view, 2> kNotReplaceableMore = {"listing", "textarea"};
+
+bool IsPlainInline(std::string_view aName) {
+  return IsOneOf(aName, kPlainInline) || IsOneOf(aName, kPlainInlineMore);
+}
+
+struct TIdMark {
+  std::size_t ValueStart = 0;  // the first digit
+  std::size_t ValueEnd = 0;    // the closing quote
+  std::int64_t Id = 0;
+};
+
+std::vector<TIdMark> FindIdMarks(std::string_view aText) {
+  std::vector<TIdMark> marks;
+  std::size_t at = 0;
+  while ((at = aText.find(kIdAttr, at)) != npos) {
+    const std::size_t start = at + kIdAttr.size();
+    const bool isAttribute = at > 0 && IsSpace(aText[at - 1]);
+    at = start;
+    std::size_t end = start;
+    std::int64_t id = 0;
+    while (end < aText.size() && end - start < 18 && aText[end] >= '0' && aText[end] <= '9') {
+      id = id * 10 + (aText[end] - '0');
+      ++end;
+    }
+    if (!isAttribute || end == start || end >= aText.size() || aText[end] != '"') {
+      continue;
+    }
+    marks.push_back({start, end, id});
+    at = end;
+  }
+  return marks;
+}
+
+// Segment aIndex of a copy cut at its id values: the text between two ids.
+std::pair<std::size_t, std::size_t> Segment(std::string_view aText,
+                                            const std::vector<TIdMark>& aMarks,
+                                            std::size_t aIndex) {
+  const std::size_t begin = aIndex == 0 ? 0 : aMarks[aIndex - 1].ValueEnd;
+  const std::size_t end = aIndex == aMarks.size() ? aText.size() : aMarks[aIndex].ValueStart;
+  return {begin, end};
+}
+
+std::string_view Slice(std::string_view aText, std::pair<std::size_t, std::size_t> aRange) {
+  return aText.substr(aRange.first, aRange.second - aRange.first);
+}
+
+// The lower-case tag name starting at aAt.
+std::string ReadName(std::string_view aText, std::size_t aAt) {
+  std::string name;
+  while (aAt < aText.size() && !IsSpace(aText[aAt]) && aText[aAt] != '/' && aText[aAt] != '>') {
+    name += AsciiLower(aText[aAt++]);
+  }
+  return name;
+}
+
+// Just past the '>' of the tag that starts at aAt ('<'), honouring quoted attribute values;
+// npos when the tag does not end.
+std::size_t TagEnd(std::string_view aText, std::size_t aAt) {
+  std::size_t at = aAt + 1;
+  while (at < aText.size()) {
+    const char c = aText[at];
+    if (c == '>') {
+      return at + 1;
+    }
+    ++at;
+    if (c == '=') {
+      while (at < aText.size() && IsSpace(aText[at])) {
+        ++at;
+      }
+      if (at < aText.size() && (aText[at] == '"' || aText[at] == '\'')) {
+        const std::size_t close = aText.find(aText[at], at + 1);
+        if (close == npos) {
+          return npos;
+        }
+        at = close + 1;
+      }
+    }
+  }
+  return npos;
+}
+
+// Where the end tag of raw-text element aName starts, searching from aFrom; npos when none.
+std::size_t RawTextEnd(std::string_view aText, std::size_t aFrom, std::string_view aName) {
+  for (std::size_t at = aText.find("</", aFrom); at != npos; at = aText.find("</", at + 2)) {
+    const std::size_t after = at + 2 + aName.size();
+    if (after > aText.size()) {
+      return npos;
+    }
+    bool same = true;
+    for (std::size_t i = 0; i < aName.size() && same; ++i) {
+      same = AsciiLower(aText[at + 2 + i]) == aName[i];
+    }
+    if (same && (after == aText.size() || IsSpace(aText[after]) || aText[after] == '/' ||
+                 aText[after] == '>')) {
+      return at;
+    }
+  }
+  return npos;
+}
+
+struct TOpenElement {
+  std::string Name;
+  std::int64_t Mark = -1;        // index of its id among the copy's ids
+  std::size_t ContentStart = 0;  // just past its start tag
+};
+
+// The elements open at aLimit, outermost first, as the start and end tags before it nest them.
+std::vector<TOpenElement> OpenElementsAt(std::string_view aText, const std::vector<TIdMark>& aMarks,
+                                         std::size_t aLimit) {
+  std::vector<TOpenElement> open;
+  std::size_t mark = 0;
+  std::size_t at = 0;
+  while (at < aLimit) {
+    const std::size_t lt = aText.find('<', at);
+    if (lt == npos || lt >= aLimit) {
+      break;
+    }
+    const char next = lt + 1 < aText.size() ? aText[lt + 1] : '\0';
+    if (aText.substr(lt, 4) == "<!--") {
+      const std::size_t close = aText.find("-->", lt + 4);
+      if (close == npos || close + 3 > aLimit) {
+        break;
+      }
+      at = close + 3;
+    } else if (next == '!' || next == '?' ||
+               (next == '/' && lt + 2 < aText.size() && !IsAsciiAlpha(aText[lt + 2]))) {
+      const std::size_t close = aText.find('>', lt);
+      if (close == npos || close + 1 > aLimit) {
+        break;
+      }
+      at = close + 1;
+    } else if (next == '/') {
+      const std::string name = ReadName(aText, lt + 2);
+      const std::size_t end = TagEnd(aText, lt);
+      if (end == npos || end > aLimit) {
+        break;
+      }
+      const auto match = std::find_if(open.rbegin(), open.rend(),
+                                      [&name](const TOpenElement& e) { return e.Name == name; });
+      if (match != open.rend()) {
+        open.erase(std::next(match).base(), open.end());
+      }
+      at = end;
+    } else if (IsAsciiAlpha(next)) {
+      std::string name = ReadName(aText, lt + 1);
+      const std::size_t end = TagEnd(aText, lt);
+      if (end == npos || end > aLimit) {
+        break;
+      }
+      while (mark < aMarks.size() && aMarks[mark].ValueStart < lt) {
+        ++mark;
+      }
+      const std::int64_t ownMark = mark < aMarks.size() && aMarks[mark].ValueStart < end
+                                       ? static_cast<std::int64_t>(mark)
+                                       : -1;
+      at = end;
+      if (IsOneOf(name, kVoid)) {
+        continue;
+      }
+      if (IsOneOf(name, kRawText)) {
+        const std::size_t close = RawTextEnd(aText, end, name);
+        if (close == npos || close >= aLimit) {
+          open.push_back({std::move(name), ownMark, end});
+          break;
+        }
+        const std::size_t closeEnd = TagEnd(aText, close);
+        at = closeEnd == npos ? aText.size() : closeEnd;
+        continue;
+      }
+      open.push_back({std::move(name), ownMark, end});
+    } else {
+      at = lt + 1;
+    }
+  }
+  return open;
+}
+
+// Where the content of element aName that starts at aFrom ends (the start of its end tag), when
+// that content is plain inline markup; none otherwise.
+std::optional<std::size_t> PlainContentEnd(std::string_view aText, std::size_t aFrom,
+                                           std::string_view aName) {
+  if (IsOneOf(aName, kReplaceableRawText)) {
+    const std::size_t close = RawTextEnd(aText, aFrom, aName);
+    return close == npos ? std::nullopt : std::optional<std::size_t>(close);
+  }
+  if (IsOneOf(aName, kRawText)) {
+    return std::nullopt;
+  }
+  std::vector<std::string> open;
+  std::size_t at = aFrom;
+  while (true) {
+    const std::size_t lt = aText.find('<', at);
+    if (lt == npos || lt + 1 >= aText.size()) {
+      return std::nullopt;
+    }
+    const char next = aText[lt + 1];
+    if (aText.substr(lt, 4) == "<!--") {
+      // "<!-->" and "<!--->" are whole comments to a browser; rare enough to reload for.
+      const std::size_t close = aText.find("-->", lt + 4);
+      if (close == npos || close < lt + 5) {
+        return std::nullopt;
+      }
+      at = close + 3;
+    } else if (next == '/') {
+      if (lt + 2 >= aText.size() || !IsAsciiAlpha(aText[lt + 2])) {
+        return std::nullopt;
+      }
+      const std::string name = ReadName(aText, lt + 2);
+      const std::size_t end = TagEnd(aText, lt);
+      if (end == npos) {
+        return std::nullopt;
+      }
+      if (open.empty()) {
+        return name == aName ? std::optional<std::size_t>(lt) : std::nullopt;
+      }
+      if (open.back() != name) {
+        return std::nullopt;
+      }
+      open.pop_back();
+      at = end;
+    } else if (IsAsciiAlpha(next)) {
+      std::string name = ReadName(aText, lt + 1);
+      const std::size_t end = TagEnd(aText, lt);
+      if (end == npos || !IsPlainInline(name)) {
+        return std::nullopt;
+      }
+      at = end;
+      if (IsOneOf(name, kVoidInline)) {
+        continue;
+      }
+      if (aText[end - 2] == '/') {
+        return std::nullopt;  // "<span/>" opens a span to a browser
+      }
+      open.push_back(std::move(name));
+    } else if (next == '!' || next == '?') {
+      return std::nullopt;
+    } else {
+      at = lt + 1;  // a "<" in text
+    }
+  }
+}
+
+std::size_t CommonPrefix(std::string_view aA, std::string_view aB) {
+  const std::size_t n = std::min(aA.size(), aB.size());
+  return static_cast<std::size_t>(std::mismatch(aA.begin(), aA.begin() + n, aB.begin()).first -
+                                  aA.begin());
+}
+
+std::size_t CommonSuffix(std::string_view aA, std::string_view aB) {
+  const std::size_t n = std::min(aA.size(), aB.size());
+  return static_cast<std::size_t>(std::mismatch(aA.rbegin(), aA.rbegin() + n, aB.rbegin()).first -
+                                  aA.rbegin());
+}
+
+}  // namespace
+
+std::optional<TPageCopyPatch> DiffPageCopies(std::string_view aOld, std::string_view aNew) {
+  const std::vector<TIdMark> oldMarks = FindIdMarks(aOld);
+  const std::vector<TIdMark> newMarks = FindIdMarks(aNew);
+  TPageCopyPatch patch;
+
+  // The first segment that differs, from the front.
+  std::size_t first = 0;
+  while (true) {
+    const auto oldSeg = Segment(aOld, oldMarks, first);
+    const auto newSeg = Segment(aNew, newMarks, first);
+    const bool oldLast = first == oldMarks.size();
+    const bool newLast = first == newMarks.size();
+    if (oldLast != newLast || Slice(aOld, oldSeg) != Slice(aNew, newSeg)) {
+      break;
+    }
+    if (oldLast) {
+      for (std::size_t i = 0; i < oldMarks.size(); ++i) {
+        patch.KeptIds.emplace_back(oldMarks[i].Id, newMarks[i].Id);
+      }
+      return patch;  // the same text, numbered anew
+    }
+    ++first;
+  }
+  const auto oldFirst = Segment(aOld, oldMarks, first);
+  const auto newFirst = Segment(aNew, newMarks, first);
+  const std::size_t prefix = CommonPrefix(Slice(aOld, oldFirst), Slice(aNew, newFirst));
+  const std::size_t oldChangeStart = oldFirst.first + prefix;
+  const std::size_t newChangeStart = newFirst.first + prefix;
+
+  // The last segments that differ, from the back, never reaching before the change's start.
+  std::size_t oldLast = oldMarks.size();
+  std::size_t newLast = newMarks.size();
+  while (oldLast > first && newLast > first &&
+         Slice(aOld, Segment(aOld, oldMarks, oldLast)) ==
+             Slice(aNew, Segment(aNew, newMarks, newLast))) {
+    --oldLast;
+    --newLast;
+  }
+  const auto oldTail = Segment(aOld, oldMarks, oldLast);
+  const auto newTail = Segment(aNew, newMarks, newLast);
+  std::size_t suffix = CommonSuffix(Slice(aOld, oldTail), Slice(aNew, newTail));
+  suffix = std::min(suffix, oldTail.second - std::max(oldTail.first, oldChangeStart));
+  suffix = std::min(suffix, newTail.second - std::max(newTail.first, newChangeStart));
+  const std::size_t oldChangeEnd = oldTail.second - suffix;
+  const std::size_t newChangeEnd = newTail.second - suffix;
+
+  // The innermost element around the change whose old and new content are plain inline markup.
+  const std::vector<TOpenElement> open = OpenElementsAt(aNew, newMarks, newChangeStart);
+  // Inside foreign content, a template or a select, markup is built by other rules.
+  static constexpr std::array<std::string_view, 4> kOtherRules = {"svg", "math", "template",
+                                                                  "select"};
+  if (std::any_of(open.begin(), open.end(), [](const TOpenElement& aElement) {
+        return IsOneOf(aElement.Name, kOtherRules);
+      })) {
+    return std::nullopt;
+  }
+  constexpr std::size_t kMaxLevels = 4;
+  for (std::size_t level = 0; level < std::min(kMaxLevels, open.size()); ++level) {
+    const TOpenElement& element = open[open.size() - 1 - level];
+    if (IsOneOf(element.Name, kNotReplaceable) || IsOneOf(element.Name, kNotReplaceableMore) ||
+        element.Mark < 0 || static_cast<std::size_t>(element.Mark) >= first) {
+      return std::nullopt;
+    }
+    const auto mark = static_cast<std::size_t>(element.Mark);
+    const std::optional<std::size_t> newEnd =
+        PlainContentEnd(aNew, element.ContentStart, element.Name);
+    if (!newEnd || *newEnd < newChangeEnd) {
+      continue;
+    }
+    // The start tag lies before the change, so it sits at the same distance from its id.
+    const std::size_t oldContentStart =
+        oldMarks[mark].ValueEnd + (element.ContentStart - newMarks[mark].ValueEnd);
+    const std::optional<std::size_t> oldEnd = PlainContentEnd(aOld, oldContentStart, element.Name);
+    if (!oldEnd || *oldEnd < oldChangeEnd) {
+      continue;
+    }
+    patch.ContentChanged = true;
+    patch.OldElementId = oldMarks[mark].Id;
+    patch.ContentStart = element.ContentStart;
+    patch.ContentEnd = *newEnd;
+    for (std::size_t i = 0; i < first && newMarks[i].ValueStart < element.ContentStart; ++i) {
+      patch.KeptIds.emplace_back(oldMarks[i].Id, newMarks[i].Id);
+    }
+    for (std::size_t i = oldLast, j = newLast; i < oldMarks.size(); ++i, ++j) {
+      if (newMarks[j].ValueStart >= *newEnd) {
+        patch.KeptIds.emplace_back(oldMarks[i].Id, newMarks[j].Id);
+      }
+    }
+    return patch;
+  }
+  return std::nullopt;
+}
+
+bool CopyMayRunScripts(std::string_view aCopy) {
+  static constexpr std::array<std::string_view, 6> kScripted = {"script",   "noscript", "template",
+                                                                "frameset", "object",   "embed"};
+  auto isDelimiter = [&aCopy](std::size_t aAt) {
+    return aAt == aCopy.size() || IsSpace(aCopy[aAt]) || aCopy[aAt] == '/' || aCopy[aAt] == '>';
+  };
+  for (std::size_t at = aCopy.find('<'); at != npos; at = aCopy.find('<', at + 1)) {
+    for (const std::string_view name : kScripted) {
+      const std::size_t after = at + 1 + name.size();
+      if (after > aCopy.size()) {
+        continue;
+      }
+      bool same = true;
+      for (std::size_t i = 0; i < name.size() && same; ++i) {
+        same = AsciiLower(aCopy[at + 1 + i]) == name[i];
+      }
+      if (same && isDelimiter(after)) {
+        return true;
+      }
+    }
+  }
+  // An event handler attribute: "on" and letters after a space, "/" or quote, then "=" after
+  // optional spaces. Each spelling of "on" is looked for on its own, which is far quicker than
+  // looking at every byte.
+  for (const std::string_view on : {"on", "ON", "On", "oN"}) {
+    for (std::size_t at = aCopy.find(on, 1); at != npos; at = aCopy.find(on, at + 2)) {
+      const char before = aCopy[at - 1];
+      if (!(IsSpace(before) || before == '/' || before == '"' || before == '\'') ||
+          at + 2 >= aCopy.size() || !IsAsciiAlpha(aCopy[at + 2])) {
+        continue;
+      }
+      std::size_t end = at + 2;
+      while (end < aCopy.size() && IsAsciiAlpha(aCopy[end])) {
+        ++end;
+      }
+      while (end < aCopy.size() && IsSpace(aCopy[end])) {
+        ++end;
+      }
+      if (end < aCopy.size() && aCopy[end] == '=') {
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+}  // namespace tesselo

@@ -14,9 +14,14 @@ bool IsPatternSpace(char c) {
 
 }  // namespace
 
-void TNuCssRule::SetSelector(std::string aSelector) {
-  Name = std::move(aSelector);
-  FNormalizedSelector = TNuCssRuleList::NormalizeSelector(Name);
+void TNuCssRule::SetSelector(std::string_view aSelector) {
+  Name.assign(aSelector);
+  FSelectorIsNormal = TNuCssRuleList::SelectorIsNormal(Name);
+  if (FSelectorIsNormal) {
+    FNormalizedSelector.clear();
+  } else {
+    FNormalizedSelector = TNuCssRuleList::NormalizeSelector(Name);
+  }
 }
 
 TNuCssProp* TNuCssRule::FindAttrByName(std::string_view aAttrName) const {
@@ -39,7 +44,25 @@ TNuCssProp* TNuCssRule::FindAttrByNameValue(std::string_view aAttrName,
   return nullptr;
 }
 
+bool TNuCssRuleList::SelectorIsNormal(std::string_view aSelector) {
+  const std::size_t size = aSelector.size();
+  for (std::size_t i = 0; i < size; ++i) {
+    const char c = aSelector[i];
+    if (c == '\r' && i + 1 < size && aSelector[i + 1] == '\n') {
+      return false;
+    }
+    if (c == ',' && ((i > 0 && IsPatternSpace(aSelector[i - 1])) ||
+                     (i + 1 < size && IsPatternSpace(aSelector[i + 1])))) {
+      return false;
+    }
+  }
+  return true;
+}
+
 std::string TNuCssRuleList::NormalizeSelector(std::string_view aSelector) {
+  if (SelectorIsNormal(aSelector)) {
+    return std::string(aSelector);
+  }
   std::string noCrLf;
   noCrLf.reserve(aSelector.size());
   for (std::size_t i = 0; i < aSelector.size(); ++i) {

@@ -26,8 +26,10 @@ class TNuCssProp : public TNuToken {
 // SelectorEndPos its range, PosEnd the end of the rule, Media the enclosing @media text.
 class TNuCssRule : public TNuToken {
  public:
-  const std::string& NormalizedSelector() const { return FNormalizedSelector; }
-  void SetSelector(std::string aSelector);
+  const std::string& NormalizedSelector() const {
+    return FSelectorIsNormal ? Name : FNormalizedSelector;
+  }
+  void SetSelector(std::string_view aSelector);
 
   // The first declaration named aAttrName (ignoring case); nullptr when absent.
   TNuCssProp* FindAttrByName(std::string_view aAttrName) const;
@@ -40,7 +42,9 @@ class TNuCssRule : public TNuToken {
   std::vector<std::unique_ptr<TNuCssProp>> AttrList;
 
  private:
+  // Most selectors are already in normal form; only the others keep a second copy.
   std::string FNormalizedSelector;
+  bool FSelectorIsNormal = false;
 };
 
 // The rules of one style sheet in source order. Each list has its own parser, so separate lists
@@ -59,6 +63,8 @@ class TNuCssRuleList : public TNuTokenList {
 
   // Removes every CR LF pair, then reduces each comma with the white space around it to ",".
   static std::string NormalizeSelector(std::string_view aSelector);
+  // True when NormalizeSelector would return aSelector unchanged.
+  static bool SelectorIsNormal(std::string_view aSelector);
 
   // The first rule whose Media is empty or equals aMedia, whose normalised selector equals the
   // normalised aSelector, and (when given) that has the declaration aAttrName [= aAttrValue];

@@ -115,6 +115,26 @@ TEST(CssParser, NormalizeSelector) {
   EXPECT_EQ(TNuCssRuleList::NormalizeSelector("ul  li ,\r\n\r\np"), "ul  li,p");
 }
 
+TEST(CssParser, SelectorIsNormalExactlyWhenNormalizingChangesNothing) {
+  for (const char* selector : {"h1,h2", "h1 , h2", "a,\tb", "a ,b", ",", " ,", ", ", "", "a\r\nb",
+                               "a\rb", "a\nb", "a\r\r\n", "a\r,b", "ul li > a:hover"}) {
+    EXPECT_EQ(TNuCssRuleList::SelectorIsNormal(selector),
+              TNuCssRuleList::NormalizeSelector(selector) == selector)
+        << "selector: " << selector;
+  }
+}
+
+TEST(CssRule, NormalizedSelectorFollowsEachSetSelector) {
+  TNuCssRule rule;
+  rule.SetSelector("h1 ,\r\n h2");
+  EXPECT_EQ(rule.NormalizedSelector(), "h1,h2");
+  rule.SetSelector("p > a");
+  EXPECT_EQ(rule.NormalizedSelector(), "p > a");
+  rule.SetSelector("a , b");
+  EXPECT_EQ(rule.Name, "a , b");
+  EXPECT_EQ(rule.NormalizedSelector(), "a,b");
+}
+
 TEST(CssParser, PosOfFirstNoneNumber) {
   EXPECT_EQ(TNuCssParser::PosOfFirstNoneNumber("12px"), 3);
   EXPECT_EQ(TNuCssParser::PosOfFirstNoneNumber("-1.5em"), 5);

@@ -63,37 +63,38 @@ std::string TNuCssRuleList::NormalizeSelector(std::string_view aSelector) {
   if (SelectorIsNormal(aSelector)) {
     return std::string(aSelector);
   }
+  // First every CR LF pair goes, then each comma takes the white space around it along; both
+  // copy the text between the places they change in pieces.
   std::string noCrLf;
-  noCrLf.reserve(aSelector.size());
-  for (std::size_t i = 0; i < aSelector.size(); ++i) {
-    if (aSelector[i] == '\r' && i + 1 < aSelector.size() && aSelector[i + 1] == '\n') {
-      ++i;
-      continue;
+  std::string_view text = aSelector;
+  if (aSelector.find("\r\n") != std::string_view::npos) {
+    noCrLf.reserve(aSelector.size());
+    std::size_t copied = 0;
+    for (std::size_t pair = aSelector.find("\r\n"); pair != std::string_view::npos;
+         pair = aSelector.find("\r\n", copied)) {
+      noCrLf.append(aSelector, copied, pair - copied);
+      copied = pair + 2;
     }
-    noCrLf.push_back(aSelector[i]);
+    noCrLf.append(aSelector, copied);
+    text = noCrLf;
   }
   std::string out;
-  out.reserve(noCrLf.size());
-  for (std::size_t i = 0; i < noCrLf.size();) {
-    if (IsPatternSpace(noCrLf[i])) {
-      std::size_t runEnd = i;
-      while (runEnd < noCrLf.size() && IsPatternSpace(noCrLf[runEnd])) {
-        ++runEnd;
-      }
-      if (runEnd == noCrLf.size() || noCrLf[runEnd] != ',') {
-        out.append(noCrLf, i, runEnd - i);
-      }
-      i = runEnd;
-    } else if (noCrLf[i] == ',') {
-      out.push_back(',');
-      ++i;
-      while (i < noCrLf.size() && IsPatternSpace(noCrLf[i])) {
-        ++i;
-      }
-    } else {
-      out.push_back(noCrLf[i++]);
+  out.reserve(text.size());
+  std::size_t copied = 0;
+  for (std::size_t comma = text.find(','); comma != std::string_view::npos;
+       comma = text.find(',', copied)) {
+    std::size_t before = comma;
+    while (before > copied && IsPatternSpace(text[before - 1])) {
+      --before;
+    }
+    out.append(text, copied, before - copied);
+    out.push_back(',');
+    copied = comma + 1;
+    while (copied < text.size() && IsPatternSpace(text[copied])) {
+      ++copied;
     }
   }
+  out.append(text, copied);
   return out;
 }
 

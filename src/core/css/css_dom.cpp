@@ -1,5 +1,9 @@
 #include "core/css/css_dom.h"
 
+#include <algorithm>
+#include <iterator>
+#include <new>
+
 #include "core/common/string_utils.h"
 #include "core/parsers/utf8_chars.h"
 
@@ -98,8 +102,53 @@ std::string TNuCssRuleList::NormalizeSelector(std::string_view aSelector) {
   return out;
 }
 
+TNuCssRuleList::~TNuCssRuleList() {
+  Clear();  // while the store the rules live in is still there
+}
+
+void TNuCssRuleList::DisposeToken(TNuToken* aToken) {
+  auto* rule = static_cast<TNuCssRule*>(aToken);
+  if (rule->FInRuleStore) {
+    rule->~TNuCssRule();  // its memory goes with the list's store
+  } else {
+    delete rule;
+  }
+}
+
+void TNuCssPropDisposer::operator()(TNuCssProp* aProp) const noexcept {
+  if (aProp->FInRuleStore) {
+    aProp->~TNuCssProp();
+  } else {
+    delete aProp;
+  }
+}
+
+// A list that does not own its rules hands them to someone who may keep them after the list
+// is gone, so only an owning list makes them in its store.
+TNuCssRule* TNuCssRuleList::NewRule() {
+  if (!OwnsObjects()) {
+    return new TNuCssRule;
+  }
+  auto* rule = new (FStore.Allocate(sizeof(TNuCssRule))) TNuCssRule;
+  rule->FInRuleStore = true;
+  return rule;
+}
+
+TNuCssPropPtr TNuCssRuleList::NewProp() {
+  if (!OwnsObjects()) {
+    return TNuCssPropPtr(new TNuCssProp);
+  }
+  TNuCssPropPtr prop(new (FStore.Allocate(sizeof(TNuCssProp))) TNuCssProp);
+  prop->FInRuleStore = true;
+  return prop;
+}
+
 bool TNuCssRuleList::ParseCSSText(std::string_view aCssText, const std::stop_token* aThread) {
   Clear();
+  FPendingProps.clear();
+  if (OwnsObjects()) {
+    FStore.Reset();  // nothing made by the last parse is left
+  }
   FParser.SetThread(aThread);
   FParser.SetSourceCSSText(aCssText);
   if (!FParser.PrepareParsing()) {
@@ -114,14 +163,26 @@ bool TNuCssRuleList::ParseCSSText(std::string_view aCssText, const std::stop_tok
       rule->PosEnd = FParser.CurrRuleEndPos;
     }
   };
+  // The declarations are collected apart and given to their rule in one piece, so that its
+  // list is allocated once at its final size.
+  auto completeRule = [&] {
+    if (rule != nullptr && !FPendingProps.empty()) {
+      rule->AttrList.reserve(rule->AttrList.size() + FPendingProps.size());
+      std::move(FPendingProps.begin(), FPendingProps.end(), std::back_inserter(rule->AttrList));
+      FPendingProps.clear();
+    }
+  };
   while (FParser.ParseNextPiece()) {
     if (aThread != nullptr && aThread->stop_requested()) {
+      completeRule();
       return false;
     }
     updateRuleEnd();
     switch (FParser.CurrPieceType) {
       case TCssPieceType::cptSelectorStart:
-        rule = static_cast<TNuCssRule*>(Add(new TNuCssRule));
+        completeRule();
+        rule = NewRule();
+        Add(rule);
         rule->Media = FParser.CurrMedia;
         rule->PosStart = FParser.CurrCharIdx;
         prop = nullptr;
@@ -135,8 +196,8 @@ bool TNuCssRuleList::ParseCSSText(std::string_view aCssText, const std::stop_tok
       case TCssPieceType::cptAttrNameStart:
         // A block before any selector (a stray '{' while typing) has no rule to join.
         if (rule != nullptr) {
-          rule->AttrList.push_back(std::make_unique<TNuCssProp>());
-          prop = rule->AttrList.back().get();
+          FPendingProps.push_back(NewProp());
+          prop = FPendingProps.back().get();
           prop->PosStart = FParser.CurrCharIdx;
         }
         break;
@@ -161,6 +222,7 @@ bool TNuCssRuleList::ParseCSSText(std::string_view aCssText, const std::stop_tok
         break;
     }
   }
+  completeRule();
   updateRuleEnd();
   return true;
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/css/css_parser.h"
+#include "core/css/css_rule_store.h"
 #include "core/parsers/token.h"
 
 namespace tesselo {
@@ -20,7 +21,19 @@ class TNuCssProp : public TNuToken {
   std::string AttrValue;
   std::int32_t ValueStartPos = 0;
   std::int32_t ValueEndPos = 0;
+
+ private:
+  friend class TNuCssRuleList;
+  friend struct TNuCssPropDisposer;
+  bool FInRuleStore = false;  // made by a parse: its memory belongs to the rule list
 };
+
+// Declarations made by a parse live in their rule list's store and go with it; one made
+// elsewhere with new is deleted as usual.
+struct TNuCssPropDisposer {
+  void operator()(TNuCssProp* aProp) const noexcept;
+};
+using TNuCssPropPtr = std::unique_ptr<TNuCssProp, TNuCssPropDisposer>;
 
 // One rule: Name is the selector as written (trailing white space removed), PosStart/
 // SelectorEndPos its range, PosEnd the end of the rule, Media the enclosing @media text.
@@ -39,9 +52,11 @@ class TNuCssRule : public TNuToken {
 
   std::int32_t SelectorEndPos = -1;
   std::string Media;
-  std::vector<std::unique_ptr<TNuCssProp>> AttrList;
+  std::vector<TNuCssPropPtr> AttrList;
 
  private:
+  friend class TNuCssRuleList;
+  bool FInRuleStore = false;  // made by a parse: its memory belongs to the rule list
   // Most selectors are already in normal form; only the others keep a second copy.
   std::string FNormalizedSelector;
   bool FSelectorIsNormal = false;
@@ -49,9 +64,15 @@ class TNuCssRule : public TNuToken {
 
 // The rules of one style sheet in source order. Each list has its own parser, so separate lists
 // may be parsed on separate threads; one list must not be parsed from two threads at once.
+//
+// The rules and declarations a parse makes live in the list's own store, so they must not be
+// kept after the list is cleared or destroyed.
 class TNuCssRuleList : public TNuTokenList {
  public:
   explicit TNuCssRuleList(bool aOwnsObjects) : TNuTokenList(aOwnsObjects) {}
+  ~TNuCssRuleList() override;
+  TNuCssRuleList(const TNuCssRuleList&) = delete;
+  TNuCssRuleList& operator=(const TNuCssRuleList&) = delete;
 
   TNuCssRule* Rules(int aIdx) const { return static_cast<TNuCssRule*>(Items(aIdx)); }
 
@@ -82,8 +103,17 @@ class TNuCssRuleList : public TNuTokenList {
     return static_cast<TNuCssRule*>(FindTokenByPos(aPos));
   }
 
+ protected:
+  void DisposeToken(TNuToken* aToken) override;
+
  private:
+  TNuCssRule* NewRule();
+  TNuCssPropPtr NewProp();
+
   TNuCssParser FParser;
+  TCssRuleStore FStore;
+  // The declarations of the rule being parsed, handed to it in one piece when it is complete.
+  std::vector<TNuCssPropPtr> FPendingProps;
 };
 
 }  // namespace tesselo

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <sstream>
 #include <stop_token>
+#include <string>
 
 #include "core/css/css_dom.h"
 #include "core/css/css_parser.h"
@@ -175,6 +177,51 @@ TEST(CssRuleList, FindRulesAndPositions) {
   EXPECT_EQ(list.Rules(0)->FindAttrByName("WIDTH"), list.Rules(0)->AttrList[1].get());
   EXPECT_EQ(list.Rules(0)->FindAttrByNameValue("width", "AUTO"), list.Rules(0)->AttrList[1].get());
   EXPECT_EQ(list.Rules(0)->FindAttrByNameValue("width", "none"), nullptr);
+}
+
+TEST(CssRuleList, ParsingAgainReplacesEveryRuleOfALargeSheet) {
+  // Enough rules and declarations to fill several blocks of the list's store.
+  std::string large;
+  for (int i = 0; i < 500; ++i) {
+    large += ".r" + std::to_string(i) + " , p{a:1;bb:22;ccc:333}\n";
+  }
+  TNuCssRuleList list(true);
+  ASSERT_TRUE(list.ParseCSSText(large));
+  ASSERT_EQ(list.Count(), 500);
+  EXPECT_EQ(list.Rules(499)->NormalizedSelector(), ".r499,p");
+  ASSERT_EQ(list.Rules(499)->AttrList.size(), 3u);
+  EXPECT_EQ(list.Rules(499)->AttrList[2]->AttrValue, "333");
+  ASSERT_TRUE(list.ParseCSSText("q{x:y}"));
+  EXPECT_EQ(Dump(list), "q@1-2-6 x@3-4=y@5-6");
+  ASSERT_TRUE(list.ParseCSSText(large));
+  EXPECT_EQ(list.Count(), 500);
+}
+
+TEST(CssRuleList, RulesOfAListThatDoesNotOwnThemOutliveIt) {
+  TNuCssRule* rule = nullptr;
+  {
+    TNuCssRuleList list(false);
+    ASSERT_TRUE(list.ParseCSSText("a , b{c:d}"));
+    ASSERT_EQ(list.Count(), 1);
+    rule = list.Rules(0);
+  }
+  const std::unique_ptr<TNuCssRule> kept(rule);
+  EXPECT_EQ(kept->NormalizedSelector(), "a,b");
+  ASSERT_EQ(kept->AttrList.size(), 1u);
+  EXPECT_EQ(kept->AttrList[0]->AttrValue, "d");
+}
+
+TEST(CssRuleList, RulesAndDeclarationsMadeElsewhereAreDeletedByTheList) {
+  TNuCssRuleList list(true);
+  ASSERT_TRUE(list.ParseCSSText("a{b:c}"));
+  auto* own = new TNuCssRule;
+  own->SetSelector("p");
+  own->AttrList.push_back(TNuCssPropPtr(new TNuCssProp));
+  list.Rules(0)->AttrList.push_back(TNuCssPropPtr(new TNuCssProp));
+  list.Add(own);
+  EXPECT_EQ(list.FindCssRule("", "p", "", ""), own);
+  list.Delete(0);
+  EXPECT_EQ(list.Rules(0), own);
 }
 
 TEST(CssRuleList, CancelledParseReportsFalse) {

@@ -4,6 +4,7 @@
 #include <sstream>
 #include <stop_token>
 #include <string>
+#include <thread>
 
 #include "core/css/css_dom.h"
 #include "core/css/css_parser.h"
@@ -195,6 +196,44 @@ TEST(CssRuleList, ParsingAgainReplacesEveryRuleOfALargeSheet) {
   EXPECT_EQ(Dump(list), "q@1-2-6 x@3-4=y@5-6");
   ASSERT_TRUE(list.ParseCSSText(large));
   EXPECT_EQ(list.Count(), 500);
+}
+
+TEST(CssRuleList, ListsParsedAtTheSameTimeKeepTheirOwnRules) {
+  auto sheet = [](int aTag) {
+    std::string css;
+    for (int i = 0; i < 400; ++i) {
+      css += ".t" + std::to_string(aTag) + "-" + std::to_string(i) + "{a:" + std::to_string(i) +
+             ";b:" + std::to_string(aTag) + "}\n";
+    }
+    return css;
+  };
+  auto expected = [&](int aTag) {
+    TNuCssRuleList list(true);
+    EXPECT_TRUE(list.ParseCSSText(sheet(aTag)));
+    return Dump(list);
+  };
+  const std::string expected1 = expected(1);
+  const std::string expected2 = expected(2);
+  // Lists die and are made again on both threads, so blocks pass between them.
+  auto parseRepeatedly = [&](int aTag, const std::string& aExpected, bool& aAllEqual) {
+    aAllEqual = true;
+    const std::string css = sheet(aTag);
+    std::unique_ptr<TNuCssRuleList> older;
+    for (int round = 0; round < 30; ++round) {
+      auto list = std::make_unique<TNuCssRuleList>(true);
+      list->ParseCSSText(css);
+      aAllEqual = aAllEqual && Dump(*list) == aExpected && (!older || Dump(*older) == aExpected);
+      older = std::move(list);
+    }
+  };
+  bool allEqual1 = false;
+  bool allEqual2 = false;
+  {
+    std::jthread first(parseRepeatedly, 1, std::cref(expected1), std::ref(allEqual1));
+    std::jthread second(parseRepeatedly, 2, std::cref(expected2), std::ref(allEqual2));
+  }
+  EXPECT_TRUE(allEqual1);
+  EXPECT_TRUE(allEqual2);
 }
 
 TEST(CssRuleList, RulesOfAListThatDoesNotOwnThemOutliveIt) {

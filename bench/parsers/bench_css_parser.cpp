@@ -42,4 +42,19 @@ void BM_ParseCss(benchmark::State& state) {
 }
 BENCHMARK(BM_ParseCss)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// As the editors parse: every edit makes a new list, so what a list sets up for itself (its
+// store, its copy of the text) is paid on every parse.
+void BM_ParseCssNewListEachTime(benchmark::State& state) {
+  for (auto _ : state) {
+    for (const auto& sheet : Sheets()) {
+      TNuCssRuleList rules(true);
+      rules.ParseCSSText(sheet);
+      benchmark::DoNotOptimize(rules.Count());
+    }
+  }
+  state.SetBytesProcessed(
+      static_cast<std::int64_t>(state.iterations() * bench::TotalBytes(Sheets())));
+}
+BENCHMARK(BM_ParseCssNewListEachTime)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 }  // namespace

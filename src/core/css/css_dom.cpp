@@ -1,5 +1,9 @@
 #include "core/css/css_dom.h"
 
+#include <algorithm>
+#include <iterator>
+#include <new>
+
 #include "core/common/string_utils.h"
 #include "core/parsers/utf8_chars.h"
 
@@ -14,9 +18,14 @@ bool IsPatternSpace(char c) {
 
 }  // namespace
 
-void TNuCssRule::SetSelector(std::string aSelector) {
-  Name = std::move(aSelector);
-  FNormalizedSelector = TNuCssRuleList::NormalizeSelector(Name);
+void TNuCssRule::SetSelector(std::string_view aSelector) {
+  Name.assign(aSelector);
+  FSelectorIsNormal = TNuCssRuleList::SelectorIsNormal(Name);
+  if (FSelectorIsNormal) {
+    FNormalizedSelector.clear();
+  } else {
+    FNormalizedSelector = TNuCssRuleList::NormalizeSelector(Name);
+  }
 }
 
 TNuCssProp* TNuCssRule::FindAttrByName(std::string_view aAttrName) const {
@@ -39,43 +48,107 @@ TNuCssProp* TNuCssRule::FindAttrByNameValue(std::string_view aAttrName,
   return nullptr;
 }
 
-std::string TNuCssRuleList::NormalizeSelector(std::string_view aSelector) {
-  std::string noCrLf;
-  noCrLf.reserve(aSelector.size());
-  for (std::size_t i = 0; i < aSelector.size(); ++i) {
-    if (aSelector[i] == '\r' && i + 1 < aSelector.size() && aSelector[i + 1] == '\n') {
-      ++i;
-      continue;
+bool TNuCssRuleList::SelectorIsNormal(std::string_view aSelector) {
+  const std::size_t size = aSelector.size();
+  for (std::size_t i = 0; i < size; ++i) {
+    const char c = aSelector[i];
+    if (c == '\r' && i + 1 < size && aSelector[i + 1] == '\n') {
+      return false;
     }
-    noCrLf.push_back(aSelector[i]);
+    if (c == ',' && ((i > 0 && IsPatternSpace(aSelector[i - 1])) ||
+                     (i + 1 < size && IsPatternSpace(aSelector[i + 1])))) {
+      return false;
+    }
+  }
+  return true;
+}
+
+std::string TNuCssRuleList::NormalizeSelector(std::string_view aSelector) {
+  if (SelectorIsNormal(aSelector)) {
+    return std::string(aSelector);
+  }
+  // First every CR LF pair goes, then each comma takes the white space around it along; both
+  // copy the text between the places they change in pieces.
+  std::string noCrLf;
+  std::string_view text = aSelector;
+  if (aSelector.find("\r\n") != std::string_view::npos) {
+    noCrLf.reserve(aSelector.size());
+    std::size_t copied = 0;
+    for (std::size_t pair = aSelector.find("\r\n"); pair != std::string_view::npos;
+         pair = aSelector.find("\r\n", copied)) {
+      noCrLf.append(aSelector, copied, pair - copied);
+      copied = pair + 2;
+    }
+    noCrLf.append(aSelector, copied);
+    text = noCrLf;
   }
   std::string out;
-  out.reserve(noCrLf.size());
-  for (std::size_t i = 0; i < noCrLf.size();) {
-    if (IsPatternSpace(noCrLf[i])) {
-      std::size_t runEnd = i;
-      while (runEnd < noCrLf.size() && IsPatternSpace(noCrLf[runEnd])) {
-        ++runEnd;
-      }
-      if (runEnd == noCrLf.size() || noCrLf[runEnd] != ',') {
-        out.append(noCrLf, i, runEnd - i);
-      }
-      i = runEnd;
-    } else if (noCrLf[i] == ',') {
-      out.push_back(',');
-      ++i;
-      while (i < noCrLf.size() && IsPatternSpace(noCrLf[i])) {
-        ++i;
-      }
-    } else {
-      out.push_back(noCrLf[i++]);
+  out.reserve(text.size());
+  std::size_t copied = 0;
+  for (std::size_t comma = text.find(','); comma != std::string_view::npos;
+       comma = text.find(',', copied)) {
+    std::size_t before = comma;
+    while (before > copied && IsPatternSpace(text[before - 1])) {
+      --before;
+    }
+    out.append(text, copied, before - copied);
+    out.push_back(',');
+    copied = comma + 1;
+    while (copied < text.size() && IsPatternSpace(text[copied])) {
+      ++copied;
     }
   }
+  out.append(text, copied);
   return out;
+}
+
+TNuCssRuleList::~TNuCssRuleList() {
+  Clear();  // while the store the rules live in is still there
+}
+
+void TNuCssRuleList::DisposeToken(TNuToken* aToken) {
+  auto* rule = static_cast<TNuCssRule*>(aToken);
+  if (rule->FInRuleStore) {
+    rule->~TNuCssRule();  // its memory goes with the list's store
+  } else {
+    delete rule;
+  }
+}
+
+void TNuCssPropDisposer::operator()(TNuCssProp* aProp) const noexcept {
+  if (aProp->FInRuleStore) {
+    aProp->~TNuCssProp();
+  } else {
+    delete aProp;
+  }
+}
+
+// A list that does not own its rules hands them to someone who may keep them after the list
+// is gone, so only an owning list makes them in its store.
+TNuCssRule* TNuCssRuleList::NewRule() {
+  if (!OwnsObjects()) {
+    return new TNuCssRule;
+  }
+  auto* rule = new (FStore.Allocate(sizeof(TNuCssRule))) TNuCssRule;
+  rule->FInRuleStore = true;
+  return rule;
+}
+
+TNuCssPropPtr TNuCssRuleList::NewProp() {
+  if (!OwnsObjects()) {
+    return TNuCssPropPtr(new TNuCssProp);
+  }
+  TNuCssPropPtr prop(new (FStore.Allocate(sizeof(TNuCssProp))) TNuCssProp);
+  prop->FInRuleStore = true;
+  return prop;
 }
 
 bool TNuCssRuleList::ParseCSSText(std::string_view aCssText, const std::stop_token* aThread) {
   Clear();
+  FPendingProps.clear();
+  if (OwnsObjects()) {
+    FStore.Reset();  // nothing made by the last parse is left
+  }
   FParser.SetThread(aThread);
   FParser.SetSourceCSSText(aCssText);
   if (!FParser.PrepareParsing()) {
@@ -90,14 +163,26 @@ bool TNuCssRuleList::ParseCSSText(std::string_view aCssText, const std::stop_tok
       rule->PosEnd = FParser.CurrRuleEndPos;
     }
   };
+  // The declarations are collected apart and given to their rule in one piece, so that its
+  // list is allocated once at its final size.
+  auto completeRule = [&] {
+    if (rule != nullptr && !FPendingProps.empty()) {
+      rule->AttrList.reserve(rule->AttrList.size() + FPendingProps.size());
+      std::move(FPendingProps.begin(), FPendingProps.end(), std::back_inserter(rule->AttrList));
+      FPendingProps.clear();
+    }
+  };
   while (FParser.ParseNextPiece()) {
     if (aThread != nullptr && aThread->stop_requested()) {
+      completeRule();
       return false;
     }
     updateRuleEnd();
     switch (FParser.CurrPieceType) {
       case TCssPieceType::cptSelectorStart:
-        rule = static_cast<TNuCssRule*>(Add(new TNuCssRule));
+        completeRule();
+        rule = NewRule();
+        Add(rule);
         rule->Media = FParser.CurrMedia;
         rule->PosStart = FParser.CurrCharIdx;
         prop = nullptr;
@@ -111,8 +196,8 @@ bool TNuCssRuleList::ParseCSSText(std::string_view aCssText, const std::stop_tok
       case TCssPieceType::cptAttrNameStart:
         // A block before any selector (a stray '{' while typing) has no rule to join.
         if (rule != nullptr) {
-          rule->AttrList.push_back(std::make_unique<TNuCssProp>());
-          prop = rule->AttrList.back().get();
+          FPendingProps.push_back(NewProp());
+          prop = FPendingProps.back().get();
           prop->PosStart = FParser.CurrCharIdx;
         }
         break;
@@ -137,6 +222,7 @@ bool TNuCssRuleList::ParseCSSText(std::string_view aCssText, const std::stop_tok
         break;
     }
   }
+  completeRule();
   updateRuleEnd();
   return true;
 }

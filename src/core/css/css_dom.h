@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/css/css_parser.h"
+#include "core/css/css_rule_store.h"
 #include "core/parsers/token.h"
 
 namespace tesselo {
@@ -20,14 +21,28 @@ class TNuCssProp : public TNuToken {
   std::string AttrValue;
   std::int32_t ValueStartPos = 0;
   std::int32_t ValueEndPos = 0;
+
+ private:
+  friend class TNuCssRuleList;
+  friend struct TNuCssPropDisposer;
+  bool FInRuleStore = false;  // made by a parse: its memory belongs to the rule list
 };
+
+// Declarations made by a parse live in their rule list's store and go with it; one made
+// elsewhere with new is deleted as usual.
+struct TNuCssPropDisposer {
+  void operator()(TNuCssProp* aProp) const noexcept;
+};
+using TNuCssPropPtr = std::unique_ptr<TNuCssProp, TNuCssPropDisposer>;
 
 // One rule: Name is the selector as written (trailing white space removed), PosStart/
 // SelectorEndPos its range, PosEnd the end of the rule, Media the enclosing @media text.
 class TNuCssRule : public TNuToken {
  public:
-  const std::string& NormalizedSelector() const { return FNormalizedSelector; }
-  void SetSelector(std::string aSelector);
+  const std::string& NormalizedSelector() const {
+    return FSelectorIsNormal ? Name : FNormalizedSelector;
+  }
+  void SetSelector(std::string_view aSelector);
 
   // The first declaration named aAttrName (ignoring case); nullptr when absent.
   TNuCssProp* FindAttrByName(std::string_view aAttrName) const;
@@ -37,17 +52,27 @@ class TNuCssRule : public TNuToken {
 
   std::int32_t SelectorEndPos = -1;
   std::string Media;
-  std::vector<std::unique_ptr<TNuCssProp>> AttrList;
+  std::vector<TNuCssPropPtr> AttrList;
 
  private:
+  friend class TNuCssRuleList;
+  bool FInRuleStore = false;  // made by a parse: its memory belongs to the rule list
+  // Most selectors are already in normal form; only the others keep a second copy.
   std::string FNormalizedSelector;
+  bool FSelectorIsNormal = false;
 };
 
 // The rules of one style sheet in source order. Each list has its own parser, so separate lists
 // may be parsed on separate threads; one list must not be parsed from two threads at once.
+//
+// The rules and declarations a parse makes live in the list's own store, so they must not be
+// kept after the list is cleared or destroyed.
 class TNuCssRuleList : public TNuTokenList {
  public:
   explicit TNuCssRuleList(bool aOwnsObjects) : TNuTokenList(aOwnsObjects) {}
+  ~TNuCssRuleList() override;
+  TNuCssRuleList(const TNuCssRuleList&) = delete;
+  TNuCssRuleList& operator=(const TNuCssRuleList&) = delete;
 
   TNuCssRule* Rules(int aIdx) const { return static_cast<TNuCssRule*>(Items(aIdx)); }
 
@@ -59,6 +84,8 @@ class TNuCssRuleList : public TNuTokenList {
 
   // Removes every CR LF pair, then reduces each comma with the white space around it to ",".
   static std::string NormalizeSelector(std::string_view aSelector);
+  // True when NormalizeSelector would return aSelector unchanged.
+  static bool SelectorIsNormal(std::string_view aSelector);
 
   // The first rule whose Media is empty or equals aMedia, whose normalised selector equals the
   // normalised aSelector, and (when given) that has the declaration aAttrName [= aAttrValue];
@@ -76,8 +103,17 @@ class TNuCssRuleList : public TNuTokenList {
     return static_cast<TNuCssRule*>(FindTokenByPos(aPos));
   }
 
+ protected:
+  void DisposeToken(TNuToken* aToken) override;
+
  private:
+  TNuCssRule* NewRule();
+  TNuCssPropPtr NewProp();
+
   TNuCssParser FParser;
+  TCssRuleStore FStore;
+  // The declarations of the rule being parsed, handed to it in one piece when it is complete.
+  std::vector<TNuCssPropPtr> FPendingProps;
 };
 
 }  // namespace tesselo

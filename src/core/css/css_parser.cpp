@@ -1,6 +1,7 @@
 #include "core/css/css_parser.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -152,6 +153,40 @@ std::vector<TByteRange> FindAll(const TPcre2Regex& aRegex, std::string_view aTex
   return ranges;
 }
 
+// How the run loop of the scan treats each byte.
+enum class TByteKind : std::uint8_t {
+  Plain,      // printable ASCII with no role of its own: always extends the text
+  Space,      // ASCII white space of the scan
+  Separator,  // ':' and ';': separators at the top of a rule body, else plain
+  Nesting,    // '(', ')', '[', ']': counted, then plain
+  Other,      // braces, '@', control characters and non-ASCII: one character at a time
+};
+
+constexpr std::array<TByteKind, 256> MakeByteKinds() {
+  std::array<TByteKind, 256> kinds{};
+  for (int b = 0; b < 256; ++b) {
+    kinds[b] = b > 32 && b < 128 ? TByteKind::Plain : TByteKind::Other;
+  }
+  for (const int b : {9, 10, 11, 12, 13, 32}) {
+    kinds[b] = TByteKind::Space;
+  }
+  for (const char c : {':', ';'}) {
+    kinds[static_cast<unsigned char>(c)] = TByteKind::Separator;
+  }
+  for (const char c : {'(', ')', '[', ']'}) {
+    kinds[static_cast<unsigned char>(c)] = TByteKind::Nesting;
+  }
+  for (const char c : {'{', '}', '@'}) {
+    kinds[static_cast<unsigned char>(c)] = TByteKind::Other;
+  }
+  return kinds;
+}
+
+constexpr std::array<TByteKind, 256> kByteKind = MakeByteKinds();
+
+// A long run is cut so that cancellation is still polled often on a huge single line.
+constexpr std::size_t kMaxRunBytes = 64 * 1024;
+
 bool StartsWithMediaKeyword(std::string_view aRest) {
   // aRest starts at the '@'; "@media" in any case, then a white-space character.
   static constexpr std::string_view kMedia = "@media";
@@ -257,6 +292,12 @@ bool TNuCssParser::ParseNextPiece() {
     if (Cancelled()) {
       return false;
     }
+    // Most characters of a sheet only extend the text being collected; they are taken as one
+    // run. A run never reports an event, so polling once per run notices a cancellation with
+    // exactly the rules the per-character poll would have left.
+    if (TakeRun()) {
+      continue;
+    }
     const char* bytes = nullptr;
     std::size_t len = 0;
     const std::uint32_t cp = ReadChar(bytes, len);
@@ -269,11 +310,79 @@ bool TNuCssParser::ParseNextPiece() {
   return false;
 }
 
-bool TNuCssParser::TakeCharacter(std::uint32_t aCp, const char* aBytes, std::size_t aLen) {
-  const bool bodyLevel = FParenLevel == 0 && FBracketLevel == 0;
+std::string* TNuCssParser::CollectingTarget() {
+  if (InRuleBody()) {
+    return FAfterColon ? &CurrAttrValue : &CurrAttrName;
+  }
+  if (InSelectorContext()) {
+    return &CurrCssSelector;
+  }
+  if (InMediaNameContext()) {
+    return &CurrMedia;
+  }
+  return nullptr;
+}
+
+bool TNuCssParser::TakeRun() {
+  std::string* target = CollectingTarget();
+  if (target == nullptr) {
+    return false;
+  }
+  const char* const data = SourceCSSText.data();
+  const std::size_t start = FBytePos;
+  const std::size_t limit = std::min(SourceCSSText.size(), start + kMaxRunBytes);
+  std::size_t pos = start;
+  std::int32_t whiteSpaceRun = FWhiteSpaceRun;
+  if (target->empty()) {
+    // White space before a text starts is dropped; the character that starts the text reports
+    // an event and goes the single-character way.
+    while (pos < limit && kByteKind[static_cast<unsigned char>(data[pos])] == TByteKind::Space) {
+      ++pos;
+    }
+    whiteSpaceRun += static_cast<std::int32_t>(pos - start);
+  } else {
+    // ':' and ';' separate declarations only at the top of a rule body.
+    const bool separatorsCount = InRuleBody();
+    for (; pos < limit; ++pos) {
+      const auto byte = static_cast<unsigned char>(data[pos]);
+      switch (kByteKind[byte]) {
+        case TByteKind::Plain:
+          whiteSpaceRun = 0;
+          continue;
+        case TByteKind::Space:
+          ++whiteSpaceRun;
+          continue;
+        case TByteKind::Separator:
+          if (separatorsCount && FParenLevel == 0 && FBracketLevel == 0) {
+            break;
+          }
+          whiteSpaceRun = 0;
+          continue;
+        case TByteKind::Nesting:
+          CountNesting(byte);
+          whiteSpaceRun = 0;
+          continue;
+        case TByteKind::Other:
+          break;
+      }
+      break;
+    }
+    target->append(data + start, pos - start);
+  }
+  if (pos == start) {
+    return false;
+  }
+  FBytePos = pos;
+  FIndex += static_cast<std::int32_t>(pos - start);
+  CurrCharIdx = FIndex;
+  FWhiteSpaceRun = whiteSpaceRun;
+  return true;
+}
+
+void TNuCssParser::CountNesting(std::uint32_t aCp) {
+  // The counters never wrap: a stray ')' must not leave a huge level that would turn every
+  // later ':' and ';' of the sheet into ordinary characters.
   switch (aCp) {
-    // The counters never wrap: a stray ')' must not leave a huge level that would turn every
-    // later ':' and ';' of the sheet into ordinary characters.
     case '(':
       FParenLevel = static_cast<std::uint16_t>(std::min(FParenLevel + 1, 0xFFFF));
       break;
@@ -285,6 +394,20 @@ bool TNuCssParser::TakeCharacter(std::uint32_t aCp, const char* aBytes, std::siz
       break;
     case ']':
       FBracketLevel = static_cast<std::uint16_t>(std::max(FBracketLevel - 1, 0));
+      break;
+    default:
+      break;
+  }
+}
+
+bool TNuCssParser::TakeCharacter(std::uint32_t aCp, const char* aBytes, std::size_t aLen) {
+  const bool bodyLevel = FParenLevel == 0 && FBracketLevel == 0;
+  switch (aCp) {
+    case '(':
+    case ')':
+    case '[':
+    case ']':
+      CountNesting(aCp);
       break;
     case ':':
       if (InRuleBody() && bodyLevel) {

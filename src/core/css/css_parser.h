@@ -72,6 +72,12 @@ class TNuCssParser {
   bool TakeCharacter(std::uint32_t aCp, const char* aBytes, std::size_t aLen);
   bool TakeOrdinary(std::uint32_t aCp, const char* aBytes, std::size_t aLen);
   bool TakeAt();
+  // Takes the run of characters at the cursor that extend the text being collected without
+  // any event (or the white space before a text starts); false when there is none.
+  bool TakeRun();
+  // The text that an ordinary character extends in the current context; nullptr for none.
+  std::string* CollectingTarget();
+  void CountNesting(std::uint32_t aCp);
   bool Report(TCssPieceType aType, std::int32_t aCharIdx);
   // Reads the character at the cursor: advances the cursor and the index.
   std::uint32_t ReadChar(const char*& aBytes, std::size_t& aLen);

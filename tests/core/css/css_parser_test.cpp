@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <sstream>
 #include <stop_token>
+#include <string>
+#include <thread>
 
 #include "core/css/css_dom.h"
 #include "core/css/css_parser.h"
@@ -115,6 +118,26 @@ TEST(CssParser, NormalizeSelector) {
   EXPECT_EQ(TNuCssRuleList::NormalizeSelector("ul  li ,\r\n\r\np"), "ul  li,p");
 }
 
+TEST(CssParser, SelectorIsNormalExactlyWhenNormalizingChangesNothing) {
+  for (const char* selector : {"h1,h2", "h1 , h2", "a,\tb", "a ,b", ",", " ,", ", ", "", "a\r\nb",
+                               "a\rb", "a\nb", "a\r\r\n", "a\r,b", "ul li > a:hover"}) {
+    EXPECT_EQ(TNuCssRuleList::SelectorIsNormal(selector),
+              TNuCssRuleList::NormalizeSelector(selector) == selector)
+        << "selector: " << selector;
+  }
+}
+
+TEST(CssRule, NormalizedSelectorFollowsEachSetSelector) {
+  TNuCssRule rule;
+  rule.SetSelector("h1 ,\r\n h2");
+  EXPECT_EQ(rule.NormalizedSelector(), "h1,h2");
+  rule.SetSelector("p > a");
+  EXPECT_EQ(rule.NormalizedSelector(), "p > a");
+  rule.SetSelector("a , b");
+  EXPECT_EQ(rule.Name, "a , b");
+  EXPECT_EQ(rule.NormalizedSelector(), "a,b");
+}
+
 TEST(CssParser, PosOfFirstNoneNumber) {
   EXPECT_EQ(TNuCssParser::PosOfFirstNoneNumber("12px"), 3);
   EXPECT_EQ(TNuCssParser::PosOfFirstNoneNumber("-1.5em"), 5);
@@ -155,6 +178,89 @@ TEST(CssRuleList, FindRulesAndPositions) {
   EXPECT_EQ(list.Rules(0)->FindAttrByName("WIDTH"), list.Rules(0)->AttrList[1].get());
   EXPECT_EQ(list.Rules(0)->FindAttrByNameValue("width", "AUTO"), list.Rules(0)->AttrList[1].get());
   EXPECT_EQ(list.Rules(0)->FindAttrByNameValue("width", "none"), nullptr);
+}
+
+TEST(CssRuleList, ParsingAgainReplacesEveryRuleOfALargeSheet) {
+  // Enough rules and declarations to fill several blocks of the list's store.
+  std::string large;
+  for (int i = 0; i < 500; ++i) {
+    large += ".r" + std::to_string(i) + " , p{a:1;bb:22;ccc:333}\n";
+  }
+  TNuCssRuleList list(true);
+  ASSERT_TRUE(list.ParseCSSText(large));
+  ASSERT_EQ(list.Count(), 500);
+  EXPECT_EQ(list.Rules(499)->NormalizedSelector(), ".r499,p");
+  ASSERT_EQ(list.Rules(499)->AttrList.size(), 3u);
+  EXPECT_EQ(list.Rules(499)->AttrList[2]->AttrValue, "333");
+  ASSERT_TRUE(list.ParseCSSText("q{x:y}"));
+  EXPECT_EQ(Dump(list), "q@1-2-6 x@3-4=y@5-6");
+  ASSERT_TRUE(list.ParseCSSText(large));
+  EXPECT_EQ(list.Count(), 500);
+}
+
+TEST(CssRuleList, ListsParsedAtTheSameTimeKeepTheirOwnRules) {
+  auto sheet = [](int aTag) {
+    std::string css;
+    for (int i = 0; i < 400; ++i) {
+      css += ".t" + std::to_string(aTag) + "-" + std::to_string(i) + "{a:" + std::to_string(i) +
+             ";b:" + std::to_string(aTag) + "}\n";
+    }
+    return css;
+  };
+  auto expected = [&](int aTag) {
+    TNuCssRuleList list(true);
+    EXPECT_TRUE(list.ParseCSSText(sheet(aTag)));
+    return Dump(list);
+  };
+  const std::string expected1 = expected(1);
+  const std::string expected2 = expected(2);
+  // Lists die and are made again on both threads, so blocks pass between them.
+  auto parseRepeatedly = [&](int aTag, const std::string& aExpected, bool& aAllEqual) {
+    aAllEqual = true;
+    const std::string css = sheet(aTag);
+    std::unique_ptr<TNuCssRuleList> older;
+    for (int round = 0; round < 30; ++round) {
+      auto list = std::make_unique<TNuCssRuleList>(true);
+      list->ParseCSSText(css);
+      aAllEqual = aAllEqual && Dump(*list) == aExpected && (!older || Dump(*older) == aExpected);
+      older = std::move(list);
+    }
+  };
+  bool allEqual1 = false;
+  bool allEqual2 = false;
+  {
+    std::jthread first(parseRepeatedly, 1, std::cref(expected1), std::ref(allEqual1));
+    std::jthread second(parseRepeatedly, 2, std::cref(expected2), std::ref(allEqual2));
+  }
+  EXPECT_TRUE(allEqual1);
+  EXPECT_TRUE(allEqual2);
+}
+
+TEST(CssRuleList, RulesOfAListThatDoesNotOwnThemOutliveIt) {
+  TNuCssRule* rule = nullptr;
+  {
+    TNuCssRuleList list(false);
+    ASSERT_TRUE(list.ParseCSSText("a , b{c:d}"));
+    ASSERT_EQ(list.Count(), 1);
+    rule = list.Rules(0);
+  }
+  const std::unique_ptr<TNuCssRule> kept(rule);
+  EXPECT_EQ(kept->NormalizedSelector(), "a,b");
+  ASSERT_EQ(kept->AttrList.size(), 1u);
+  EXPECT_EQ(kept->AttrList[0]->AttrValue, "d");
+}
+
+TEST(CssRuleList, RulesAndDeclarationsMadeElsewhereAreDeletedByTheList) {
+  TNuCssRuleList list(true);
+  ASSERT_TRUE(list.ParseCSSText("a{b:c}"));
+  auto* own = new TNuCssRule;
+  own->SetSelector("p");
+  own->AttrList.push_back(TNuCssPropPtr(new TNuCssProp));
+  list.Rules(0)->AttrList.push_back(TNuCssPropPtr(new TNuCssProp));
+  list.Add(own);
+  EXPECT_EQ(list.FindCssRule("", "p", "", ""), own);
+  list.Delete(0);
+  EXPECT_EQ(list.Rules(0), own);
 }
 
 TEST(CssRuleList, CancelledParseReportsFalse) {

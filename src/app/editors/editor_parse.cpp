@@ -4,6 +4,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <algorithm>
 
 #include "core/files/url_utils.h"
 #include "core/parsers/token.h"
@@ -34,8 +35,12 @@ void TfraBaseEditor::StartParse() {
   if (FEditor->Send(TnuCodeEditor::SCI_GETLENGTH) >= kMaxParseBytes) {
     return;
   }
-  const QString text = FEditor->GetText();
-  if (text.trimmed().isEmpty()) {
+  // Blank text has nothing to parse; looking at the bytes finds out without converting them.
+  const QByteArray text = FEditor->GetTextUtf8();
+  if (std::all_of(text.begin(), text.end(), [](char aChar) {
+        return aChar == ' ' || aChar == '\t' || aChar == '\r' || aChar == '\n' || aChar == '\f' ||
+               aChar == '\v';
+      })) {
     ClearParseResults();
     return;
   }

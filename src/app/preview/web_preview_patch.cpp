@@ -19,7 +19,7 @@ const QString kPatched = QStringLiteral("patched");
 const QString kPatchedLinks = QStringLiteral("patched-links");
 
 // Above this size a whole-document update costs more than a reload.
-constexpr std::size_t kMaxWholePagePatchBytes = 48 * 1024;
+constexpr std::size_t kMaxWholePagePatchBytes = std::size_t{48} * 1024;
 
 }  // namespace
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <string>
 
 namespace tesselo {
@@ -296,13 +297,13 @@ std::optional<std::size_t> PlainContentEnd(std::string_view aText, std::size_t a
 }
 
 std::size_t CommonPrefix(std::string_view aA, std::string_view aB) {
-  const std::size_t n = std::min(aA.size(), aB.size());
+  const auto n = static_cast<std::ptrdiff_t>(std::min(aA.size(), aB.size()));
   return static_cast<std::size_t>(std::mismatch(aA.begin(), aA.begin() + n, aB.begin()).first -
                                   aA.begin());
 }
 
 std::size_t CommonSuffix(std::string_view aA, std::string_view aB) {
-  const std::size_t n = std::min(aA.size(), aB.size());
+  const auto n = static_cast<std::ptrdiff_t>(std::min(aA.size(), aB.size()));
   return static_cast<std::size_t>(std::mismatch(aA.rbegin(), aA.rbegin() + n, aB.rbegin()).first -
                                   aA.rbegin());
 }

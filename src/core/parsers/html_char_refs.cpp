@@ -35,12 +35,36 @@ static_assert(std::is_sorted(kNamedRefs.begin(), kNamedRefs.end(),
                                return a.Name < b.Name;
                              }));
 
-bool IsFoldSpace(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
-}
+// What a byte of text asks of the decoder.
+enum TTextByte : unsigned char { tbPlain, tbAmp, tbSpace };
 
-// Decodes the reference at aText[0] == '&'; returns the bytes it used, 0 when it is none.
-std::size_t DecodeReference(std::string_view aText, std::string& aOut) {
+constexpr std::array<unsigned char, 256> kTextBytes = [] {
+  std::array<unsigned char, 256> table{};
+  table['&'] = tbAmp;
+  for (const unsigned char c : {' ', '\t', '\n', '\r', '\f'}) {
+    table[c] = tbSpace;
+  }
+  return table;
+}();
+
+// Bytes that the page copy writes as character references.
+constexpr std::array<bool, 256> kEscapedBytes = [] {
+  std::array<bool, 256> table{};
+  for (const unsigned char c : {'&', '<', '>', '"'}) {
+    table[c] = true;
+  }
+  return table;
+}();
+
+// Lets the UTF-8 encoder write to a bare buffer.
+struct TCharOut {
+  char* At;
+  void push_back(char c) { *At++ = c; }
+};
+
+// Decodes the reference at aText[0] == '&' into aOut; returns the bytes it used, 0 when it is
+// none. What it writes is never longer than what it used.
+std::size_t DecodeReference(std::string_view aText, TCharOut& aOut) {
   if (aText.size() >= 3 && aText[1] == '#') {
     const bool hex = aText[2] == 'x' || aText[2] == 'X';
     std::size_t i = hex ? 3 : 2;
@@ -85,62 +109,79 @@ std::size_t DecodeReference(std::string_view aText, std::string& aOut) {
 
 }  // namespace
 
-void AppendHtmlTextData(std::string& aOut, std::string_view aText, bool aFoldWhiteSpace) {
+std::size_t DecodeHtmlTextData(std::string_view aText, bool aFoldWhiteSpace, char* aOut,
+                               bool& aChanged) {
+  // White space only needs a look when it is folded.
+  const unsigned char spaceClass = aFoldWhiteSpace ? tbSpace : tbPlain;
+  const char* s = aText.data();
+  const std::size_t size = aText.size();
+  TCharOut out{aOut};
+  bool changed = false;
   std::size_t i = 0;
-  while (i < aText.size()) {
-    // Copy the plain stretch up to the next byte that needs a look in one go.
-    std::size_t plainEnd = i;
-    while (plainEnd < aText.size() && aText[plainEnd] != '&' &&
-           !(aFoldWhiteSpace && IsFoldSpace(aText[plainEnd]) &&
-             (aText[plainEnd] != ' ' ||
-              (plainEnd + 1 < aText.size() && IsFoldSpace(aText[plainEnd + 1]))))) {
-      ++plainEnd;
+  while (i < size) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    unsigned char kind = kTextBytes[c];
+    if (kind == tbSpace) {
+      kind = spaceClass;
     }
-    aOut.append(aText.data() + i, plainEnd - i);
-    i = plainEnd;
-    if (i == aText.size()) {
-      break;
+    if (kind == tbPlain) {
+      *out.At++ = static_cast<char>(c);
+      ++i;
+      continue;
     }
-    if (aText[i] == '&') {
-      const std::size_t used = DecodeReference(aText.substr(i), aOut);
+    if (kind == tbAmp) {
+      const std::size_t used = DecodeReference(aText.substr(i), out);
       if (used == 0) {
-        aOut += '&';
+        *out.At++ = '&';
         ++i;
       } else {
         i += used;
+        changed = true;
       }
       continue;
     }
-    aOut += ' ';
-    while (i < aText.size() && IsFoldSpace(aText[i])) {
-      ++i;
+    // A run of white space becomes one space; a lone space stays as it is.
+    std::size_t runEnd = i + 1;
+    while (runEnd < size && kTextBytes[static_cast<unsigned char>(s[runEnd])] == tbSpace) {
+      ++runEnd;
     }
+    changed = changed || c != ' ' || runEnd != i + 1;
+    *out.At++ = ' ';
+    i = runEnd;
   }
+  aChanged = changed;
+  return static_cast<std::size_t>(out.At - aOut);
 }
 
-void AppendHtmlEscaped(std::string& aOut, std::string_view aText) {
+void WriteHtmlEscaped(THtmlCopyWriter& aOut, std::string_view aText) {
+  const char* s = aText.data();
+  const std::size_t size = aText.size();
   std::size_t i = 0;
-  while (i < aText.size()) {
-    const std::size_t next = aText.find_first_of("&<>\"", i);
-    const std::size_t plainEnd = next == std::string_view::npos ? aText.size() : next;
-    aOut.append(aText.data() + i, plainEnd - i);
-    if (plainEnd == aText.size()) {
-      break;
+  while (i < size) {
+    // Copy the stretch up to the next byte to escape whole.
+    std::size_t plainEnd = i;
+    while (plainEnd < size && !kEscapedBytes[static_cast<unsigned char>(s[plainEnd])]) {
+      ++plainEnd;
     }
-    switch (aText[plainEnd]) {
-      case '&':
-        aOut += "&amp;";
-        break;
-      case '<':
-        aOut += "&lt;";
-        break;
-      case '>':
-        aOut += "&gt;";
-        break;
-      default:
-        aOut += "&quot;";
-        break;
+    char* at = aOut.Room(plainEnd - i + 6);
+    at = PutText(at, aText.substr(i, plainEnd - i));
+    if (plainEnd < size) {
+      switch (s[plainEnd]) {
+        case '&':
+          at = PutText(at, "&amp;");
+          break;
+        case '<':
+          at = PutText(at, "&lt;");
+          break;
+        case '>':
+          at = PutText(at, "&gt;");
+          break;
+        default:
+          at = PutText(at, "&quot;");
+          break;
+      }
     }
+    aOut.Advance(at);
     i = plainEnd + 1;
   }
 }

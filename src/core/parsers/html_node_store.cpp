@@ -104,6 +104,15 @@ void* THtmlNodeStore::Allocate(std::size_t aSize) {
   return result;
 }
 
+void* THtmlNodeStore::do_allocate(std::size_t aBytes, std::size_t aAlignment) {
+  if (aAlignment <= kAlign) {
+    return Allocate(aBytes);
+  }
+  // Stricter alignment than any object needs: leave room to move up to it.
+  const auto raw = reinterpret_cast<std::uintptr_t>(Allocate(aBytes + aAlignment));
+  return reinterpret_cast<void*>((raw + aAlignment - 1) / aAlignment * aAlignment);
+}
+
 char* THtmlNodeStore::BeginText(std::size_t aMaxSize) {
   if (static_cast<std::size_t>(FLimit - FCursor) >= aMaxSize) {
     return FCursor;

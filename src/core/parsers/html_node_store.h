@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory_resource>
 #include <string_view>
 #include <vector>
 
@@ -11,10 +12,13 @@ namespace tesselo {
 // dies. The HTML editor parses its document again on every edit, each time into a new list, so
 // the blocks of a list that died are kept (up to a bound) for the next one: a parse then writes
 // into memory that is already mapped instead of faulting in fresh pages for every node.
-class THtmlNodeStore {
+//
+// As a memory resource it serves the small arrays of the lists its nodes hold (an element's text
+// children); what they give back is only reclaimed with the store.
+class THtmlNodeStore : public std::pmr::memory_resource {
  public:
   THtmlNodeStore() = default;
-  ~THtmlNodeStore();
+  ~THtmlNodeStore() override;
   THtmlNodeStore(const THtmlNodeStore&) = delete;
   THtmlNodeStore& operator=(const THtmlNodeStore&) = delete;
 
@@ -31,6 +35,12 @@ class THtmlNodeStore {
   static constexpr std::size_t kMaxKeptBytes = std::size_t{192} << 20;
 
  private:
+  void* do_allocate(std::size_t aBytes, std::size_t aAlignment) override;
+  void do_deallocate(void*, std::size_t, std::size_t) override {}
+  bool do_is_equal(const std::pmr::memory_resource& aOther) const noexcept override {
+    return this == &aOther;
+  }
+
   struct TBlock {
     char* Data;
     std::size_t Size;

@@ -1,5 +1,6 @@
 #include "core/parsers/html_piece_scanner.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "core/common/string_utils.h"
@@ -59,16 +60,51 @@ void THtmlPieceScanner::Finish(std::size_t aByteEnd) {
   FPiece.ByteStart = FPos;
   FPiece.ByteEnd = aByteEnd;
   FPiece.PosStart = FCharIdx + 1;
-  FCharIdx +=
-      static_cast<std::int32_t>(Utf8CountChars(FSource.data() + FPos, FSource.data() + aByteEnd));
+  if (aByteEnd <= FAsciiEnd) {
+    FCharIdx += static_cast<std::int32_t>(aByteEnd - FPos);
+  } else {
+    // The piece reaches past the known ASCII run: count the rest character by character, then
+    // look ahead for the next byte that is not ASCII. Each byte is looked at about once, and
+    // pieces are never cut inside a character, so the counts are those of the piece alone.
+    const std::size_t asciiPart = FAsciiEnd > FPos ? FAsciiEnd - FPos : 0;
+    FCharIdx += static_cast<std::int32_t>(
+        asciiPart + static_cast<std::size_t>(Utf8CountChars(FSource.data() + FPos + asciiPart,
+                                                            FSource.data() + aByteEnd)));
+    // A bounded look ahead keeps the bytes it reads in the cache for the scan that follows.
+    constexpr std::size_t kLookAhead = 16 * 1024;
+    const std::size_t limit = std::min(FSource.size() - aByteEnd, kLookAhead);
+    FAsciiEnd = aByteEnd + Utf8AsciiPrefix(FSource.data() + aByteEnd, limit);
+  }
   FPiece.PosEnd = FCharIdx + 1;
   FPos = aByteEnd;
 }
 
+void THtmlPieceScanner::DecodeData(std::string_view aText, bool aFoldWhiteSpace) {
+  char* out = nullptr;
+  if (FTextStore != nullptr) {
+    out = FTextStore->BeginText(aText.size());
+  } else {
+    if (FDecoded.size() < aText.size()) {
+      FDecoded.resize(std::max(aText.size(), FDecoded.size() * 2));
+    }
+    out = FDecoded.data();
+  }
+  bool changed = false;
+  const std::size_t size = DecodeHtmlTextData(aText, aFoldWhiteSpace, out, changed);
+  if (!changed) {
+    // Most texts are plain: the data views the source and the store keeps nothing.
+    FPiece.DataView = aText;
+    if (FTextStore != nullptr) {
+      FTextStore->EndText(out, 0);
+    }
+    return;
+  }
+  FPiece.DataView =
+      FTextStore != nullptr ? FTextStore->EndText(out, size) : std::string_view(out, size);
+}
+
 bool THtmlPieceScanner::Next() {
-  FPiece.Data.clear();
   FPiece.DataView = {};
-  FPiece.DataIsSource = true;
   FPiece.OpenDelimiter = {};
   FPiece.Terminated = true;
   if (FPos >= FSource.size()) {
@@ -113,9 +149,7 @@ bool THtmlPieceScanner::ScanRawContent() {
   FPiece.PieceType = type;
   const std::string_view content = FSource.substr(FPos, end - FPos);
   if (type == TDIHtmlPieceType::ptTitle) {
-    AppendHtmlTextData(FPiece.Data, content, false);
-    FPiece.DataView = FPiece.Data;
-    FPiece.DataIsSource = false;
+    DecodeData(content, false);
   } else {
     FPiece.DataView = content;
   }
@@ -139,9 +173,7 @@ void THtmlPieceScanner::ScanText() {
     ++end;
   }
   FPiece.PieceType = TDIHtmlPieceType::ptText;
-  AppendHtmlTextData(FPiece.Data, FSource.substr(FPos, end - FPos), FPreDepth == 0);
-  FPiece.DataView = FPiece.Data;
-  FPiece.DataIsSource = false;
+  DecodeData(FSource.substr(FPos, end - FPos), FPreDepth == 0);
   Finish(end);
 }
 
@@ -233,18 +265,18 @@ void THtmlPieceScanner::ScanTag() {
   }
 }
 
-void THtmlPieceScanner::WritePiece(std::string& aOut) const {
+void THtmlPieceScanner::WritePiece(THtmlCopyWriter& aOut) const {
   switch (FPiece.PieceType) {
     case TDIHtmlPieceType::ptHtmlTag:
       FPiece.Tag.WriteSource(aOut);
       return;
     case TDIHtmlPieceType::ptText:
     case TDIHtmlPieceType::ptTitle:
-      AppendHtmlEscaped(aOut, FPiece.DataView);
+      WriteHtmlEscaped(aOut, FPiece.DataView);
       return;
     case TDIHtmlPieceType::ptScript:
     case TDIHtmlPieceType::ptStyle:
-      aOut += FPiece.DataView;
+      aOut.Append(FPiece.DataView);
       return;
     default:
       break;
@@ -266,9 +298,10 @@ void THtmlPieceScanner::WritePiece(std::string& aOut) const {
     default:
       break;
   }
-  aOut += FPiece.OpenDelimiter;
-  aOut += FPiece.DataView;
-  aOut += close;
+  char* at = aOut.Room(FPiece.OpenDelimiter.size() + FPiece.DataView.size() + close.size());
+  at = PutText(at, FPiece.OpenDelimiter);
+  at = PutText(at, FPiece.DataView);
+  aOut.Advance(PutText(at, close));
 }
 
 }  // namespace tesselo

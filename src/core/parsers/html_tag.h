@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/parsers/html_copy_writer.h"
+
 namespace tesselo {
 
 enum class TDITagType : std::uint8_t { ttStartTag, ttEndTag, ttEmptyElementTag };
@@ -90,6 +92,7 @@ class TNuHtmlTag {
   void SetAttrValue(std::string_view aName, std::string_view aValue);
   // Writes the tag back as source: every value is double-quoted (a double quote inside a value
   // becomes &quot;), an attribute with an empty value is written by name alone.
+  void WriteSource(THtmlCopyWriter& aOut) const;
   void WriteSource(std::string& aOut) const;
 
   TDITagType TagType = TDITagType::ttStartTag;

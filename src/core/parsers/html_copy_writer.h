@@ -1,0 +1,77 @@
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+namespace tesselo {
+
+// Writes the page copy straight into a string's buffer through a cursor. The copy is written
+// piece by piece on every edit; checking the room once per piece instead of once per appended
+// fragment keeps the writing a plain stream of stores.
+class THtmlCopyWriter {
+ public:
+  // Writes into aOut from its start (its old text is dropped; its memory is reused); room for
+  // about aExpectedSize bytes is made up front.
+  THtmlCopyWriter(std::string& aOut, std::size_t aExpectedSize) : FOut(aOut) {
+    FOut.resize(std::max(aExpectedSize, FOut.capacity()));
+    FBegin = FOut.data();
+    FCursor = FBegin;
+    FEnd = FBegin + FOut.size();
+  }
+  THtmlCopyWriter(const THtmlCopyWriter&) = delete;
+  THtmlCopyWriter& operator=(const THtmlCopyWriter&) = delete;
+  // The string holds exactly what was written.
+  ~THtmlCopyWriter() { FOut.resize(Size()); }
+
+  std::size_t Size() const { return static_cast<std::size_t>(FCursor - FBegin); }
+  // Forgets everything written.
+  void Discard() { FCursor = FBegin; }
+
+  // The cursor, with room for at least aSize bytes after it; move on with Advance.
+  char* Room(std::size_t aSize) {
+    if (static_cast<std::size_t>(FEnd - FCursor) < aSize) {
+      Grow(aSize);
+    }
+    return FCursor;
+  }
+  void Advance(char* aNewCursor) { FCursor = aNewCursor; }
+
+  void Append(std::string_view aText) {
+    char* at = Room(aText.size());
+    if (!aText.empty()) {
+      std::memcpy(at, aText.data(), aText.size());
+    }
+    FCursor = at + aText.size();
+  }
+  void Append(char c) {
+    *Room(1) = c;
+    ++FCursor;
+  }
+
+ private:
+  void Grow(std::size_t aSize) {
+    const std::size_t used = Size();
+    FOut.resize(std::max(used + aSize, FOut.size() * 2));
+    FBegin = FOut.data();
+    FCursor = FBegin + used;
+    FEnd = FBegin + FOut.size();
+  }
+
+  std::string& FOut;
+  char* FBegin;
+  char* FCursor;
+  char* FEnd;
+};
+
+// Copies aText to aAt and returns the position after it.
+inline char* PutText(char* aAt, std::string_view aText) {
+  if (!aText.empty()) {
+    std::memcpy(aAt, aText.data(), aText.size());
+  }
+  return aAt + aText.size();
+}
+
+}  // namespace tesselo

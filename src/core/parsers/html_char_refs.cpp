@@ -2,10 +2,15 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
 #include "core/parsers/utf8_chars.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace tesselo {
 
@@ -119,6 +124,41 @@ std::size_t DecodeHtmlTextData(std::string_view aText, bool aFoldWhiteSpace, cha
   bool changed = false;
   std::size_t i = 0;
   while (i < size) {
+#if defined(__SSE2__)
+    // Sixteen bytes at a time up to the next byte that needs a look: an ampersand, or white
+    // space that folding changes (a lone space before a byte that is not white space stays).
+    // The output never runs ahead of the input, so a whole block always fits.
+    while (i + 16 <= size) {
+      const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out.At), block);
+      auto mask =
+          static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_set1_epi8('&'))));
+      if (aFoldWhiteSpace) {
+        const __m128i spaces = _mm_cmpeq_epi8(block, _mm_set1_epi8(' '));
+        __m128i white = _mm_or_si128(spaces, _mm_cmpeq_epi8(block, _mm_set1_epi8('\t')));
+        white = _mm_or_si128(white, _mm_cmpeq_epi8(block, _mm_set1_epi8('\n')));
+        white = _mm_or_si128(white, _mm_cmpeq_epi8(block, _mm_set1_epi8('\r')));
+        white = _mm_or_si128(white, _mm_cmpeq_epi8(block, _mm_set1_epi8('\f')));
+        const auto whiteBits = static_cast<unsigned>(_mm_movemask_epi8(white));
+        // The byte after the block is not known here: its last space gets a look of its own.
+        const unsigned nextIsWhite = (whiteBits >> 1) | 0x8000u;
+        const unsigned loneSpaces = static_cast<unsigned>(_mm_movemask_epi8(spaces)) & ~nextIsWhite;
+        mask |= whiteBits & ~loneSpaces;
+      }
+      if (mask == 0) {
+        i += 16;
+        out.At += 16;
+        continue;
+      }
+      const auto plain = static_cast<std::size_t>(std::countr_zero(mask));
+      i += plain;
+      out.At += plain;
+      break;
+    }
+    if (i >= size) {
+      break;
+    }
+#endif
     const auto c = static_cast<unsigned char>(s[i]);
     unsigned char kind = kTextBytes[c];
     if (kind == tbSpace) {

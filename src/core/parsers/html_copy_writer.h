@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -66,11 +67,35 @@ class THtmlCopyWriter {
   char* FEnd;
 };
 
+// Copies aSize bytes; the pieces of a tag (names, values, delimiters) are mostly a few bytes
+// long, which two overlapping moves copy without the cost of a call.
+inline void CopySmallOrLarge(char* aTo, const char* aFrom, std::size_t aSize) {
+  if (aSize >= 8 && aSize <= 16) {
+    std::uint64_t head;
+    std::uint64_t tail;
+    std::memcpy(&head, aFrom, 8);
+    std::memcpy(&tail, aFrom + aSize - 8, 8);
+    std::memcpy(aTo, &head, 8);
+    std::memcpy(aTo + aSize - 8, &tail, 8);
+  } else if (aSize >= 4 && aSize < 8) {
+    std::uint32_t head;
+    std::uint32_t tail;
+    std::memcpy(&head, aFrom, 4);
+    std::memcpy(&tail, aFrom + aSize - 4, 4);
+    std::memcpy(aTo, &head, 4);
+    std::memcpy(aTo + aSize - 4, &tail, 4);
+  } else if (aSize < 4) {
+    for (std::size_t i = 0; i < aSize; ++i) {
+      aTo[i] = aFrom[i];
+    }
+  } else {
+    std::memcpy(aTo, aFrom, aSize);
+  }
+}
+
 // Copies aText to aAt and returns the position after it.
 inline char* PutText(char* aAt, std::string_view aText) {
-  if (!aText.empty()) {
-    std::memcpy(aAt, aText.data(), aText.size());
-  }
+  CopySmallOrLarge(aAt, aText.data(), aText.size());
   return aAt + aText.size();
 }
 

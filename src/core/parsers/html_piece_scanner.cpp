@@ -224,7 +224,7 @@ void THtmlPieceScanner::ScanTag() {
   }
   const std::size_t size = FSource.size();
   const std::size_t nameStart = i;
-  while (i < size && !IsTagSpace(FSource[i]) && FSource[i] != '/' && FSource[i] != '>') {
+  while (i < size && !HtmlTagByteIs(FSource[i], kTagSpace | kTagSlash | kTagClose)) {
     ++i;
   }
   tag.Name = FSource.substr(nameStart, i - nameStart);

@@ -14,10 +14,14 @@ namespace tesselo {
 // fragment keeps the writing a plain stream of stores.
 class THtmlCopyWriter {
  public:
-  // Writes into aOut from its start (its old text is dropped; its memory is reused); room for
-  // about aExpectedSize bytes is made up front.
+  // Writes into aOut from its start (its old text is dropped; its memory is reused). Memory for
+  // about aExpectedSize bytes is reserved up front but only made writable (and so touched) a
+  // stretch at a time, just before it is written: a fresh string for a large page then costs
+  // no more page faults than the copy needs.
   THtmlCopyWriter(std::string& aOut, std::size_t aExpectedSize) : FOut(aOut) {
-    FOut.resize(std::max(aExpectedSize, FOut.capacity()));
+    FOut.clear();
+    FOut.reserve(aExpectedSize);
+    FOut.resize(std::min(FOut.capacity(), kStretch));
     FBegin = FOut.data();
     FCursor = FBegin;
     FEnd = FBegin + FOut.size();
@@ -55,11 +59,14 @@ class THtmlCopyWriter {
  private:
   void Grow(std::size_t aSize) {
     const std::size_t used = Size();
-    FOut.resize(std::max(used + aSize, FOut.size() * 2));
+    // Within the reserved memory one stretch more; past it the string doubles its capacity.
+    FOut.resize(std::max(used + aSize, std::min(FOut.size() + kStretch, FOut.capacity())));
     FBegin = FOut.data();
     FCursor = FBegin + used;
     FEnd = FBegin + FOut.size();
   }
+
+  static constexpr std::size_t kStretch = 256 * 1024;
 
   std::string& FOut;
   char* FBegin;

@@ -115,8 +115,9 @@ bool ParseHtmlInChain(const std::string& aFileName, std::string_view aSrcCode,
                                                    : THtmlPieceScanner(aSrcCode);
   // The page copy is written straight into aParsedHtml (a caller that parses again into the
   // same string reuses its memory) and emptied again when the parse is cancelled. Every start
-  // tag gains a lumeid of about 16 bytes; dense markup adds up to a third.
-  THtmlCopyWriter copy(aParsedHtml, aSrcCode.size() + aSrcCode.size() / 3);
+  // tag gains a lumeid of about 16 bytes while folded white space shrinks the text: real pages
+  // come out a few percent longer, dense markup up to a third.
+  THtmlCopyWriter copy(aParsedHtml, aSrcCode.size() + aSrcCode.size() / 8 + 64);
   std::vector<TNuHtmlNode*> stack;
   // Without a node list only the page copy is made; one scratch node serves every piece.
   TNuHtmlNode scratch;

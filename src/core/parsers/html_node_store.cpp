@@ -15,7 +15,7 @@ namespace tesselo {
 
 namespace {
 
-constexpr std::size_t kAlign = alignof(std::max_align_t);
+constexpr std::size_t kAlign = THtmlNodeStore::kAlign;
 
 // Free blocks of lists that died, shared by the parses of all threads. Blocks come in whole
 // multiples of the block size; one larger than that holds a whole source text, and is kept too
@@ -87,20 +87,11 @@ char* THtmlNodeStore::NewBlock(std::size_t aMinSize) {
   return FBlocks.back().Data;
 }
 
-void* THtmlNodeStore::Allocate(std::size_t aSize) {
-  const std::size_t size = (aSize + kAlign - 1) / kAlign * kAlign;
-  // Texts leave the cursor anywhere: objects start at the next aligned address. Blocks are
-  // aligned, so the padding never runs past a block's end.
-  const std::size_t misalignment = reinterpret_cast<std::uintptr_t>(FCursor) % kAlign;
-  if (misalignment != 0) {
-    FCursor += std::min<std::size_t>(kAlign - misalignment, FLimit - FCursor);
-  }
-  if (static_cast<std::size_t>(FLimit - FCursor) < size) {
-    FCursor = NewBlock(size);
-    FLimit = FCursor + FBlocks.back().Size;
-  }
+void* THtmlNodeStore::AllocateInNewBlock(std::size_t aSize) {
+  FCursor = NewBlock(aSize);
+  FLimit = FCursor + FBlocks.back().Size;
   char* result = FCursor;
-  FCursor += size;
+  FCursor += aSize;
   return result;
 }
 

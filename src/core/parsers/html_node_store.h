@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory_resource>
 #include <string_view>
 #include <vector>
@@ -22,8 +23,19 @@ class THtmlNodeStore : public std::pmr::memory_resource {
   THtmlNodeStore(const THtmlNodeStore&) = delete;
   THtmlNodeStore& operator=(const THtmlNodeStore&) = delete;
 
-  // aSize bytes aligned for any object; valid until the store dies.
-  void* Allocate(std::size_t aSize);
+  // aSize bytes aligned for any object; valid until the store dies. Asked for every node of
+  // every parse, so the common case is written out here.
+  void* Allocate(std::size_t aSize) {
+    const std::size_t size = (aSize + kAlign - 1) / kAlign * kAlign;
+    // Texts leave the cursor anywhere: objects start at the next aligned address. Blocks are
+    // aligned and whole multiples of the alignment, so the padding never runs past a block.
+    char* at = FCursor + (kAlign - reinterpret_cast<std::uintptr_t>(FCursor) % kAlign) % kAlign;
+    if (FCursor == nullptr || static_cast<std::size_t>(FLimit - at) < size) {
+      return AllocateInNewBlock(size);
+    }
+    FCursor = at + size;
+    return at;
+  }
   // A lasting copy of aText.
   std::string_view CopyText(std::string_view aText);
   // Room for up to aMaxSize bytes of text; give back what was not used with EndText.
@@ -31,6 +43,7 @@ class THtmlNodeStore : public std::pmr::memory_resource {
   std::string_view EndText(char* aBegin, std::size_t aUsedSize);
 
   // The block size, and how many bytes of free blocks the process keeps for later lists.
+  static constexpr std::size_t kAlign = alignof(std::max_align_t);
   static constexpr std::size_t kBlockSize = std::size_t{2} << 20;
   static constexpr std::size_t kMaxKeptBytes = std::size_t{192} << 20;
 
@@ -45,6 +58,7 @@ class THtmlNodeStore : public std::pmr::memory_resource {
     char* Data;
     std::size_t Size;
   };
+  void* AllocateInNewBlock(std::size_t aSize);
   // Adds a block of at least aMinSize bytes and returns it.
   char* NewBlock(std::size_t aMinSize);
 

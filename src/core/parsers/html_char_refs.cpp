@@ -112,6 +112,58 @@ std::size_t DecodeReference(std::string_view aText, TCharOut& aOut) {
   return semi + 1;
 }
 
+#if defined(__SSE2__)
+// Bits of the bytes of a block that are white space as text folds it.
+inline unsigned WhiteSpaceBits(__m128i aBlock) {
+  __m128i white = _mm_cmpeq_epi8(aBlock, _mm_set1_epi8(' '));
+  white = _mm_or_si128(white, _mm_cmpeq_epi8(aBlock, _mm_set1_epi8('\t')));
+  white = _mm_or_si128(white, _mm_cmpeq_epi8(aBlock, _mm_set1_epi8('\n')));
+  white = _mm_or_si128(white, _mm_cmpeq_epi8(aBlock, _mm_set1_epi8('\r')));
+  white = _mm_or_si128(white, _mm_cmpeq_epi8(aBlock, _mm_set1_epi8('\f')));
+  return static_cast<unsigned>(_mm_movemask_epi8(white));
+}
+#endif
+
+// The end of the run of white space at s[aFrom] (indentation runs long in real pages).
+std::size_t SkipWhiteSpace(const char* s, std::size_t aFrom, std::size_t aSize) {
+  std::size_t i = aFrom;
+#if defined(__SSE2__)
+  for (; i + 16 <= aSize; i += 16) {
+    const unsigned other =
+        ~WhiteSpaceBits(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i))) & 0xFFFFu;
+    if (other != 0) {
+      return i + static_cast<std::size_t>(std::countr_zero(other));
+    }
+  }
+#endif
+  while (i < aSize && kTextBytes[static_cast<unsigned char>(s[i])] == tbSpace) {
+    ++i;
+  }
+  return i;
+}
+
+// The first byte at or after aFrom that the page copy writes as a character reference.
+std::size_t SkipUnescaped(const char* s, std::size_t aFrom, std::size_t aSize) {
+  std::size_t i = aFrom;
+#if defined(__SSE2__)
+  for (; i + 16 <= aSize; i += 16) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+    __m128i hit = _mm_cmpeq_epi8(block, _mm_set1_epi8('&'));
+    hit = _mm_or_si128(hit, _mm_cmpeq_epi8(block, _mm_set1_epi8('<')));
+    hit = _mm_or_si128(hit, _mm_cmpeq_epi8(block, _mm_set1_epi8('>')));
+    hit = _mm_or_si128(hit, _mm_cmpeq_epi8(block, _mm_set1_epi8('"')));
+    const auto bits = static_cast<unsigned>(_mm_movemask_epi8(hit));
+    if (bits != 0) {
+      return i + static_cast<std::size_t>(std::countr_zero(bits));
+    }
+  }
+#endif
+  while (i < aSize && !kEscapedBytes[static_cast<unsigned char>(s[i])]) {
+    ++i;
+  }
+  return i;
+}
+
 }  // namespace
 
 std::size_t DecodeHtmlTextData(std::string_view aText, bool aFoldWhiteSpace, char* aOut,
@@ -135,11 +187,7 @@ std::size_t DecodeHtmlTextData(std::string_view aText, bool aFoldWhiteSpace, cha
           static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_set1_epi8('&'))));
       if (aFoldWhiteSpace) {
         const __m128i spaces = _mm_cmpeq_epi8(block, _mm_set1_epi8(' '));
-        __m128i white = _mm_or_si128(spaces, _mm_cmpeq_epi8(block, _mm_set1_epi8('\t')));
-        white = _mm_or_si128(white, _mm_cmpeq_epi8(block, _mm_set1_epi8('\n')));
-        white = _mm_or_si128(white, _mm_cmpeq_epi8(block, _mm_set1_epi8('\r')));
-        white = _mm_or_si128(white, _mm_cmpeq_epi8(block, _mm_set1_epi8('\f')));
-        const auto whiteBits = static_cast<unsigned>(_mm_movemask_epi8(white));
+        const unsigned whiteBits = WhiteSpaceBits(block);
         // The byte after the block is not known here: its last space gets a look of its own.
         const unsigned nextIsWhite = (whiteBits >> 1) | 0x8000u;
         const unsigned loneSpaces = static_cast<unsigned>(_mm_movemask_epi8(spaces)) & ~nextIsWhite;
@@ -181,10 +229,7 @@ std::size_t DecodeHtmlTextData(std::string_view aText, bool aFoldWhiteSpace, cha
       continue;
     }
     // A run of white space becomes one space; a lone space stays as it is.
-    std::size_t runEnd = i + 1;
-    while (runEnd < size && kTextBytes[static_cast<unsigned char>(s[runEnd])] == tbSpace) {
-      ++runEnd;
-    }
+    const std::size_t runEnd = SkipWhiteSpace(s, i + 1, size);
     changed = changed || c != ' ' || runEnd != i + 1;
     *out.At++ = ' ';
     i = runEnd;
@@ -199,10 +244,7 @@ void WriteHtmlEscaped(THtmlCopyWriter& aOut, std::string_view aText) {
   std::size_t i = 0;
   while (i < size) {
     // Copy the stretch up to the next byte to escape whole.
-    std::size_t plainEnd = i;
-    while (plainEnd < size && !kEscapedBytes[static_cast<unsigned char>(s[plainEnd])]) {
-      ++plainEnd;
-    }
+    const std::size_t plainEnd = SkipUnescaped(s, i, size);
     char* at = aOut.Room(plainEnd - i + 6);
     at = PutText(at, aText.substr(i, plainEnd - i));
     if (plainEnd < size) {

@@ -91,6 +91,8 @@ TNuHtmlNode::~TNuHtmlNode() {
 void TNuHtmlNode::AddChildInStore(TNuHtmlNode* aChild, THtmlNodeStore& aStore) {
   if (Children == nullptr) {
     FChildrenInStore = new (aStore.Allocate(sizeof(TNuTokenList))) TNuTokenList(false, &aStore);
+    // Room for the few text pieces most elements have, so that the list seldom grows.
+    FChildrenInStore->Reserve(4);
     Children.reset(FChildrenInStore);
   }
   Children->Add(aChild);

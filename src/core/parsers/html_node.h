@@ -129,8 +129,6 @@ class TNuHtmlNodeList : public TNuTokenList {
   THtmlNodeStore& Store() { return FStore; }
   // A copy of aFileName that lives as long as the list, one per file however many nodes use it.
   std::string_view KeepFileName(std::string_view aFileName);
-  // Makes room for about aCount more nodes.
-  void Reserve(std::size_t aCount) { FItems.reserve(FItems.size() + aCount); }
 
   TNuHtmlNode* Nodes(int aIdx) const { return static_cast<TNuHtmlNode*>(Items(aIdx)); }
 

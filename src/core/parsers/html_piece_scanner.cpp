@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/common/string_utils.h"
+#include "core/parsers/byte_find.h"
 #include "core/parsers/html_char_refs.h"
 #include "core/parsers/utf8_chars.h"
 
@@ -56,27 +57,19 @@ bool THtmlPieceScanner::StartsMarkup(std::size_t aPos) const {
   return next == '/' && aPos + 2 < FSource.size() && IsAsciiLetter(FSource[aPos + 2]);
 }
 
-void THtmlPieceScanner::Finish(std::size_t aByteEnd) {
-  FPiece.ByteStart = FPos;
-  FPiece.ByteEnd = aByteEnd;
-  FPiece.PosStart = FCharIdx + 1;
-  if (aByteEnd <= FAsciiEnd) {
-    FCharIdx += static_cast<std::int32_t>(aByteEnd - FPos);
-  } else {
-    // The piece reaches past the known ASCII run: count the rest character by character, then
-    // look ahead for the next byte that is not ASCII. Each byte is looked at about once, and
-    // pieces are never cut inside a character, so the counts are those of the piece alone.
-    const std::size_t asciiPart = FAsciiEnd > FPos ? FAsciiEnd - FPos : 0;
-    FCharIdx += static_cast<std::int32_t>(
-        asciiPart + static_cast<std::size_t>(Utf8CountChars(FSource.data() + FPos + asciiPart,
-                                                            FSource.data() + aByteEnd)));
-    // A bounded look ahead keeps the bytes it reads in the cache for the scan that follows.
-    constexpr std::size_t kLookAhead = 16 * 1024;
-    const std::size_t limit = std::min(FSource.size() - aByteEnd, kLookAhead);
-    FAsciiEnd = aByteEnd + Utf8AsciiPrefix(FSource.data() + aByteEnd, limit);
-  }
-  FPiece.PosEnd = FCharIdx + 1;
-  FPos = aByteEnd;
+std::int32_t THtmlPieceScanner::CountCharsPastAsciiRun(std::size_t aByteEnd) {
+  // The piece reaches past the known ASCII run: count the rest character by character, then
+  // look ahead for the next byte that is not ASCII. Each byte is looked at about once, and
+  // pieces are never cut inside a character, so the counts are those of the piece alone.
+  const std::size_t asciiPart = FAsciiEnd > FPos ? FAsciiEnd - FPos : 0;
+  const auto count = static_cast<std::int32_t>(
+      asciiPart + static_cast<std::size_t>(Utf8CountChars(FSource.data() + FPos + asciiPart,
+                                                          FSource.data() + aByteEnd)));
+  // A bounded look ahead keeps the bytes it reads in the cache for the scan that follows.
+  constexpr std::size_t kLookAhead = 16 * 1024;
+  const std::size_t limit = std::min(FSource.size() - aByteEnd, kLookAhead);
+  FAsciiEnd = aByteEnd + Utf8AsciiPrefix(FSource.data() + aByteEnd, limit);
+  return count;
 }
 
 void THtmlPieceScanner::DecodeData(std::string_view aText, bool aFoldWhiteSpace) {
@@ -128,12 +121,10 @@ bool THtmlPieceScanner::ScanRawContent() {
   // an end tag inside a script string ends it too, as it does in a browser.
   std::size_t end = FPos;
   while (true) {
-    const void* hit = std::memchr(FSource.data() + end, '<', FSource.size() - end);
-    if (hit == nullptr) {
-      end = FSource.size();
+    end = FindByte(FSource.data(), end, FSource.size(), '<');
+    if (end == FSource.size()) {
       break;
     }
-    end = static_cast<std::size_t>(static_cast<const char*>(hit) - FSource.data());
     const std::size_t after = end + 2 + FRawEndName.size();
     if (end + 1 < FSource.size() && FSource[end + 1] == '/' &&
         StartsWithNoCase(FSource, end + 2, FRawEndName) &&
@@ -161,12 +152,10 @@ void THtmlPieceScanner::ScanText() {
   // A text piece ends before markup and before "<%" (which then starts a new text piece).
   std::size_t end = FPos + 1;
   while (end < FSource.size()) {
-    const void* hit = std::memchr(FSource.data() + end, '<', FSource.size() - end);
-    if (hit == nullptr) {
-      end = FSource.size();
+    end = FindByte(FSource.data(), end, FSource.size(), '<');
+    if (end == FSource.size()) {
       break;
     }
-    end = static_cast<std::size_t>(static_cast<const char*>(hit) - FSource.data());
     if (StartsMarkup(end) || (end + 1 < FSource.size() && FSource[end + 1] == '%')) {
       break;
     }

@@ -90,7 +90,18 @@ class THtmlPieceScanner {
   bool ScanRawContent();
   // Sets DataView to aText decoded (see DecodeHtmlTextData).
   void DecodeData(std::string_view aText, bool aFoldWhiteSpace);
-  void Finish(std::size_t aByteEnd);
+  // Ends the current piece at aByteEnd: its byte and character range. Called for every piece,
+  // so the common case (a piece within a run of ASCII) is written out here.
+  void Finish(std::size_t aByteEnd) {
+    FPiece.ByteStart = FPos;
+    FPiece.ByteEnd = aByteEnd;
+    FPiece.PosStart = FCharIdx + 1;
+    FCharIdx += aByteEnd <= FAsciiEnd ? static_cast<std::int32_t>(aByteEnd - FPos)
+                                      : CountCharsPastAsciiRun(aByteEnd);
+    FPiece.PosEnd = FCharIdx + 1;
+    FPos = aByteEnd;
+  }
+  std::int32_t CountCharsPastAsciiRun(std::size_t aByteEnd);
 
   std::string_view FSource;
   std::size_t FPos = 0;

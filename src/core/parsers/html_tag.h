@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/parsers/byte_find.h"
 #include "core/parsers/html_copy_writer.h"
 
 namespace tesselo {
@@ -88,10 +89,9 @@ std::size_t ReadHtmlTagAttributes(std::string_view aSource, std::size_t aPos, bo
         ++j;
       }
       if (j < size && (s[j] == '"' || s[j] == '\'')) {
-        const std::size_t close = aSource.find(s[j], j + 1);
-        const std::size_t valueEnd = close == std::string_view::npos ? size : close;
-        value = aSource.substr(j + 1, valueEnd - j - 1);
-        i = close == std::string_view::npos ? size : close + 1;
+        const std::size_t close = FindByte(s, j + 1, size, s[j]);
+        value = aSource.substr(j + 1, close - j - 1);
+        i = close == size ? size : close + 1;
       } else {
         const std::size_t valueStart = j;
         while (j < size && !HtmlTagByteIs(s[j], kTagSpace | kTagClose)) {

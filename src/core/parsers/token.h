@@ -69,6 +69,8 @@ class TNuTokenList {
   }
   TNuToken* Add(std::unique_ptr<TNuToken> aToken) { return Add(aToken.release()); }
   void Delete(int aIdx);
+  // Makes room for about aCount more tokens.
+  void Reserve(std::size_t aCount) { FItems.reserve(FItems.size() + aCount); }
   // A derived list that frees its tokens its own way calls Clear() in its own destructor.
   void Clear();
 

@@ -53,7 +53,7 @@ class TNuHtmlNodeList;
 // element's direct text pieces without owning them. Its texts (FileName, Content, the tag copy,
 // PhpIncludedFileName) view text held by the node list that made it, so they live as long as
 // the list.
-class TNuHtmlNode : public TNuToken {
+class TNuHtmlNode final : public TNuToken {
  public:
   // Fills the node from the scanner's current piece: positions, type, a copy of the tag with
   // its name lower-cased, Content from the piece's data. The texts are copied to aStore.

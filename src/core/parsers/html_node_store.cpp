@@ -15,8 +15,6 @@ namespace tesselo {
 
 namespace {
 
-constexpr std::size_t kAlign = THtmlNodeStore::kAlign;
-
 // Free blocks of lists that died, shared by the parses of all threads. Blocks come in whole
 // multiples of the block size; one larger than that holds a whole source text, and is kept too
 // so that parsing the same large document again does not fault in fresh memory every time.

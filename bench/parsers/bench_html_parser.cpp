@@ -44,8 +44,9 @@ const std::string& TwoMiBPage() {
 }
 
 void BM_ParseHtml(benchmark::State& state) {
+  const auto& pages = Pages();  // read before the clock starts
   for (auto _ : state) {
-    for (const auto& page : Pages()) {
+    for (const auto& page : pages) {
       TNuHtmlNodeList nodes;
       std::string copy;
       TMyHtmlParser::ParseHtml("page.html", page, copy, &nodes, nullptr, nullptr, nullptr);

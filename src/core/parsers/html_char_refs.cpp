@@ -2,10 +2,15 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
 #include "core/parsers/utf8_chars.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace tesselo {
 
@@ -35,12 +40,36 @@ static_assert(std::is_sorted(kNamedRefs.begin(), kNamedRefs.end(),
                                return a.Name < b.Name;
                              }));
 
-bool IsFoldSpace(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
-}
+// What a byte of text asks of the decoder.
+enum TTextByte : unsigned char { tbPlain, tbAmp, tbSpace };
 
-// Decodes the reference at aText[0] == '&'; returns the bytes it used, 0 when it is none.
-std::size_t DecodeReference(std::string_view aText, std::string& aOut) {
+constexpr std::array<unsigned char, 256> kTextBytes = [] {
+  std::array<unsigned char, 256> table{};
+  table['&'] = tbAmp;
+  for (const unsigned char c : {' ', '\t', '\n', '\r', '\f'}) {
+    table[c] = tbSpace;
+  }
+  return table;
+}();
+
+// Bytes that the page copy writes as character references.
+constexpr std::array<bool, 256> kEscapedBytes = [] {
+  std::array<bool, 256> table{};
+  for (const unsigned char c : {'&', '<', '>', '"'}) {
+    table[c] = true;
+  }
+  return table;
+}();
+
+// Lets the UTF-8 encoder write to a bare buffer.
+struct TCharOut {
+  char* At;
+  void push_back(char c) { *At++ = c; }
+};
+
+// Decodes the reference at aText[0] == '&' into aOut; returns the bytes it used, 0 when it is
+// none. What it writes is never longer than what it used.
+std::size_t DecodeReference(std::string_view aText, TCharOut& aOut) {
   if (aText.size() >= 3 && aText[1] == '#') {
     const bool hex = aText[2] == 'x' || aText[2] == 'X';
     std::size_t i = hex ? 3 : 2;
@@ -83,64 +112,158 @@ std::size_t DecodeReference(std::string_view aText, std::string& aOut) {
   return semi + 1;
 }
 
+#if defined(__SSE2__)
+// Bits of the bytes of a block that are white space as text folds it.
+inline unsigned WhiteSpaceBits(__m128i aBlock) {
+  __m128i white = _mm_cmpeq_epi8(aBlock, _mm_set1_epi8(' '));
+  white = _mm_or_si128(white, _mm_cmpeq_epi8(aBlock, _mm_set1_epi8('\t')));
+  white = _mm_or_si128(white, _mm_cmpeq_epi8(aBlock, _mm_set1_epi8('\n')));
+  white = _mm_or_si128(white, _mm_cmpeq_epi8(aBlock, _mm_set1_epi8('\r')));
+  white = _mm_or_si128(white, _mm_cmpeq_epi8(aBlock, _mm_set1_epi8('\f')));
+  return static_cast<unsigned>(_mm_movemask_epi8(white));
+}
+#endif
+
+// The end of the run of white space at s[aFrom] (indentation runs long in real pages).
+std::size_t SkipWhiteSpace(const char* s, std::size_t aFrom, std::size_t aSize) {
+  std::size_t i = aFrom;
+#if defined(__SSE2__)
+  for (; i + 16 <= aSize; i += 16) {
+    const unsigned other =
+        ~WhiteSpaceBits(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i))) & 0xFFFFu;
+    if (other != 0) {
+      return i + static_cast<std::size_t>(std::countr_zero(other));
+    }
+  }
+#endif
+  while (i < aSize && kTextBytes[static_cast<unsigned char>(s[i])] == tbSpace) {
+    ++i;
+  }
+  return i;
+}
+
+// The first byte at or after aFrom that the page copy writes as a character reference.
+std::size_t SkipUnescaped(const char* s, std::size_t aFrom, std::size_t aSize) {
+  std::size_t i = aFrom;
+#if defined(__SSE2__)
+  for (; i + 16 <= aSize; i += 16) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+    __m128i hit = _mm_cmpeq_epi8(block, _mm_set1_epi8('&'));
+    hit = _mm_or_si128(hit, _mm_cmpeq_epi8(block, _mm_set1_epi8('<')));
+    hit = _mm_or_si128(hit, _mm_cmpeq_epi8(block, _mm_set1_epi8('>')));
+    hit = _mm_or_si128(hit, _mm_cmpeq_epi8(block, _mm_set1_epi8('"')));
+    const auto bits = static_cast<unsigned>(_mm_movemask_epi8(hit));
+    if (bits != 0) {
+      return i + static_cast<std::size_t>(std::countr_zero(bits));
+    }
+  }
+#endif
+  while (i < aSize && !kEscapedBytes[static_cast<unsigned char>(s[i])]) {
+    ++i;
+  }
+  return i;
+}
+
 }  // namespace
 
-void AppendHtmlTextData(std::string& aOut, std::string_view aText, bool aFoldWhiteSpace) {
+std::size_t DecodeHtmlTextData(std::string_view aText, bool aFoldWhiteSpace, char* aOut,
+                               bool& aChanged) {
+  // White space only needs a look when it is folded.
+  const unsigned char spaceClass = aFoldWhiteSpace ? tbSpace : tbPlain;
+  const char* s = aText.data();
+  const std::size_t size = aText.size();
+  TCharOut out{aOut};
+  bool changed = false;
   std::size_t i = 0;
-  while (i < aText.size()) {
-    // Copy the plain stretch up to the next byte that needs a look in one go.
-    std::size_t plainEnd = i;
-    while (plainEnd < aText.size() && aText[plainEnd] != '&' &&
-           !(aFoldWhiteSpace && IsFoldSpace(aText[plainEnd]) &&
-             (aText[plainEnd] != ' ' ||
-              (plainEnd + 1 < aText.size() && IsFoldSpace(aText[plainEnd + 1]))))) {
-      ++plainEnd;
-    }
-    aOut.append(aText.data() + i, plainEnd - i);
-    i = plainEnd;
-    if (i == aText.size()) {
+  while (i < size) {
+#if defined(__SSE2__)
+    // Sixteen bytes at a time up to the next byte that needs a look: an ampersand, or white
+    // space that folding changes (a lone space before a byte that is not white space stays).
+    // The output never runs ahead of the input, so a whole block always fits.
+    while (i + 16 <= size) {
+      const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out.At), block);
+      auto mask =
+          static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_set1_epi8('&'))));
+      if (aFoldWhiteSpace) {
+        const __m128i spaces = _mm_cmpeq_epi8(block, _mm_set1_epi8(' '));
+        const unsigned whiteBits = WhiteSpaceBits(block);
+        // The byte after the block is not known here: its last space gets a look of its own.
+        const unsigned nextIsWhite = (whiteBits >> 1) | 0x8000u;
+        const unsigned loneSpaces = static_cast<unsigned>(_mm_movemask_epi8(spaces)) & ~nextIsWhite;
+        mask |= whiteBits & ~loneSpaces;
+      }
+      if (mask == 0) {
+        i += 16;
+        out.At += 16;
+        continue;
+      }
+      const auto plain = static_cast<std::size_t>(std::countr_zero(mask));
+      i += plain;
+      out.At += plain;
       break;
     }
-    if (aText[i] == '&') {
-      const std::size_t used = DecodeReference(aText.substr(i), aOut);
+    if (i >= size) {
+      break;
+    }
+#endif
+    const auto c = static_cast<unsigned char>(s[i]);
+    unsigned char kind = kTextBytes[c];
+    if (kind == tbSpace) {
+      kind = spaceClass;
+    }
+    if (kind == tbPlain) {
+      *out.At++ = static_cast<char>(c);
+      ++i;
+      continue;
+    }
+    if (kind == tbAmp) {
+      const std::size_t used = DecodeReference(aText.substr(i), out);
       if (used == 0) {
-        aOut += '&';
+        *out.At++ = '&';
         ++i;
       } else {
         i += used;
+        changed = true;
       }
       continue;
     }
-    aOut += ' ';
-    while (i < aText.size() && IsFoldSpace(aText[i])) {
-      ++i;
-    }
+    // A run of white space becomes one space; a lone space stays as it is.
+    const std::size_t runEnd = SkipWhiteSpace(s, i + 1, size);
+    changed = changed || c != ' ' || runEnd != i + 1;
+    *out.At++ = ' ';
+    i = runEnd;
   }
+  aChanged = changed;
+  return static_cast<std::size_t>(out.At - aOut);
 }
 
-void AppendHtmlEscaped(std::string& aOut, std::string_view aText) {
+void WriteHtmlEscaped(THtmlCopyWriter& aOut, std::string_view aText) {
+  const char* s = aText.data();
+  const std::size_t size = aText.size();
   std::size_t i = 0;
-  while (i < aText.size()) {
-    const std::size_t next = aText.find_first_of("&<>\"", i);
-    const std::size_t plainEnd = next == std::string_view::npos ? aText.size() : next;
-    aOut.append(aText.data() + i, plainEnd - i);
-    if (plainEnd == aText.size()) {
-      break;
+  while (i < size) {
+    // Copy the stretch up to the next byte to escape whole.
+    const std::size_t plainEnd = SkipUnescaped(s, i, size);
+    char* at = aOut.Room(plainEnd - i + 6);
+    at = PutText(at, aText.substr(i, plainEnd - i));
+    if (plainEnd < size) {
+      switch (s[plainEnd]) {
+        case '&':
+          at = PutText(at, "&amp;");
+          break;
+        case '<':
+          at = PutText(at, "&lt;");
+          break;
+        case '>':
+          at = PutText(at, "&gt;");
+          break;
+        default:
+          at = PutText(at, "&quot;");
+          break;
+      }
     }
-    switch (aText[plainEnd]) {
-      case '&':
-        aOut += "&amp;";
-        break;
-      case '<':
-        aOut += "&lt;";
-        break;
-      case '>':
-        aOut += "&gt;";
-        break;
-      default:
-        aOut += "&quot;";
-        break;
-    }
+    aOut.Advance(at);
     i = plainEnd + 1;
   }
 }

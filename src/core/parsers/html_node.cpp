@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <initializer_list>
 
 #include "core/common/string_utils.h"
 #include "core/parsers/utf8_chars.h"
@@ -12,10 +13,6 @@ namespace tesselo {
 namespace {
 
 std::atomic<std::int64_t> gNextUid{0};
-
-constexpr std::array<std::string_view, 16> kVoidElements{
-    "area",  "base",   "br",   "col",  "command", "embed",  "hr",    "img",
-    "input", "keygen", "link", "meta", "param",   "source", "track", "wbr"};
 
 bool IsWhiteSpaceOnlyAround(std::string_view aText, std::string_view aCore) {
   const auto isSpace = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
@@ -43,18 +40,33 @@ std::int64_t NextHtmlNodeUid() {
   return gNextUid.fetch_add(1, std::memory_order_relaxed);
 }
 
+void THtmlUidSource::Refill() {
+  FNext = gNextUid.fetch_add(kBlockSize, std::memory_order_relaxed);
+  FEnd = FNext + kBlockSize;
+}
+
+THtmlUidSource::~THtmlUidSource() {
+  std::int64_t drawnUpTo = FEnd;
+  if (FNext != FEnd) {
+    gNextUid.compare_exchange_strong(drawnUpTo, FNext, std::memory_order_relaxed);
+  }
+}
+
 void TNuHtmlNode::Assign(const THtmlPieceScanner& aParser, THtmlNodeStore& aStore) {
   const THtmlPiece& piece = aParser.Piece();
   PosStart = piece.PosStart;
   PosEnd = piece.PosEnd;
   ByteStart = piece.ByteStart;
   PieceType = piece.PieceType;
+  // A scanner that keeps its texts in this store hands out views that last as long as it.
+  const bool lasting = aParser.TextStore() == &aStore;
   if (PieceType == TDIHtmlPieceType::ptHtmlTag) {
     // The tag's source is kept whole; the name views it, or a lower-case copy of it when it
     // was written with capitals.
-    const std::string_view source = aStore.CopyText(aParser.PieceSource());
+    const std::string_view pieceSource = aParser.PieceSource();
+    const std::string_view source = lasting ? pieceSource : aStore.CopyText(pieceSource);
     const std::size_t nameOffset =
-        static_cast<std::size_t>(piece.Tag.Name.data() - aParser.PieceSource().data());
+        static_cast<std::size_t>(piece.Tag.Name.data() - pieceSource.data());
     std::string_view name = source.substr(nameOffset, piece.Tag.Name.size());
     if (std::any_of(name.begin(), name.end(), [](char c) { return c >= 'A' && c <= 'Z'; })) {
       char* lower = aStore.BeginText(name.size());
@@ -66,8 +78,24 @@ void TNuHtmlNode::Assign(const THtmlPieceScanner& aParser, THtmlNodeStore& aStor
     DiHtmlTag = new (aStore.Allocate(sizeof(TNuHtmlNodeTag)))
         TNuHtmlNodeTag(piece.Tag.TagType, name, source);
   } else {
-    Content = aStore.CopyText(piece.DataView);
+    Content = lasting ? piece.DataView : aStore.CopyText(piece.DataView);
   }
+}
+
+TNuHtmlNode::~TNuHtmlNode() {
+  if (Children != nullptr && Children.get() == FChildrenInStore) {
+    Children.release()->~TNuTokenList();
+  }
+}
+
+void TNuHtmlNode::AddChildInStore(TNuHtmlNode* aChild, THtmlNodeStore& aStore) {
+  if (Children == nullptr) {
+    FChildrenInStore = new (aStore.Allocate(sizeof(TNuTokenList))) TNuTokenList(false, &aStore);
+    // Room for the few text pieces most elements have, so that the list seldom grows.
+    FChildrenInStore->Reserve(4);
+    Children.reset(FChildrenInStore);
+  }
+  Children->Add(aChild);
 }
 
 std::string TNuHtmlNode::GetTagName(bool aLowerCase) const {
@@ -115,12 +143,27 @@ std::string TNuHtmlNode::GetLinkedFileName() const {
 }
 
 bool TNuHtmlNode::IsSelfClosingTag(std::string_view aTagName) {
-  // Asked for every start tag: most names are longer or shorter than any void element.
-  if (aTagName.size() < 2 || aTagName.size() > 7) {
-    return false;
+  // Asked for every start tag: only the void elements of the same length are compared.
+  const auto any = [&](std::initializer_list<std::string_view> aNames) {
+    return std::any_of(aNames.begin(), aNames.end(),
+                       [&](std::string_view v) { return EqualsIgnoreAsciiCase(v, aTagName); });
+  };
+  switch (aTagName.size()) {
+    case 2:
+      return any({"br", "hr"});
+    case 3:
+      return any({"col", "img", "wbr"});
+    case 4:
+      return any({"area", "base", "link", "meta"});
+    case 5:
+      return any({"embed", "input", "param", "track"});
+    case 6:
+      return any({"keygen", "source"});
+    case 7:
+      return any({"command"});
+    default:
+      return false;
   }
-  return std::any_of(kVoidElements.begin(), kVoidElements.end(),
-                     [&](std::string_view v) { return EqualsIgnoreAsciiCase(v, aTagName); });
 }
 
 bool TNuHtmlNode::IsInsideHtmlHead() const {

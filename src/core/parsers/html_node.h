@@ -19,6 +19,33 @@ namespace tesselo {
 // safe to draw from parses on several threads at once.
 std::int64_t NextHtmlNodeUid();
 
+// Draws node identities for one parse from the same counter, a block at a time, so that a parse
+// does not pay for an atomic operation on every node. What it has not used goes back when it
+// dies unless another parse has drawn since (those numbers are then skipped, never reused), so
+// parses that do not overlap number their nodes exactly as one draw per node would.
+class THtmlUidSource {
+ public:
+  THtmlUidSource() = default;
+  ~THtmlUidSource();
+  THtmlUidSource(const THtmlUidSource&) = delete;
+  THtmlUidSource& operator=(const THtmlUidSource&) = delete;
+
+  std::int64_t Next() {
+    if (FNext == FEnd) {
+      Refill();
+    }
+    return FNext++;
+  }
+
+  static constexpr std::int64_t kBlockSize = 1024;
+
+ private:
+  void Refill();
+
+  std::int64_t FNext = 0;
+  std::int64_t FEnd = 0;
+};
+
 class TNuHtmlNodeList;
 
 // One piece of an HTML document with its source range (PosStart .. PosEnd: 1-based, PosEnd the
@@ -26,11 +53,17 @@ class TNuHtmlNodeList;
 // element's direct text pieces without owning them. Its texts (FileName, Content, the tag copy,
 // PhpIncludedFileName) view text held by the node list that made it, so they live as long as
 // the list.
-class TNuHtmlNode : public TNuToken {
+class TNuHtmlNode final : public TNuToken {
  public:
   // Fills the node from the scanner's current piece: positions, type, a copy of the tag with
   // its name lower-cased, Content from the piece's data. The texts are copied to aStore.
   void Assign(const THtmlPieceScanner& aParser, THtmlNodeStore& aStore);
+  ~TNuHtmlNode() override;
+
+  // Appends aChild to Children, creating a non-owning list in aStore on first use: elements
+  // with text are many, and a list of their own from the heap for each costs more than the
+  // rest of the node.
+  void AddChildInStore(TNuHtmlNode* aChild, THtmlNodeStore& aStore);
 
   bool IsHtmlTag() const { return PieceType == TDIHtmlPieceType::ptHtmlTag && DiHtmlTag; }
   bool IsStartTag() const { return IsHtmlTag() && DiHtmlTag->TagType == TDITagType::ttStartTag; }
@@ -67,6 +100,8 @@ class TNuHtmlNode : public TNuToken {
  private:
   friend class TNuHtmlNodeList;
   bool FInNodeStore = false;
+  // Children when AddChildInStore made it: destroyed in place, its memory goes with the store.
+  TNuTokenList* FChildrenInStore = nullptr;
 
  public:
   std::string_view Content;
@@ -94,8 +129,6 @@ class TNuHtmlNodeList : public TNuTokenList {
   THtmlNodeStore& Store() { return FStore; }
   // A copy of aFileName that lives as long as the list, one per file however many nodes use it.
   std::string_view KeepFileName(std::string_view aFileName);
-  // Makes room for about aCount more nodes.
-  void Reserve(std::size_t aCount) { FItems.reserve(FItems.size() + aCount); }
 
   TNuHtmlNode* Nodes(int aIdx) const { return static_cast<TNuHtmlNode*>(Items(aIdx)); }
 

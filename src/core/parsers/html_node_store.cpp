@@ -15,9 +15,9 @@ namespace tesselo {
 
 namespace {
 
-constexpr std::size_t kAlign = alignof(std::max_align_t);
-
-// Free standard-size blocks of lists that died, shared by the parses of all threads.
+// Free blocks of lists that died, shared by the parses of all threads. Blocks come in whole
+// multiples of the block size; one larger than that holds a whole source text, and is kept too
+// so that parsing the same large document again does not fault in fresh memory every time.
 class TBlockPool {
  public:
   static TBlockPool& Inst() {
@@ -25,31 +25,35 @@ class TBlockPool {
     return *pool;
   }
 
-  char* Take() {
+  char* Take(std::size_t aSize) {
     {
       std::lock_guard lock(FMutex);
-      if (!FFree.empty()) {
-        char* block = FFree.back();
-        FFree.pop_back();
-        return block;
+      for (std::size_t i = FFree.size(); i-- > 0;) {
+        if (FFree[i].Size == aSize) {
+          char* block = FFree[i].Data;
+          FKeptBytes -= aSize;
+          FFree.erase(FFree.begin() + static_cast<std::ptrdiff_t>(i));
+          return block;
+        }
       }
     }
-    void* block = std::aligned_alloc(THtmlNodeStore::kBlockSize, THtmlNodeStore::kBlockSize);
+    void* block = std::aligned_alloc(THtmlNodeStore::kBlockSize, aSize);
     if (block == nullptr) {
       throw std::bad_alloc();
     }
 #if defined(MADV_HUGEPAGE)
     // One fault per block instead of one per page; a hint only, so its result does not matter.
-    madvise(block, THtmlNodeStore::kBlockSize, MADV_HUGEPAGE);
+    madvise(block, aSize, MADV_HUGEPAGE);
 #endif
     return static_cast<char*>(block);
   }
 
-  void Give(char* aBlock) {
+  void Give(char* aBlock, std::size_t aSize) {
     {
       std::lock_guard lock(FMutex);
-      if ((FFree.size() + 1) * THtmlNodeStore::kBlockSize <= THtmlNodeStore::kMaxKeptBytes) {
-        FFree.push_back(aBlock);
+      if (FKeptBytes + aSize <= THtmlNodeStore::kMaxKeptBytes) {
+        FFree.push_back({aBlock, aSize});
+        FKeptBytes += aSize;
         return;
       }
     }
@@ -57,51 +61,45 @@ class TBlockPool {
   }
 
  private:
+  struct TFreeBlock {
+    char* Data;
+    std::size_t Size;
+  };
   std::mutex FMutex;
-  std::vector<char*> FFree;
+  std::vector<TFreeBlock> FFree;
+  std::size_t FKeptBytes = 0;
 };
 
 }  // namespace
 
 THtmlNodeStore::~THtmlNodeStore() {
   for (const TBlock& block : FBlocks) {
-    if (block.Size == kBlockSize) {
-      TBlockPool::Inst().Give(block.Data);
-    } else {
-      std::free(block.Data);
-    }
+    TBlockPool::Inst().Give(block.Data, block.Size);
   }
 }
 
 char* THtmlNodeStore::NewBlock(std::size_t aMinSize) {
-  if (aMinSize <= kBlockSize) {
-    FBlocks.push_back({TBlockPool::Inst().Take(), kBlockSize});
-  } else {
-    const std::size_t size = (aMinSize + kAlign - 1) / kAlign * kAlign;
-    void* data = std::aligned_alloc(kAlign, size);
-    if (data == nullptr) {
-      throw std::bad_alloc();
-    }
-    FBlocks.push_back({static_cast<char*>(data), size});
-  }
+  const std::size_t size =
+      std::max<std::size_t>(1, (aMinSize + kBlockSize - 1) / kBlockSize) * kBlockSize;
+  FBlocks.push_back({TBlockPool::Inst().Take(size), size});
   return FBlocks.back().Data;
 }
 
-void* THtmlNodeStore::Allocate(std::size_t aSize) {
-  const std::size_t size = (aSize + kAlign - 1) / kAlign * kAlign;
-  // Texts leave the cursor anywhere: objects start at the next aligned address. Blocks are
-  // aligned, so the padding never runs past a block's end.
-  const std::size_t misalignment = reinterpret_cast<std::uintptr_t>(FCursor) % kAlign;
-  if (misalignment != 0) {
-    FCursor += std::min<std::size_t>(kAlign - misalignment, FLimit - FCursor);
-  }
-  if (static_cast<std::size_t>(FLimit - FCursor) < size) {
-    FCursor = NewBlock(size);
-    FLimit = FCursor + FBlocks.back().Size;
-  }
+void* THtmlNodeStore::AllocateInNewBlock(std::size_t aSize) {
+  FCursor = NewBlock(aSize);
+  FLimit = FCursor + FBlocks.back().Size;
   char* result = FCursor;
-  FCursor += size;
+  FCursor += aSize;
   return result;
+}
+
+void* THtmlNodeStore::do_allocate(std::size_t aBytes, std::size_t aAlignment) {
+  if (aAlignment <= kAlign) {
+    return Allocate(aBytes);
+  }
+  // Stricter alignment than any object needs: leave room to move up to it.
+  const auto raw = reinterpret_cast<std::uintptr_t>(Allocate(aBytes + aAlignment));
+  return reinterpret_cast<void*>((raw + aAlignment - 1) / aAlignment * aAlignment);
 }
 
 char* THtmlNodeStore::BeginText(std::size_t aMaxSize) {

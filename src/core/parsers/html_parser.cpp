@@ -43,18 +43,18 @@ std::string ResolveIncludedFile(std::string_view aFileName, std::string_view aIn
 bool ParseHtmlInChain(const std::string& aFileName, std::string_view aSrcCode,
                       std::string& aParsedHtml, TNuHtmlNodeList* aNodeList,
                       TNuHtmlNode* aParentFileNode, const std::stop_token* aThread,
-                      IAppFileMgr* aAppFileMgr, TIncludeChain& aChain);
+                      IAppFileMgr* aAppFileMgr, TIncludeChain& aChain, THtmlUidSource& aUids);
 
 // Follows the include of a PHP node; returns true when the PHP piece itself is to be skipped
 // (no include: the grey marker was written instead).
-bool WriteIncludeOrMarker(TNuHtmlNode& aNode, std::string_view aContent, std::string& aOut,
+bool WriteIncludeOrMarker(TNuHtmlNode& aNode, std::string_view aContent, THtmlCopyWriter& aOut,
                           TNuHtmlNodeList* aNodeList, const std::stop_token* aThread,
-                          IAppFileMgr* aAppFileMgr, TIncludeChain& aChain) {
+                          IAppFileMgr* aAppFileMgr, TIncludeChain& aChain, THtmlUidSource& aUids) {
   aNode.PhpIncludedFileName = FindIncludedFileName(aContent);
   if (aNode.PhpIncludedFileName.empty()) {
-    aOut += "<span lumeid=\"";
-    aOut += std::to_string(aNode.UID);
-    aOut += "\" style=\"color:gray\">&lt;php&gt;</span>";
+    aOut.Append("<span lumeid=\"");
+    aOut.Append(std::to_string(aNode.UID));
+    aOut.Append("\" style=\"color:gray\">&lt;php&gt;</span>");
     return true;
   }
   const std::string file = ResolveIncludedFile(aNode.FileName, aNode.PhpIncludedFileName);
@@ -75,10 +75,10 @@ bool WriteIncludeOrMarker(TNuHtmlNode& aNode, std::string_view aContent, std::st
   std::string copy;
   aChain.push_back(file);
   const bool parsed =
-      ParseHtmlInChain(file, text, copy, aNodeList, &aNode, aThread, aAppFileMgr, aChain);
+      ParseHtmlInChain(file, text, copy, aNodeList, &aNode, aThread, aAppFileMgr, aChain, aUids);
   aChain.pop_back();
   if (parsed) {
-    aOut += copy;
+    aOut.Append(copy);
   }
   return false;
 }
@@ -101,11 +101,7 @@ void LinkEndTag(TNuHtmlNode& aEndTag, std::vector<TNuHtmlNode*>& aStack) {
 bool ParseHtmlInChain(const std::string& aFileName, std::string_view aSrcCode,
                       std::string& aParsedHtml, TNuHtmlNodeList* aNodeList,
                       TNuHtmlNode* aParentFileNode, const std::stop_token* aThread,
-                      IAppFileMgr* aAppFileMgr, TIncludeChain& aChain) {
-  // The page copy is written straight into aParsedHtml (a caller that parses again into the
-  // same string reuses its memory) and emptied again when the parse is cancelled.
-  std::string& copy = aParsedHtml;
-  copy.clear();
+                      IAppFileMgr* aAppFileMgr, TIncludeChain& aChain, THtmlUidSource& aUids) {
   // The file name is kept once for all nodes of the file.
   const std::string_view fileName =
       aNodeList != nullptr ? aNodeList->KeepFileName(aFileName) : std::string_view(aFileName);
@@ -113,16 +109,22 @@ bool ParseHtmlInChain(const std::string& aFileName, std::string_view aSrcCode,
     // Real pages have about one piece per 25 bytes; room that is never used costs nothing.
     aNodeList->Reserve(aSrcCode.size() / 16);
   }
-  THtmlPieceScanner scanner(aSrcCode);
-  // Every start tag gains a lumeid of about 16 bytes; dense markup adds up to a third.
-  copy.reserve(aSrcCode.size() + aSrcCode.size() / 3);
+  // With a node list the scanner works on a copy of the text in the list's store, so the
+  // nodes view their texts there instead of copying them one by one.
+  THtmlPieceScanner scanner = aNodeList != nullptr ? THtmlPieceScanner(aSrcCode, aNodeList->Store())
+                                                   : THtmlPieceScanner(aSrcCode);
+  // The page copy is written straight into aParsedHtml (a caller that parses again into the
+  // same string reuses its memory) and emptied again when the parse is cancelled. Every start
+  // tag gains a lumeid of about 16 bytes while folded white space shrinks the text: real pages
+  // come out a few percent longer, dense markup up to a third.
+  THtmlCopyWriter copy(aParsedHtml, aSrcCode.size() + aSrcCode.size() / 8 + 64);
   std::vector<TNuHtmlNode*> stack;
   // Without a node list only the page copy is made; one scratch node serves every piece.
   TNuHtmlNode scratch;
   char uidText[24];
   while (scanner.Next()) {
     if (aThread != nullptr && aThread->stop_requested()) {
-      copy.clear();
+      copy.Discard();
       return false;
     }
     bool skip = false;
@@ -130,7 +132,7 @@ bool ParseHtmlInChain(const std::string& aFileName, std::string_view aSrcCode,
     TNuHtmlNode* node = aNodeList != nullptr ? aNodeList->NewNode() : &scratch;
     node->FileName = fileName;
     node->ParentFile = aParentFileNode;
-    node->UID = NextHtmlNodeUid();
+    node->UID = aUids.Next();
     THtmlPiece& piece = scanner.Piece();
     if (aNodeList != nullptr) {
       node->Assign(scanner, aNodeList->Store());
@@ -158,7 +160,7 @@ bool ParseHtmlInChain(const std::string& aFileName, std::string_view aSrcCode,
       case TDIHtmlPieceType::ptPHP:
         // The include name views the PHP code: the node's lasting copy when there is a list.
         skip = WriteIncludeOrMarker(*node, aNodeList != nullptr ? node->Content : piece.DataView,
-                                    copy, aNodeList, aThread, aAppFileMgr, aChain);
+                                    copy, aNodeList, aThread, aAppFileMgr, aChain, aUids);
         break;
       case TDIHtmlPieceType::ptStyle:
         if (aNodeList != nullptr) {
@@ -168,8 +170,7 @@ bool ParseHtmlInChain(const std::string& aFileName, std::string_view aSrcCode,
         break;
       case TDIHtmlPieceType::ptText:
         if (aNodeList != nullptr && parent != nullptr) {
-          parent->EnsureChildrenListCreated(false);
-          parent->Children->Add(node);
+          parent->AddChildInStore(node, aNodeList->Store());
         }
         break;
       default:
@@ -192,16 +193,19 @@ bool TMyHtmlParser::ParseHtml(const std::string& aFileName, std::string_view aSr
                               TNuHtmlNode* aParentFileNode, const std::stop_token* aThread,
                               IAppFileMgr* aAppFileMgr) {
   TIncludeChain chain{std::filesystem::path(aFileName).lexically_normal().string()};
+  THtmlUidSource uids;
   return ParseHtmlInChain(aFileName, aSrcCode, aParsedHtml, aNodeList, aParentFileNode, aThread,
-                          aAppFileMgr, chain);
+                          aAppFileMgr, chain, uids);
 }
 
 std::string TMyHtmlParser::RewriteHtmlSource(std::string_view aSrcCode) {
   THtmlPieceScanner scanner(aSrcCode);
   std::string out;
-  out.reserve(aSrcCode.size());
-  while (scanner.Next()) {
-    scanner.WritePiece(out);
+  {
+    THtmlCopyWriter writer(out, aSrcCode.size());
+    while (scanner.Next()) {
+      scanner.WritePiece(writer);
+    }
   }
   return out;
 }

@@ -1,8 +1,10 @@
 #include "core/parsers/html_piece_scanner.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "core/common/string_utils.h"
+#include "core/parsers/byte_find.h"
 #include "core/parsers/html_char_refs.h"
 #include "core/parsers/utf8_chars.h"
 
@@ -55,20 +57,47 @@ bool THtmlPieceScanner::StartsMarkup(std::size_t aPos) const {
   return next == '/' && aPos + 2 < FSource.size() && IsAsciiLetter(FSource[aPos + 2]);
 }
 
-void THtmlPieceScanner::Finish(std::size_t aByteEnd) {
-  FPiece.ByteStart = FPos;
-  FPiece.ByteEnd = aByteEnd;
-  FPiece.PosStart = FCharIdx + 1;
-  FCharIdx +=
-      static_cast<std::int32_t>(Utf8CountChars(FSource.data() + FPos, FSource.data() + aByteEnd));
-  FPiece.PosEnd = FCharIdx + 1;
-  FPos = aByteEnd;
+std::int32_t THtmlPieceScanner::CountCharsPastAsciiRun(std::size_t aByteEnd) {
+  // The piece reaches past the known ASCII run: count the rest character by character, then
+  // look ahead for the next byte that is not ASCII. Each byte is looked at about once, and
+  // pieces are never cut inside a character, so the counts are those of the piece alone.
+  const std::size_t asciiPart = FAsciiEnd > FPos ? FAsciiEnd - FPos : 0;
+  const auto count = static_cast<std::int32_t>(
+      asciiPart + static_cast<std::size_t>(Utf8CountChars(FSource.data() + FPos + asciiPart,
+                                                          FSource.data() + aByteEnd)));
+  // A bounded look ahead keeps the bytes it reads in the cache for the scan that follows.
+  constexpr std::size_t kLookAhead = 16 * 1024;
+  const std::size_t limit = std::min(FSource.size() - aByteEnd, kLookAhead);
+  FAsciiEnd = aByteEnd + Utf8AsciiPrefix(FSource.data() + aByteEnd, limit);
+  return count;
+}
+
+void THtmlPieceScanner::DecodeData(std::string_view aText, bool aFoldWhiteSpace) {
+  char* out = nullptr;
+  if (FTextStore != nullptr) {
+    out = FTextStore->BeginText(aText.size());
+  } else {
+    if (FDecoded.size() < aText.size()) {
+      FDecoded.resize(std::max(aText.size(), FDecoded.size() * 2));
+    }
+    out = FDecoded.data();
+  }
+  bool changed = false;
+  const std::size_t size = DecodeHtmlTextData(aText, aFoldWhiteSpace, out, changed);
+  if (!changed) {
+    // Most texts are plain: the data views the source and the store keeps nothing.
+    FPiece.DataView = aText;
+    if (FTextStore != nullptr) {
+      FTextStore->EndText(out, 0);
+    }
+    return;
+  }
+  FPiece.DataView =
+      FTextStore != nullptr ? FTextStore->EndText(out, size) : std::string_view(out, size);
 }
 
 bool THtmlPieceScanner::Next() {
-  FPiece.Data.clear();
   FPiece.DataView = {};
-  FPiece.DataIsSource = true;
   FPiece.OpenDelimiter = {};
   FPiece.Terminated = true;
   if (FPos >= FSource.size()) {
@@ -92,12 +121,10 @@ bool THtmlPieceScanner::ScanRawContent() {
   // an end tag inside a script string ends it too, as it does in a browser.
   std::size_t end = FPos;
   while (true) {
-    const void* hit = std::memchr(FSource.data() + end, '<', FSource.size() - end);
-    if (hit == nullptr) {
-      end = FSource.size();
+    end = FindByte(FSource.data(), end, FSource.size(), '<');
+    if (end == FSource.size()) {
       break;
     }
-    end = static_cast<std::size_t>(static_cast<const char*>(hit) - FSource.data());
     const std::size_t after = end + 2 + FRawEndName.size();
     if (end + 1 < FSource.size() && FSource[end + 1] == '/' &&
         StartsWithNoCase(FSource, end + 2, FRawEndName) &&
@@ -113,9 +140,7 @@ bool THtmlPieceScanner::ScanRawContent() {
   FPiece.PieceType = type;
   const std::string_view content = FSource.substr(FPos, end - FPos);
   if (type == TDIHtmlPieceType::ptTitle) {
-    AppendHtmlTextData(FPiece.Data, content, false);
-    FPiece.DataView = FPiece.Data;
-    FPiece.DataIsSource = false;
+    DecodeData(content, false);
   } else {
     FPiece.DataView = content;
   }
@@ -127,21 +152,17 @@ void THtmlPieceScanner::ScanText() {
   // A text piece ends before markup and before "<%" (which then starts a new text piece).
   std::size_t end = FPos + 1;
   while (end < FSource.size()) {
-    const void* hit = std::memchr(FSource.data() + end, '<', FSource.size() - end);
-    if (hit == nullptr) {
-      end = FSource.size();
+    end = FindByte(FSource.data(), end, FSource.size(), '<');
+    if (end == FSource.size()) {
       break;
     }
-    end = static_cast<std::size_t>(static_cast<const char*>(hit) - FSource.data());
     if (StartsMarkup(end) || (end + 1 < FSource.size() && FSource[end + 1] == '%')) {
       break;
     }
     ++end;
   }
   FPiece.PieceType = TDIHtmlPieceType::ptText;
-  AppendHtmlTextData(FPiece.Data, FSource.substr(FPos, end - FPos), FPreDepth == 0);
-  FPiece.DataView = FPiece.Data;
-  FPiece.DataIsSource = false;
+  DecodeData(FSource.substr(FPos, end - FPos), FPreDepth == 0);
   Finish(end);
 }
 
@@ -192,7 +213,7 @@ void THtmlPieceScanner::ScanTag() {
   }
   const std::size_t size = FSource.size();
   const std::size_t nameStart = i;
-  while (i < size && !IsTagSpace(FSource[i]) && FSource[i] != '/' && FSource[i] != '>') {
+  while (i < size && !HtmlTagByteIs(FSource[i], kTagSpace | kTagSlash | kTagClose)) {
     ++i;
   }
   tag.Name = FSource.substr(nameStart, i - nameStart);
@@ -233,18 +254,18 @@ void THtmlPieceScanner::ScanTag() {
   }
 }
 
-void THtmlPieceScanner::WritePiece(std::string& aOut) const {
+void THtmlPieceScanner::WritePiece(THtmlCopyWriter& aOut) const {
   switch (FPiece.PieceType) {
     case TDIHtmlPieceType::ptHtmlTag:
       FPiece.Tag.WriteSource(aOut);
       return;
     case TDIHtmlPieceType::ptText:
     case TDIHtmlPieceType::ptTitle:
-      AppendHtmlEscaped(aOut, FPiece.DataView);
+      WriteHtmlEscaped(aOut, FPiece.DataView);
       return;
     case TDIHtmlPieceType::ptScript:
     case TDIHtmlPieceType::ptStyle:
-      aOut += FPiece.DataView;
+      aOut.Append(FPiece.DataView);
       return;
     default:
       break;
@@ -266,9 +287,10 @@ void THtmlPieceScanner::WritePiece(std::string& aOut) const {
     default:
       break;
   }
-  aOut += FPiece.OpenDelimiter;
-  aOut += FPiece.DataView;
-  aOut += close;
+  char* at = aOut.Room(FPiece.OpenDelimiter.size() + FPiece.DataView.size() + close.size());
+  at = PutText(at, FPiece.OpenDelimiter);
+  at = PutText(at, FPiece.DataView);
+  aOut.Advance(PutText(at, close));
 }
 
 }  // namespace tesselo

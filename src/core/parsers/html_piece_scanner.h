@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/parsers/html_copy_writer.h"
+#include "core/parsers/html_node_store.h"
 #include "core/parsers/html_tag.h"
 
 namespace tesselo {
@@ -40,11 +42,9 @@ struct THtmlPiece {
   std::size_t ByteStart = 0;
   std::size_t ByteEnd = 0;
   // The content without delimiters: decoded and folded for text, decoded for titles, raw
-  // otherwise; empty for tags. DataIsSource tells whether it views the source text itself
-  // (raw content) or Data, the scanner's buffer for decoded text.
+  // otherwise; empty for tags. It views the scanned text or, when decoding changed it, the
+  // scanner's text store (or its own buffer without one).
   std::string_view DataView;
-  bool DataIsSource = true;
-  std::string Data;
   // The opening delimiter as written ("<!--", "<!DOCTYPE", "<?php", ...) and whether the
   // closing one was found before the end of the text.
   std::string_view OpenDelimiter;
@@ -58,6 +58,15 @@ struct THtmlPiece {
 class THtmlPieceScanner {
  public:
   explicit THtmlPieceScanner(std::string_view aSource) : FSource(aSource) {}
+  // A scanner whose texts last as long as aTextStore: it scans a copy of aSource kept there and
+  // decodes text into it, so that every view it hands out (tags, data, the piece's source)
+  // stays valid after the scan and nothing needs to be copied again piece by piece.
+  THtmlPieceScanner(std::string_view aSource, THtmlNodeStore& aTextStore)
+      : FSource(aTextStore.CopyText(aSource)), FTextStore(&aTextStore) {}
+
+  // The store the scanner's texts live in, or nullptr when they live only until the next piece
+  // (decoded text) or as long as the caller's source.
+  const THtmlNodeStore* TextStore() const { return FTextStore; }
 
   // Moves to the next piece; false at the end of the text.
   bool Next();
@@ -69,7 +78,7 @@ class THtmlPieceScanner {
   }
 
   // Writes the current piece to the page copy (the tag as it now stands in Piece().Tag).
-  void WritePiece(std::string& aOut) const;
+  void WritePiece(THtmlCopyWriter& aOut) const;
 
  private:
   bool StartsMarkup(std::size_t aPos) const;
@@ -79,11 +88,29 @@ class THtmlPieceScanner {
   void ScanDelimited(TDIHtmlPieceType aType, std::size_t aOpenLen, std::string_view aClose,
                      std::size_t aDataStart);
   bool ScanRawContent();
-  void Finish(std::size_t aByteEnd);
+  // Sets DataView to aText decoded (see DecodeHtmlTextData).
+  void DecodeData(std::string_view aText, bool aFoldWhiteSpace);
+  // Ends the current piece at aByteEnd: its byte and character range. Called for every piece,
+  // so the common case (a piece within a run of ASCII) is written out here.
+  void Finish(std::size_t aByteEnd) {
+    FPiece.ByteStart = FPos;
+    FPiece.ByteEnd = aByteEnd;
+    FPiece.PosStart = FCharIdx + 1;
+    FCharIdx += aByteEnd <= FAsciiEnd ? static_cast<std::int32_t>(aByteEnd - FPos)
+                                      : CountCharsPastAsciiRun(aByteEnd);
+    FPiece.PosEnd = FCharIdx + 1;
+    FPos = aByteEnd;
+  }
+  std::int32_t CountCharsPastAsciiRun(std::size_t aByteEnd);
 
   std::string_view FSource;
   std::size_t FPos = 0;
   std::int32_t FCharIdx = 0;  // characters before FPos
+  // Every byte before this one is ASCII (one byte, one character), so that counting the
+  // characters of a piece is a subtraction until the scan nears a byte that is not.
+  std::size_t FAsciiEnd = 0;
+  THtmlNodeStore* FTextStore = nullptr;
+  std::string FDecoded;  // decoded text without a text store
   int FPreDepth = 0;
   // After a script, style or title start tag: the element whose raw content comes next.
   TDIHtmlPieceType FRawContent = TDIHtmlPieceType::ptUndefined;

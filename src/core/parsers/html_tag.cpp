@@ -25,30 +25,53 @@ void TNuHtmlTag::SetAttrValue(std::string_view aName, std::string_view aValue) {
   Attributes.push_back({aName, aValue});
 }
 
-void TNuHtmlTag::WriteSource(std::string& aOut) const {
-  aOut += TagType == TDITagType::ttEndTag ? "</" : "<";
-  aOut += Name;
+void TNuHtmlTag::WriteSource(THtmlCopyWriter& aOut) const {
+  // Room for the longest form: every attribute quoted, every value character a double quote.
+  std::size_t room = Name.size() + 3;
+  for (const TNuHtmlAttr& attr : Attributes) {
+    room += attr.Name.size() + attr.Value.size() * 6 + 4;
+  }
+  char* at = aOut.Room(room);
+  *at++ = '<';
+  if (TagType == TDITagType::ttEndTag) {
+    *at++ = '/';
+  }
+  at = PutText(at, Name);
   if (TagType != TDITagType::ttEndTag) {
     for (const TNuHtmlAttr& attr : Attributes) {
-      aOut += ' ';
-      aOut += attr.Name;
+      *at++ = ' ';
+      at = PutText(at, attr.Name);
       if (attr.Value.empty()) {
         continue;
       }
-      aOut += "=\"";
+      *at++ = '=';
+      *at++ = '"';
       std::string_view rest = attr.Value;
       // Values seldom hold a double quote: copy the stretches between them whole.
       while (const void* quote = std::memchr(rest.data(), '"', rest.size())) {
         const auto before = static_cast<std::size_t>(static_cast<const char*>(quote) - rest.data());
-        aOut.append(rest.data(), before);
-        aOut += "&quot;";
+        at = PutText(at, rest.substr(0, before));
+        at = PutText(at, "&quot;");
         rest.remove_prefix(before + 1);
       }
-      aOut += rest;
-      aOut += '"';
+      at = PutText(at, rest);
+      *at++ = '"';
     }
   }
-  aOut += TagType == TDITagType::ttEmptyElementTag ? "/>" : ">";
+  if (TagType == TDITagType::ttEmptyElementTag) {
+    *at++ = '/';
+  }
+  *at++ = '>';
+  aOut.Advance(at);
+}
+
+void TNuHtmlTag::WriteSource(std::string& aOut) const {
+  std::string tag;
+  {
+    THtmlCopyWriter writer(tag, 0);
+    WriteSource(writer);
+  }
+  aOut += tag;
 }
 
 namespace {

@@ -1,10 +1,14 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "core/parsers/byte_find.h"
+#include "core/parsers/html_copy_writer.h"
 
 namespace tesselo {
 
@@ -17,8 +21,32 @@ struct TNuHtmlAttr {
   std::string_view Value;  // as written in the source, without its quotes; empty when absent
 };
 
+// What a byte means inside a tag, as bits, so that each loop of the tag reader tests its stop
+// bytes with one look-up.
+enum : unsigned char {
+  kTagSpace = 1,  // space, tab, CR, LF, form feed
+  kTagSlash = 2,
+  kTagClose = 4,  // '>'
+  kTagEquals = 8,
+};
+
+inline constexpr std::array<unsigned char, 256> kHtmlTagBytes = [] {
+  std::array<unsigned char, 256> table{};
+  for (const unsigned char c : {' ', '\t', '\n', '\r', '\f'}) {
+    table[c] = kTagSpace;
+  }
+  table['/'] = kTagSlash;
+  table['>'] = kTagClose;
+  table['='] = kTagEquals;
+  return table;
+}();
+
+inline bool HtmlTagByteIs(char c, unsigned char aKinds) {
+  return (kHtmlTagBytes[static_cast<unsigned char>(c)] & aKinds) != 0;
+}
+
 inline bool IsHtmlTagSpace(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
+  return HtmlTagByteIs(c, kTagSpace);
 }
 
 // Reads the attributes of a tag from aSource[aPos] (just after the tag name) up to its '>' or the
@@ -46,7 +74,7 @@ std::size_t ReadHtmlTagAttributes(std::string_view aSource, std::size_t aPos, bo
     aSelfClosing = false;
     const std::size_t nameStart = i;
     ++i;  // the first character may be anything, even '='
-    while (i < size && !IsHtmlTagSpace(s[i]) && s[i] != '/' && s[i] != '>' && s[i] != '=') {
+    while (i < size && !HtmlTagByteIs(s[i], kTagSpace | kTagSlash | kTagClose | kTagEquals)) {
       ++i;
     }
     const std::string_view name = aSource.substr(nameStart, i - nameStart);
@@ -61,13 +89,12 @@ std::size_t ReadHtmlTagAttributes(std::string_view aSource, std::size_t aPos, bo
         ++j;
       }
       if (j < size && (s[j] == '"' || s[j] == '\'')) {
-        const std::size_t close = aSource.find(s[j], j + 1);
-        const std::size_t valueEnd = close == std::string_view::npos ? size : close;
-        value = aSource.substr(j + 1, valueEnd - j - 1);
-        i = close == std::string_view::npos ? size : close + 1;
+        const std::size_t close = FindByte(s, j + 1, size, s[j]);
+        value = aSource.substr(j + 1, close - j - 1);
+        i = close == size ? size : close + 1;
       } else {
         const std::size_t valueStart = j;
-        while (j < size && !IsHtmlTagSpace(s[j]) && s[j] != '>') {
+        while (j < size && !HtmlTagByteIs(s[j], kTagSpace | kTagClose)) {
           ++j;
         }
         value = aSource.substr(valueStart, j - valueStart);
@@ -90,6 +117,7 @@ class TNuHtmlTag {
   void SetAttrValue(std::string_view aName, std::string_view aValue);
   // Writes the tag back as source: every value is double-quoted (a double quote inside a value
   // becomes &quot;), an attribute with an empty value is written by name alone.
+  void WriteSource(THtmlCopyWriter& aOut) const;
   void WriteSource(std::string& aOut) const;
 
   TDITagType TagType = TDITagType::ttStartTag;

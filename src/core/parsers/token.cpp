@@ -23,6 +23,9 @@ TNuToken* TNuToken::GetChildByIdx(int aIdx) const {
 
 TNuTokenList::TNuTokenList(bool aOwnsObjects) : FOwnsObjects(aOwnsObjects) {}
 
+TNuTokenList::TNuTokenList(bool aOwnsObjects, std::pmr::memory_resource* aMemory)
+    : FItems(aMemory), FOwnsObjects(aOwnsObjects) {}
+
 TNuTokenList::~TNuTokenList() {
   Clear();
 }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <memory_resource>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -50,6 +51,9 @@ class TNuToken {
 class TNuTokenList {
  public:
   explicit TNuTokenList(bool aOwnsObjects);
+  // A list whose array of items is allocated from aMemory, which must outlive the list (an
+  // arena that hands out the memory of many small lists at once).
+  TNuTokenList(bool aOwnsObjects, std::pmr::memory_resource* aMemory);
   virtual ~TNuTokenList();
   TNuTokenList(const TNuTokenList&) = delete;
   TNuTokenList& operator=(const TNuTokenList&) = delete;
@@ -65,6 +69,8 @@ class TNuTokenList {
   }
   TNuToken* Add(std::unique_ptr<TNuToken> aToken) { return Add(aToken.release()); }
   void Delete(int aIdx);
+  // Makes room for about aCount more tokens.
+  void Reserve(std::size_t aCount) { FItems.reserve(FItems.size() + aCount); }
   // A derived list that frees its tokens its own way calls Clear() in its own destructor.
   void Clear();
 
@@ -84,7 +90,7 @@ class TNuTokenList {
   // Destroys a token an owning list lets go of.
   virtual void DisposeToken(TNuToken* aToken) { delete aToken; }
 
-  std::vector<TNuToken*> FItems;
+  std::pmr::vector<TNuToken*> FItems;
 
  private:
   bool FOwnsObjects;

@@ -90,6 +90,30 @@ inline std::int64_t Utf8CountChars(const char* p, const char* end) {
   return count;
 }
 
+// Length of the run of ASCII bytes at the start of [p, p + aSize), read eight bytes at a time.
+inline std::size_t Utf8AsciiPrefix(const char* p, std::size_t aSize) {
+  constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
+  std::size_t i = 0;
+  for (; i + 32 <= aSize; i += 32) {
+    std::uint64_t words[4];
+    std::memcpy(words, p + i, 32);
+    if (((words[0] | words[1] | words[2] | words[3]) & kHighBits) != 0) {
+      break;
+    }
+  }
+  for (; i + 8 <= aSize; i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, p + i, 8);
+    if ((word & kHighBits) != 0) {
+      break;
+    }
+  }
+  while (i < aSize && static_cast<unsigned char>(p[i]) < 0x80) {
+    ++i;
+  }
+  return i;
+}
+
 // Appends the UTF-8 form of a code point (U+FFFD for values that are not characters).
 template <typename TString>
 void Utf8Append(TString& aOut, std::uint32_t cp) {

@@ -382,6 +382,102 @@ TEST(HtmlParser, CancellationAndCopyOnlyParse) {
   EXPECT_EQ(StripLumeids(copyOnly), StripLumeids(withNodes->Copy));
 }
 
+TEST(HtmlNode, VoidElementsAreExactlyTheSixteen) {
+  for (const char* name : {"area", "BASE", "br", "Col", "command", "embed", "hr", "img", "input",
+                           "keygen", "link", "meta", "param", "source", "track", "WBR"}) {
+    EXPECT_TRUE(TNuHtmlNode::IsSelfClosingTag(name)) << name;
+  }
+  for (const char* name : {"", "b", "brr", "imgs", "links", "sources", "commands", "p", "div",
+                           "html", "areas", "inputx", "hr2"}) {
+    EXPECT_FALSE(TNuHtmlNode::IsSelfClosingTag(name)) << name;
+  }
+}
+
+// Positions are counted during the scan with a look ahead over runs of ASCII: characters of
+// several bytes, and bytes that are no character at all, must be counted wherever they fall
+// relative to the pieces and to the end of the run looked at.
+TEST(HtmlParser, PositionsStayInStepAroundCharactersOfSeveralBytes) {
+  for (const std::size_t run : {0u, 1u, 7u, 16383u, 16384u, 16385u, 40000u}) {
+    std::string src = "<p title=\"" + std::string(run, 'a') + "\xc3\xa9\">";
+    src += std::string(run, 'b') + "\xe2\x82\xac text \xff\xe2\x82";  // euro, then bad bytes
+    src += "<!-- \xf0\x9f\x98\x80 --><script>'\xc3\xa9'</script>" + std::string(run, 'c');
+    src += "<i>\xc3\xa9</i>\xe2";
+    const auto parsed = Parse(src);
+    ExpectPiecesTileTheText(*parsed, src);
+    const TNuHtmlNode* last = parsed->Nodes.Nodes(parsed->Nodes.Count() - 1);
+    EXPECT_EQ(last->PosEnd - 1, Utf8CountChars(src.data(), src.data() + src.size())) << run;
+  }
+}
+
+// The nodes' texts live in the list: they stay right after the source text is gone, however
+// many blocks of the list's memory they fill, and the decoded texts agree with the copy-only
+// parse, which decodes into a buffer of its own.
+TEST(HtmlParser, NodeTextsOutliveTheSource) {
+  std::string src;
+  for (int i = 0; i < 20000; ++i) {
+    src += "<b title='q\"" + std::to_string(i) + "'>t&amp;" + std::to_string(i) +
+           " \n x</b><script>s" + std::to_string(i) + "</script>";
+  }
+  src += "<pre>" + std::string(600000, 'y') + "&lt;\n\n</pre>" + std::string(700000, 'z');
+  const auto parsed = Parse(src);
+  std::string copyOnly;
+  ASSERT_TRUE(
+      TMyHtmlParser::ParseHtml("p.html", src, copyOnly, nullptr, nullptr, nullptr, nullptr));
+  std::fill(src.begin(), src.end(), 'Z');
+
+  const TNuHtmlNodeList& n = parsed->Nodes;
+  ASSERT_EQ(n.Count(), 20000 * 6 + 4);
+  for (int i = 0; i < 20000; i += 997) {
+    const std::string number = std::to_string(i);
+    EXPECT_EQ(n.Nodes(i * 6)->DiHtmlTag->Source, "<b title='q\"" + number + "'>");
+    EXPECT_EQ(n.Nodes(i * 6)->GetAttrValueByName("title"), "q\"" + number);
+    EXPECT_EQ(n.Nodes(i * 6 + 1)->Content, "t&" + number + " x");
+    EXPECT_EQ(n.Nodes(i * 6 + 4)->Content, "s" + number);
+  }
+  EXPECT_EQ(n.Nodes(20000 * 6 + 1)->Content, std::string(600000, 'y') + "<\n\n");
+  EXPECT_EQ(n.Nodes(20000 * 6 + 3)->Content, std::string(700000, 'z'));
+  EXPECT_EQ(StripLumeids(copyOnly), StripLumeids(parsed->Copy));
+}
+
+// The copy is written into room reserved from the text's length; text that grows when written
+// (every '"' becomes &quot;) must make more room, not run past it.
+TEST(HtmlParser, CopyGrowsPastTheRoomFirstReserved) {
+  const std::string quotes(50000, '"');
+  const std::string src = "<a title='" + quotes + "'>" + quotes;
+  std::string escaped;
+  for (int i = 0; i < 50000; ++i) {
+    escaped += "&quot;";
+  }
+  const auto parsed = Parse(src);
+  EXPECT_EQ(parsed->Copy, "<a title=\"" + escaped + "\" lumeid=\"" +
+                              std::to_string(parsed->Nodes.Nodes(0)->UID) + "\">" + escaped);
+  EXPECT_EQ(TMyHtmlParser::RewriteHtmlSource(src), "<a title=\"" + escaped + "\">" + escaped);
+}
+
+TEST(HtmlParser, ManyTextChildrenAndUidsOverLongDocuments) {
+  std::string src = "<div>";
+  for (int i = 0; i < 3000; ++i) {
+    src.append("t").append(std::to_string(i)).append("<br>");
+  }
+  src += "</div>";
+  const auto parsed = Parse(src);
+  const TNuHtmlNodeList& n = parsed->Nodes;
+  const TNuHtmlNode* div = n.Nodes(0);
+  ASSERT_TRUE(div->HasChildren());
+  ASSERT_EQ(div->Children->Count(), 3000);
+  for (int i = 0; i < 3000; i += 499) {
+    EXPECT_EQ(div->GetChildTextElementsByIdx(i), n.Nodes(1 + 2 * i));
+    EXPECT_EQ(div->GetChildTextElementsByIdx(i)->Content,
+              std::string("t").append(std::to_string(i)));
+  }
+  // Node identities run on without a gap within a parse and from one parse to the next.
+  for (int i = 1; i < n.Count(); ++i) {
+    ASSERT_EQ(n.Nodes(i)->UID, n.Nodes(i - 1)->UID + 1) << i;
+  }
+  const auto next = Parse("<p>x</p>");
+  EXPECT_EQ(next->Nodes.Nodes(0)->UID, n.Nodes(n.Count() - 1)->UID + 1);
+}
+
 TEST(HtmlParser, UidsAreUniqueAcrossThreads) {
   std::vector<std::vector<std::int64_t>> uids(4);
   std::vector<std::thread> threads;

@@ -47,6 +47,7 @@ copy_pages=$(echo "$pages_json" | field BM_PageCopyOnly/real_time 2)
 gumbo_pages=$(echo "$pages_json" | field BM_PeerGumbo/real_time 2)
 two_mib_ms=$(echo "$pages_json" | field BM_ParseHtml2MiBPage/real_time 3)
 ours_css_gb=$(echo "$css_json" | field BM_ParseCss/real_time 2)
+ours_css_new_list=$(echo "$css_json" | field BM_ParseCssNewListEachTime/real_time 2)
 peer_pages=$(node "$here/peers.mjs" html-pages "$pages" "$repeat_html" | field htmlparser2 3)
 
 # All pages as one document (24 MB), and the style sheet, timed from outside by tesselo-parse.
@@ -70,6 +71,7 @@ echo "HTML, all pages as one 24 MB document, $repeat_html runs:"
 echo "  tesselo (node list + page copy)  $ours_html MB/s"
 echo "  htmlparser2 (parseDocument)      $htmlparser2 MB/s   ratio $(ratio "$ours_html" "$htmlparser2")"
 echo "CSS: bootstrap.css ($(du -h "$sheet" | cut -f1)), $repeat_css runs:"
-echo "  tesselo (rule list)              $ours_css MB/s   (Google Benchmark: $ours_css_gb MB/s)"
+echo "  tesselo (rule list)              $ours_css MB/s   (Google Benchmark: $ours_css_gb MB/s," \
+  "$ours_css_new_list MB/s with a new list each time)"
 echo "  css-tree (no value parsing)      $csstree MB/s   ratio $(ratio "$ours_css" "$csstree")"
 echo "  postcss                          $postcss MB/s   ratio $(ratio "$ours_css" "$postcss")"

@@ -10,12 +10,13 @@
 #include <QWidget>
 #include <vector>
 
-#include "preview/process_message.h"
 #include "editors/editor_frame.h"
+#include "preview/process_message.h"
 #include "shell/editor_interfaces.h"
 #include "shell/file_page_info.h"
-#include "support/editors_double.h"
 #include "shell/global_msg_mgr.h"
+#include "support/editors_double.h"
+#include "support/page_js.h"
 
 // An editor feeding the preview: a real editor frame whose text is the page copy, with its id and
 // the node at its caret set by the test.
@@ -77,20 +78,6 @@ class TMsgRecorder final : public IEventsObserver {
   }
   std::vector<TRecord> Records;
 };
-
-// Runs a script in the page and waits for its value.
-inline QVariant EvalJs(QWebEnginePage* aPage, const QString& aScript, quint32 aWorld = 0) {
-  QVariant result;
-  bool done = false;
-  aPage->runJavaScript(aScript, aWorld, [&](const QVariant& aValue) {
-    result = aValue;
-    done = true;
-  });
-  for (int waited = 0; !done && waited < 20000; waited += 5) {
-    QTest::qWait(5);
-  }
-  return result;
-}
 
 inline void WriteFile(const QString& aPath, const QByteArray& aData) {
   QDir().mkpath(QFileInfo(aPath).absolutePath());

@@ -3,12 +3,16 @@
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWebEngineView>
 
 #include "controls/floating_notice.h"
 #include "editors/code_editor.h"
 #include "editors/editor_frame.h"
+#include "preview/web_preview_frame.h"
+#include "shell/file_page_info.h"
 #include "shell/main_form.h"
 #include "shell/ts_app.h"
+#include "support/page_js.h"
 #include "support/test_main.h"
 
 namespace {
@@ -163,6 +167,47 @@ class TstMainForm : public QObject {
     QVERIFY(dynamic_cast<QWidget*>(a)->isVisible());
     QVERIFY(!dynamic_cast<QWidget*>(b)->isVisible());
     QCOMPARE(FWindow->GetCodeEditorById(b->GetEditorId()), b);
+  }
+
+  // The whole road of an edit: typed into the real editor, parsed, shown in the page in place;
+  // then the caret on another element selects that element, although its id in the page is
+  // the one of the first parse.
+  void typingReachesThePageInPlaceAndTheCaretStillSelects() {
+    const QByteArray text =
+        "<!DOCTYPE html><html><body><p id=\"a\">one</p>\n<p id=\"b\">two</p></body></html>";
+    auto* editor = dynamic_cast<TfraBaseEditor*>(FWindow->OpenFile(
+        WriteFile(FDir, QStringLiteral("live.html"), text), false, true, nullptr));
+    QVERIFY(editor);
+    auto* preview =
+        dynamic_cast<TfraWebPreview*>(FWindow->GetActivePageInfo()->WebPreviewWidget.data());
+    QVERIFY(preview);
+    QWebEnginePage* page = preview->BrowserView()->page();
+    auto pageText = [page](const char* aId) {
+      return EvalJs(page, QStringLiteral("(document.getElementById('%1') || {}).textContent")
+                              .arg(QLatin1String(aId)))
+          .toString();
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(pageText("b"), QStringLiteral("two"), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!preview->IsLoadingPreview() && !preview->IsDoingFlickerFreeReload(),
+                             30000);
+    EvalJs(page, QStringLiteral("document.getElementById('b').kept = true;"));
+
+    editor->Editor()->SendScintilla(TnuCodeEditor::SCI_INSERTTEXT,
+                                    static_cast<unsigned long>(text.indexOf("one") + 3), " more");
+    QTRY_COMPARE_WITH_TIMEOUT(pageText("a"), QStringLiteral("one more"), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!preview->IsPatchingPage(), 30000);
+    QVERIFY(EvalJs(page, QStringLiteral("document.getElementById('b').kept === true")).toBool());
+
+    if (!preview->GetInspectOn()) {
+      preview->ToggleInspectMode();
+    }
+    editor->Editor()->SendScintilla(TnuCodeEditor::SCI_GOTOPOS,
+                                    static_cast<unsigned long>(text.indexOf("id=\"b\"") + 8));
+    QTRY_VERIFY_WITH_TIMEOUT(
+        EvalJs(page, QStringLiteral("document.getElementById('b').style.boxShadow"))
+            .toString()
+            .contains(QStringLiteral("red")),
+        30000);
   }
 
  private:

@@ -426,6 +426,9 @@ void TfraWebPreview::ProcessPendingSource() {
 }
 
 void TfraWebPreview::OnLoadStarted() {
+  // A new document: an in-place update still on its way concerns the old one.
+  ++FPageGeneration;
+  FPatchingPage = false;
   if (!FBrowserInitialized || FExiting) {
     return;
   }

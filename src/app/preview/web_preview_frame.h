@@ -156,6 +156,7 @@ class TfraWebPreview final : public QWidget, public IWebPreview, public IEventsO
   bool FDoingFlickerFreeWebPageReload = false;
   QString FPendingHtmlSourceCode;
   bool FPatchingPage = false;  // an in-place update is on its way to the page
+  int FPageGeneration = 0;     // counts documents: an update's answer must be for the shown one
   std::string FShownCopy;      // the page copy (UTF-8) the shown page matches; empty: none
   bool FShownCopyRunsScripts = true;
   QHash<std::int64_t, std::int64_t> FPageIdOfNodeId;  // only where the two differ

@@ -96,9 +96,10 @@ void TfraWebPreview::SendPagePatch(const QString& aScript, const QString& aSourc
   FPatchingPage = true;
   QPointer<TfraWebPreview> self(this);
   FPage->runJavaScript(aScript, TPreviewPage::kScriptWorld,
-                       [self, aSource, commit = std::move(aCommit)](const QVariant& aResult) {
-                         if (!self) {
-                           return;
+                       [self, aSource, commit = std::move(aCommit),
+                        generation = FPageGeneration](const QVariant& aResult) {
+                         if (!self || self->FPageGeneration != generation) {
+                           return;  // another document is loading or shown by now
                          }
                          const QString outcome = aResult.toString();
                          if (outcome == kPatched || outcome == kPatchedLinks) {
@@ -111,7 +112,7 @@ void TfraWebPreview::SendPagePatch(const QString& aScript, const QString& aSourc
 void TfraWebPreview::OnPagePatched(const QString& aSource, const QString& aOutcome) {
   FPatchingPage = false;
   if (FExiting || !FSourceHtmlCodeEditor || FLoadingPreview || FDoingFlickerFreeWebPageReload) {
-    return;  // a load has begun since: its page, not this update, is what the preview shows
+    return;
   }
   if (aOutcome != kPatched && aOutcome != kPatchedLinks) {
     // The page could not take it (or was gone): a full reload shows the newest text there is.

@@ -48,8 +48,12 @@ bool TfraWebPreview::CanPatchPage() const {
 }
 
 void TfraWebPreview::ShowEditedSource(const QString& aSource) {
-  std::string copy = CanPatchPage() ? aSource.toStdString() : std::string();
-  if (copy.empty() || tesselo::CopyMayRunScripts(copy)) {
+  if (!CanPatchPage()) {
+    DoFlickerFreeReload(aSource);
+    return;
+  }
+  std::string copy = aSource.toStdString();
+  if (tesselo::CopyMayRunScripts(copy)) {
     DoFlickerFreeReload(aSource);
     return;
   }

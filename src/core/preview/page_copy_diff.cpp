@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <string>
 
+#include "core/parsers/html_node.h"
+
 namespace tesselo {
 namespace {
 
@@ -27,14 +29,19 @@ bool IsOneOf(std::string_view aName, const std::array<std::string_view, N>& aNam
   return std::find(aNames.begin(), aNames.end(), aName) != aNames.end();
 }
 
+// The copy is read here as a browser tokenizes it (quoted attribute values, raw text up to the
+// matching end tag), not with the parser's piece scanner: that one follows the editor's piece
+// model (PHP, ASP, custom tags), decodes text and counts characters, none of which this
+// comparison needs on every keystroke.
+
 // Inline elements whose content the browser builds the same in any context, as long as they are
 // balanced: no element here closes another or is moved elsewhere. Links are left out, since a
 // link inside a link closes the outer one.
-constexpr std::array<std::string_view, 30> kPlainInline = {
-    "abbr", "b",     "bdi",  "bdo",    "big",    "br",  "cite", "code", "data", "del",
-    "dfn",  "em",    "font", "i",      "img",    "ins", "kbd",  "mark", "q",    "s",
-    "samp", "small", "span", "strike", "strong", "sub", "sup",  "time", "tt",   "u"};
-constexpr std::array<std::string_view, 4> kPlainInlineMore = {"var", "wbr", "label", "ruby"};
+constexpr std::array<std::string_view, 34> kPlainInline = {
+    "abbr", "b",   "bdi",  "bdo",  "big",  "br",    "cite", "code",   "data",
+    "del",  "dfn", "em",   "font", "i",    "img",   "ins",  "kbd",    "label",
+    "mark", "q",   "ruby", "s",    "samp", "small", "span", "strike", "strong",
+    "sub",  "sup", "time", "tt",   "u",    "var",   "wbr"};
 constexpr std::array<std::string_view, 3> kVoidInline = {"br", "img", "wbr"};
 
 // Elements whose content the browser reads as text up to their end tag.
@@ -44,20 +51,12 @@ constexpr std::array<std::string_view, 10> kRawText = {
 // Of those, the ones whose content can be replaced as it is.
 constexpr std::array<std::string_view, 2> kReplaceableRawText = {"style", "title"};
 
-constexpr std::array<std::string_view, 14> kVoid = {"area",  "base",   "br",    "col",  "embed",
-                                                    "hr",    "img",    "input", "link", "meta",
-                                                    "param", "source", "track", "wbr"};
-
 // Elements whose content is built by rules of their own (tables move text out, a select drops
 // markup, foreign content, a leading newline dropped only at load): never replaced.
-constexpr std::array<std::string_view, 17> kNotReplaceable = {
-    "html",   "head",     "table",    "colgroup", "thead",    "tbody", "tfoot", "tr", "select",
-    "option", "optgroup", "datalist", "frameset", "template", "svg",   "math",  "pre"};
-constexpr std::array<std::string_view, 2> kNotReplaceableMore = {"listing", "textarea"};
-
-bool IsPlainInline(std::string_view aName) {
-  return IsOneOf(aName, kPlainInline) || IsOneOf(aName, kPlainInlineMore);
-}
+constexpr std::array<std::string_view, 19> kNotReplaceable = {
+    "html", "head",   "table",  "colgroup", "thead",    "tbody",    "tfoot",
+    "tr",   "select", "option", "optgroup", "datalist", "frameset", "template",
+    "svg",  "math",   "pre",    "listing",  "textarea"};
 
 struct TIdMark {
   std::size_t ValueStart = 0;  // the first digit
@@ -210,7 +209,7 @@ std::vector<TOpenElement> OpenElementsAt(std::string_view aText, const std::vect
                                        ? static_cast<std::int64_t>(mark)
                                        : -1;
       at = end;
-      if (IsOneOf(name, kVoid)) {
+      if (TNuHtmlNode::IsSelfClosingTag(name)) {
         continue;
       }
       if (IsOneOf(name, kRawText)) {
@@ -277,7 +276,7 @@ std::optional<std::size_t> PlainContentEnd(std::string_view aText, std::size_t a
     } else if (IsAsciiAlpha(next)) {
       std::string name = ReadName(aText, lt + 1);
       const std::size_t end = TagEnd(aText, lt);
-      if (end == npos || !IsPlainInline(name)) {
+      if (end == npos || !IsOneOf(name, kPlainInline)) {
         return std::nullopt;
       }
       at = end;
@@ -369,8 +368,8 @@ std::optional<TPageCopyPatch> DiffPageCopies(std::string_view aOld, std::string_
   constexpr std::size_t kMaxLevels = 4;
   for (std::size_t level = 0; level < std::min(kMaxLevels, open.size()); ++level) {
     const TOpenElement& element = open[open.size() - 1 - level];
-    if (IsOneOf(element.Name, kNotReplaceable) || IsOneOf(element.Name, kNotReplaceableMore) ||
-        element.Mark < 0 || static_cast<std::size_t>(element.Mark) >= first) {
+    if (IsOneOf(element.Name, kNotReplaceable) || element.Mark < 0 ||
+        static_cast<std::size_t>(element.Mark) >= first) {
       return std::nullopt;
     }
     const auto mark = static_cast<std::size_t>(element.Mark);

@@ -97,6 +97,8 @@ class TstWebPreview : public QObject {
   }
   void WaitForPageScripts();
   void Edit(const QString& aText);
+  void ClickCharacter(const QString& aElementId, int aIndex);
+  void MoveEditorCaretTo(std::int64_t aNodeId);
 
   std::unique_ptr<QTemporaryDir> FDir;
   std::unique_ptr<TTestMainForm> FMainForm;
@@ -148,6 +150,27 @@ void TstWebPreview::Edit(const QString& aText) {
   FEditor->SetEditorText(aText);
   TGlobalMsgMgr::Inst().BroadcastMsg(QString(GlobalMsgs::htmledtr_html_edited),
                                      TMsgValue::FromString(aText),
+                                     TMsgValue::FromInterface(FEditor.get()));
+}
+
+// A click on character aIndex of the element's first text, dispatched by the page as a user's
+// click would be.
+void TstWebPreview::ClickCharacter(const QString& aElementId, int aIndex) {
+  Js(QStringLiteral("(function() { var t = document.getElementById(%1).firstChild;"
+                    "  var r = document.createRange(); r.setStart(t, %2); r.setEnd(t, %3);"
+                    "  var b = r.getBoundingClientRect();"
+                    "  t.parentNode.dispatchEvent(new MouseEvent('click', {bubbles: true, "
+                    "    cancelable: true, clientX: b.left + b.width / 2,"
+                    "    clientY: b.top + b.height / 2})); })();")
+         .arg(JsStringLiteral(aElementId))
+         .arg(aIndex)
+         .arg(aIndex + 1));
+}
+
+// The editor's caret enters the element with node id aNodeId.
+void TstWebPreview::MoveEditorCaretTo(std::int64_t aNodeId) {
+  TGlobalMsgMgr::Inst().BroadcastMsg(QString(GlobalMsgs::htmledtr_force_inspect_html_node),
+                                     TMsgValue::FromInt64(aNodeId),
                                      TMsgValue::FromInterface(FEditor.get()));
 }
 
@@ -290,20 +313,13 @@ void TstWebPreview::keptElementsAnswerToTheEditorsIds() {
 
   // The editor's caret on the second paragraph (its id 16) selects it in the page...
   TMsgRecorder recorder;
-  TGlobalMsgMgr::Inst().BroadcastMsg(QString(GlobalMsgs::htmledtr_force_inspect_html_node),
-                                     TMsgValue::FromInt64(16),
-                                     TMsgValue::FromInterface(FEditor.get()));
+  MoveEditorCaretTo(16);
   QTRY_VERIFY_WITH_TIMEOUT(Js(QStringLiteral("document.getElementById('b').style.boxShadow"))
                                .toString()
                                .contains(QStringLiteral("red")),
                            kTimeout);
   // ...and a click on it names it to the editor by that id.
-  Js(QStringLiteral(
-      "(function() { var t = document.getElementById('b').firstChild;"
-      "  var r = document.createRange(); r.setStart(t, 1); r.setEnd(t, 2);"
-      "  var b = r.getBoundingClientRect();"
-      "  t.parentNode.dispatchEvent(new MouseEvent('click', {bubbles: true, cancelable: true,"
-      "    clientX: b.left + b.width / 2, clientY: b.top + b.height / 2})); })();"));
+  ClickCharacter(QStringLiteral("b"), 1);
   QTRY_VERIFY_WITH_TIMEOUT(recorder.Last(QString(GlobalMsgs::WebPreview_LocateHtmlSourceCode)),
                            kTimeout);
   QCOMPARE(recorder.Last(QString(GlobalMsgs::WebPreview_LocateHtmlSourceCode))->Message.GetInt(1),
@@ -344,13 +360,8 @@ void TstWebPreview::clickLocatesTheSourceAndReportsTheElement() {
                               "style=\"font:20px monospace\">abcdefgh</p></div>")));
   WaitForPageScripts();
   TMsgRecorder recorder;
-  // A click on the fourth character, dispatched by the page as a user's click would be.
-  Js(QStringLiteral(
-      "(function() { var t = document.getElementById('t').firstChild;"
-      "  var r = document.createRange(); r.setStart(t, 3); r.setEnd(t, 4);"
-      "  var b = r.getBoundingClientRect();"
-      "  t.parentNode.dispatchEvent(new MouseEvent('click', {bubbles: true, cancelable: true,"
-      "    clientX: b.left + b.width / 2, clientY: b.top + b.height / 2})); })();"));
+  // A click on the fourth character.
+  ClickCharacter(QStringLiteral("t"), 3);
   QTRY_VERIFY_WITH_TIMEOUT(recorder.Last(QString(GlobalMsgs::WebPreview_InspectHtmlNode)),
                            kTimeout);
   const auto* locate = recorder.Last(QString(GlobalMsgs::WebPreview_LocateHtmlSourceCode));
@@ -375,9 +386,7 @@ void TstWebPreview::caretMoveSelectsTheElementInThePage() {
   FPreview->ToggleInspectMode();
   QVERIFY(FPreview->GetInspectOn());
   TMsgRecorder recorder;
-  TGlobalMsgMgr::Inst().BroadcastMsg(QString(GlobalMsgs::htmledtr_force_inspect_html_node),
-                                     TMsgValue::FromInt64(32),
-                                     TMsgValue::FromInterface(FEditor.get()));
+  MoveEditorCaretTo(32);
   QTRY_VERIFY_WITH_TIMEOUT(Js(QStringLiteral("document.getElementById('b').style.boxShadow"))
                                .toString()
                                .contains(QStringLiteral("red")),

@@ -7,10 +7,11 @@
 // 'reload' when the element is not in the page.
 //
 // lumePatchDocument(html) brings the whole document up to date by changing only the nodes that
-// differ; it answers answers 'patched', 'patched-links' (the linked style sheets changed)
-// or 'reload' when the change must go through a full reload: the page has scripts or event
-// handler attributes (they must run again on the new text), or what changed is something a
-// document only takes when it loads (doctype, base, meta).
+// differ. The program sends only pages without scripts or event handler attributes (those must
+// load again, so their scripts run on the new text). It answers 'patched', 'patched-links' (the
+// linked style sheets changed) or 'reload' when what changed is something a document only takes
+// when it loads (doctype, base, meta).
+
 // The outlines live in inline styles the new text does not have; the selection is made again
 // afterwards by id.
 function lumeForgetOutlines() {
@@ -33,35 +34,6 @@ function lumeReplaceContent(aId, aHtml) {
 }
 
 var lumePatchDocument = (function() {
-  // Elements whose content a script or plug-in makes, and event handler attributes, found in
-  // the text itself, before any parsing. A false alarm only costs a reload.
-  var kScriptedText = /<(script|noscript|template|frameset|object|embed)[\s>\/]|[\s\/"']on[a-z]+\s*=/i;
-  var kNeedsReload = 'script, noscript, template, frameset, object, embed';
-
-  function hasHandlerAttributes(doc) {
-    var all = doc.getElementsByTagName('*');
-    for (var i = 0; i < all.length; i++) {
-      var attrs = all[i].attributes;
-      for (var j = 0; j < attrs.length; j++) {
-        var name = attrs[j].name;
-        if (name.length > 2 && name.charCodeAt(0) === 111 && name.charCodeAt(1) === 110) {  // on…
-          return true;
-        }
-      }
-    }
-    return false;
-  }
-
-  // Whether the shown document can be patched, found once per document: a patched document
-  // stays patchable, since it is then what a text without scripts makes.
-  function shownDocumentIsPlain() {
-    if (document.lumePlain === undefined) {
-      document.lumePlain = !!document.documentElement && !!document.body &&
-                           !document.querySelector(kNeedsReload) && !hasHandlerAttributes(document);
-    }
-    return document.lumePlain;
-  }
-
   // What a document takes only when it loads, ids left out (they change with every parse).
   function loadTimeSignature(doc) {
     var parts = [doc.compatMode];
@@ -176,12 +148,8 @@ var lumePatchDocument = (function() {
   }
 
   return function(html) {
-    if (!shownDocumentIsPlain() || kScriptedText.test(html)) {
-      return 'reload';
-    }
     var doc = new DOMParser().parseFromString(html, 'text/html');
-    if (!doc.body || doc.querySelector(kNeedsReload) ||
-        loadTimeSignature(document) !== loadTimeSignature(doc)) {
+    if (!document.body || !doc.body || loadTimeSignature(document) !== loadTimeSignature(doc)) {
       return 'reload';
     }
     lumeForgetOutlines();

@@ -9,7 +9,7 @@
 #include "core/text/utf8_positions.h"
 #include "editors/code_editor.h"
 #include "editors/editor_frame.h"
-#include "shell/file_page_info.h"
+#include "mainform/file_page_info.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 
 #include "core/parsers/html_parser.h"
 #include "editors/editor_frame.h"
-#include "shell/main_form.h"
-#include "shell/startup.h"
+#include "mainform/main_form.h"
+#include "mainform/startup.h"
 #include "shell/ts_app.h"
 
 namespace {

@@ -20,10 +20,10 @@
 
 #include "editors/code_editor.h"
 #include "editors/editor_frame.h"
+#include "mainform/file_page_info.h"
+#include "mainform/main_form.h"
+#include "mainform/startup.h"
 #include "preview/web_preview_frame.h"
-#include "shell/file_page_info.h"
-#include "shell/main_form.h"
-#include "shell/startup.h"
 #include "shell/ts_app.h"
 
 namespace {

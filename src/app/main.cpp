@@ -1,4 +1,4 @@
-#include "shell/startup.h"
+#include "mainform/startup.h"
 
 int main(int argc, char** argv) {
   return RunTesselo(argc, argv);

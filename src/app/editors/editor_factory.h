@@ -2,9 +2,10 @@
 
 #include <QString>
 
-#include "shell/file_page_info.h"
+#include "shell/page_types.h"
 
 class QWidget;
+class TFilePageInfo;
 class TfraBaseEditor;
 
 // The editor frame for a language: HTML, CSS and JavaScript get their own frames, everything

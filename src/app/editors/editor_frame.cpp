@@ -23,7 +23,6 @@
 #include "core/parsers/token.h"
 #include "editors/code_editor.h"
 #include "shell/delay_queue.h"
-#include "shell/file_page_info.h"
 #include "shell/global_msgs.h"
 #include "shell/one_shot_timers.h"
 #include "shell/ts_app.h"

@@ -12,8 +12,8 @@
 #include "core/files/charset.h"
 #include "editors/parse_task.h"
 #include "shell/editor_interfaces.h"
-#include "shell/file_page_info.h"
 #include "shell/global_msg_mgr.h"
+#include "shell/page_types.h"
 
 class QFileSystemWatcher;
 class QLabel;
@@ -23,6 +23,7 @@ class QTreeWidget;
 class QTreeWidgetItem;
 class QAction;
 class QVBoxLayout;
+class TFilePageInfo;
 class TMsgPane;
 class TnuCodeEditor;
 namespace tesselo {
@@ -206,6 +207,8 @@ class TfraBaseEditor : public QWidget, public virtual ICodeEditor, public IEvent
 
   void StartParse();
   void ScheduleIdleParse();
+  // The tab's split state as the main window keeps it (a TPageSplitterState).
+  int SplitState() const;
 
   TnuCodeEditor* FEditor;
   QString FParserAmendedSrcCode;
@@ -233,7 +236,6 @@ class TfraBaseEditor : public QWidget, public virtual ICodeEditor, public IEvent
   void MaximizeEditor();
   void MinimizeEditor();
   void SetSplitState(int aState);
-  int SplitState() const;
   void RefreshPreviewToggle();
   bool HandleToolbarDrag(QEvent* aEvent);
   void OnParseTaskEnd();

@@ -283,7 +283,8 @@ void TfraHtmlEditor::LocateHtmlTagInCodeEditor(const tesselo::TNuHtmlNode* aHtml
   } else if (aCenterVertically) {
     CenterLine(line);
   }
-  if (aAnimatedShowCaretPos && PageId()->SplitterState != TPageSplitterState::pssEditorMinimized) {
+  if (aAnimatedShowCaretPos &&
+      static_cast<TPageSplitterState>(SplitState()) != TPageSplitterState::pssEditorMinimized) {
     if (ICodeEditors* editors = MainWindowEditors()) {
       editors->ActivateCodeEditor(this, true);
     }

@@ -30,10 +30,10 @@
 #include "files/file_dialogs.h"
 #include "platform/file_manager.h"
 #include "shell/delay_queue.h"
-#include "shell/file_page_info.h"
-#include "shell/main_form.h"
+#include "shell/editor_interfaces.h"
 #include "shell/message_boxes.h"
 #include "shell/one_shot_timers.h"
+#include "shell/page_types.h"
 #include "shell/ts_app.h"
 #include "startpage/recent_files_list.h"
 #include "startpage/template_mgr.h"
@@ -62,8 +62,8 @@ void SetLabelColour(QLabel* aLabel, const QColor& aColour) {
 
 }  // namespace
 
-TfraStartPage::TfraStartPage(TfrmMainCustom* aMainForm, QWidget* aParent)
-    : QWidget(aParent), FMainForm(aMainForm) {
+TfraStartPage::TfraStartPage(ICodeEditors* aCodeEditors, IMainForm* aMainForm, QWidget* aParent)
+    : QWidget(aParent), FCodeEditors(aCodeEditors), FMainForm(aMainForm) {
   setObjectName(QStringLiteral("fraStartPage"));
   setFocusPolicy(Qt::StrongFocus);
   BuildLayout();
@@ -127,8 +127,8 @@ void TfraStartPage::BuildLayout() {
     auto* button = new QPushButton(QString::fromLatin1(newButton.Caption), topPanel);
     const TNuLangType lang = newButton.Lang;
     connect(button, &QPushButton::clicked, this, [this, lang] {
-      FMainForm->CreateNewFile(lang, QString(), TTemplateMgr::GetDefaultTemplateFile(lang),
-                               QString(), QString(), false, lang == TNuLangType::ltHtml);
+      FCodeEditors->CreateNewFile(lang, QString(), TTemplateMgr::GetDefaultTemplateFile(lang),
+                                  QString(), QString(), false, lang == TNuLangType::ltHtml);
     });
     topLayout->addWidget(button);
   }
@@ -141,7 +141,7 @@ void TfraStartPage::BuildLayout() {
   connect(FBtnClipboardFile, &QPushButton::clicked, this, [this] {
     const QString file = FBtnClipboardFile->toolTip();
     if (QFileInfo(file).isFile()) {
-      FMainForm->OpenFile(file, false, true, nullptr);
+      FCodeEditors->OpenFile(file, false, true, nullptr);
     }
   });
   topLayout->addWidget(FBtnClipboardFile);
@@ -298,7 +298,7 @@ void TfraStartPage::EnsureFileBrowser() {
   FFileBrowser->SetOnOpenFileEvent([this](const QString& aFile, bool& aHandled) {
     aHandled = QFileInfo(aFile).isFile();
     if (aHandled) {
-      FMainForm->OpenFile(aFile, false, true, nullptr);
+      FCodeEditors->OpenFile(aFile, false, true, nullptr);
     }
   });
   TTsApp::ExitBusy();
@@ -462,7 +462,7 @@ void TfraStartPage::AnimateHint() {
 
 void TfraStartPage::OpenFileChecked(const QString& aFile, bool aAllowReadOnly) {
   const bool readOnly = aAllowReadOnly && tesselo::IsReadOnlyFile(Std(aFile));
-  FMainForm->OpenFile(aFile, readOnly, true, nullptr);
+  FCodeEditors->OpenFile(aFile, readOnly, true, nullptr);
 }
 
 void TfraStartPage::RunEntryAction(const QString& aText) {
@@ -592,7 +592,7 @@ void TfraStartPage::UpdateClipboardFileButton() {
 void TfraStartPage::OpenFileUsingDialog() {
   QString file;
   if (ShowOpenFileDialog(file, QString(), QString(), false)) {
-    FMainForm->OpenFile(file, false, true, nullptr);
+    FCodeEditors->OpenFile(file, false, true, nullptr);
   }
 }
 

@@ -17,7 +17,8 @@ class QTabBar;
 class QVariantAnimation;
 class TRecentFilesListView;
 class TfraFileBrowser;
-class TfrmMainCustom;
+class ICodeEditors;
+class IMainForm;
 
 // What the "Start Page" tabs show (one frame per main window): an address box for previewing a
 // remote page, new-file buttons, the searchable list of recent files and URLs, and a browser of
@@ -25,7 +26,7 @@ class TfrmMainCustom;
 class TfraStartPage final : public QWidget {
   Q_OBJECT
  public:
-  TfraStartPage(TfrmMainCustom* aMainForm, QWidget* aParent);
+  TfraStartPage(ICodeEditors* aCodeEditors, IMainForm* aMainForm, QWidget* aParent);
   ~TfraStartPage() override;
 
   // Clears the address box and reloads what the active view shows.
@@ -79,7 +80,8 @@ class TfraStartPage final : public QWidget {
   QString CurrentFilter() const;
   int SelectedRow() const;
 
-  TfrmMainCustom* FMainForm;
+  ICodeEditors* FCodeEditors;
+  IMainForm* FMainForm;
   std::vector<tesselo::TFileInfoRec> FRecentFiles;
   TfraFileBrowser* FFileBrowser = nullptr;
   QCompleter* FAutoCompleteAddr = nullptr;

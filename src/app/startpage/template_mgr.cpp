@@ -3,7 +3,7 @@
 #include <optional>
 
 #include "core/startpage/templates.h"
-#include "shell/file_page_info.h"
+#include "shell/page_types.h"
 #include "shell/ts_app.h"
 
 namespace {

@@ -8,17 +8,17 @@
 #include <QTimer>
 #include <QTreeWidget>
 
-#include "support/box_answer.h"
-#include "support/test_main.h"
 #include "controls/msg_pane.h"
 #include "core/parsers/token.h"
 #include "editors/code_editor.h"
 #include "editors/editor_frame.h"
-#include "shell/file_page_info.h"
+#include "mainform/file_page_info.h"
+#include "mainform/main_form.h"
 #include "shell/global_msg_mgr.h"
 #include "shell/global_msgs.h"
-#include "shell/main_form.h"
 #include "shell/ts_app.h"
+#include "support/box_answer.h"
+#include "support/test_main.h"
 
 namespace {
 

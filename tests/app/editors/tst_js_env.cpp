@@ -7,7 +7,7 @@
 #include "editors/html_editor.h"
 #include "editors/js_editor.h"
 #include "jsenv/js_env.h"
-#include "shell/file_page_info.h"
+#include "mainform/file_page_info.h"
 #include "support/test_main.h"
 
 // The hidden script environment with the published libraries, and what the editors ask of it:

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "editors/editor_frame.h"
+#include "mainform/file_page_info.h"
 #include "preview/process_message.h"
 #include "shell/editor_interfaces.h"
-#include "shell/file_page_info.h"
 #include "shell/global_msg_mgr.h"
 #include "support/editors_double.h"
 #include "support/page_js.h"

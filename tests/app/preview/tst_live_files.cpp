@@ -6,12 +6,12 @@
 
 #include "editors/code_editor.h"
 #include "editors/css_editor.h"
+#include "mainform/startup.h"
 #include "preview/editor_for_url.h"
 #include "preview/preview_page.h"
 #include "preview/web_preview_factory.h"
 #include "preview/web_preview_frame.h"
 #include "preview_test_doubles.h"
-#include "shell/startup.h"
 #include "shell/ts_app.h"
 
 namespace {

@@ -9,6 +9,7 @@
 #include <QWebEngineView>
 #include <memory>
 
+#include "mainform/startup.h"
 #include "preview/page_scripts.h"
 #include "preview/preview_page.h"
 #include "preview/preview_sites.h"
@@ -16,7 +17,6 @@
 #include "preview/web_preview_frame.h"
 #include "preview_test_doubles.h"
 #include "shell/global_msgs.h"
-#include "shell/startup.h"
 #include "shell/ts_app.h"
 
 namespace {

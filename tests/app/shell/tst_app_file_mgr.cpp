@@ -7,9 +7,9 @@
 #include <future>
 
 #include "editors/editor_frame.h"
+#include "mainform/file_page_info.h"
 #include "shell/app_file_mgr.h"
 #include "shell/editor_interfaces.h"
-#include "shell/file_page_info.h"
 #include "shell/ipc_server.h"
 
 namespace {

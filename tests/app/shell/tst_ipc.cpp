@@ -7,16 +7,16 @@
 #include <QThread>
 #include <future>
 
-#include "support/test_main.h"
 #include "core/ipc/editor_text_request.h"
 #include "core/ipc/ipc_message.h"
 #include "editors/editor_frame.h"
+#include "mainform/file_page_info.h"
+#include "mainform/main_form.h"
 #include "platform/local_peer.h"
 #include "shell/editor_interfaces.h"
-#include "shell/file_page_info.h"
 #include "shell/ipc_client.h"
 #include "shell/ipc_server.h"
-#include "shell/main_form.h"
+#include "support/test_main.h"
 
 namespace ipc = tesselo::ipc;
 

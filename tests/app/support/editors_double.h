@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "editors/editor_frame.h"
+#include "mainform/file_page_info.h"
 #include "shell/editor_interfaces.h"
-#include "shell/file_page_info.h"
 
 class TEditorsDouble : public QWidget, public ICodeEditors, public IMainForm {
  public:

@@ -6,7 +6,7 @@
 #include <QApplication>
 #include <QTest>
 
-#include "shell/startup.h"
+#include "mainform/startup.h"
 
 #define TESSELO_TEST_MAIN(TestClass)                                    \
   int main(int argc, char** argv) {                                     \

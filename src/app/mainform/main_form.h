@@ -6,8 +6,8 @@
 #include <memory>
 #include <vector>
 
+#include "mainform/file_page_info.h"
 #include "shell/editor_interfaces.h"
-#include "shell/file_page_info.h"
 #include "shell/global_msg_mgr.h"
 
 class QSplitter;

@@ -1,4 +1,4 @@
-#include "shell/main_form.h"
+#include "mainform/main_form.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -33,8 +33,8 @@
 #include "shell/ipc_server.h"
 #include "shell/message_boxes.h"
 #include "shell/one_shot_timers.h"
-#include "startpage/start_page.h"
 #include "shell/ts_app.h"
+#include "startpage/start_page.h"
 
 const QString TfrmMainCustom::kImageFilesNotSupported =
     QStringLiteral("Image files are not currently supported YET.");
@@ -413,7 +413,7 @@ void TfrmMainCustom::AddNewStartPageTab() {
   page->Page = FTabStartPage;
   FPages.push_back(std::move(page));
   if (!FStartPageFrame) {
-    FStartPageFrame = new TfraStartPage(this, FTabStartPage);
+    FStartPageFrame = new TfraStartPage(this, this, FTabStartPage);
     FTabStartPage->layout()->addWidget(FStartPageFrame);
   }
   FStartPageFrame->RefreshData();

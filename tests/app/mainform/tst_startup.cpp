@@ -10,14 +10,14 @@
 
 #include "core/ipc/editor_text_request.h"
 #include "core/settings/app_settings.h"
+#include "mainform/main_form.h"
+#include "mainform/startup.h"
 #include "shell/delay_queue.h"
 #include "shell/dm_global.h"
 #include "shell/ipc_client.h"
 #include "shell/ipc_server.h"
-#include "shell/main_form.h"
 #include "shell/message_boxes.h"
 #include "shell/modal_dimmer.h"
-#include "shell/startup.h"
 #include "shell/ts_app.h"
 
 namespace ipc = tesselo::ipc;

@@ -1,4 +1,4 @@
-#include "shell/file_page_info.h"
+#include "mainform/file_page_info.h"
 
 #include <QFileInfo>
 

@@ -5,18 +5,10 @@
 #include <QWidget>
 
 #include "shell/msg_value.h"
+#include "shell/page_types.h"
 
 class ICodeEditor;
 class IWebPreview;
-
-// The language of a document, chosen from its file name.
-enum class TNuLangType { ltUndefined, ltPlainText, ltHtml, ltCss, ltJs };
-
-// How a tab divides its space between editor and preview.
-enum class TPageSplitterState { pssNormal, pssEditorMinimized, pssEditorMaximized };
-
-// Where the preview sits in a tab.
-enum class TTabContentLayout { tclPreviewTop, tclPreviewRight };
 
 // One tab of the main window: the start page, or an editor with (optionally) its preview. The
 // main window creates one per tab and frees it with the tab.

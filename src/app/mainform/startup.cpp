@@ -1,12 +1,12 @@
-#include "shell/startup.h"
+#include "mainform/startup.h"
 
 #include <QApplication>
 
+#include "mainform/main_form.h"
 #include "preview/app_url_scheme.h"
 #include "shell/delay_queue.h"
 #include "shell/dm_global.h"
 #include "shell/global_msg_mgr.h"
-#include "shell/main_form.h"
 #include "shell/one_shot_timers.h"
 #include "shell/ts_app.h"
 

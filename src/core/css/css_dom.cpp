@@ -154,48 +154,85 @@ bool TNuCssRuleList::ParseCSSText(std::string_view aCssText, const std::stop_tok
   if (!FParser.PrepareParsing()) {
     return false;
   }
-  TNuCssRule* rule = nullptr;
+  // The rules whose bodies are open, innermost last, each with where its declarations begin
+  // in FPendingProps (a nested rule's follow its parent's).
+  struct TOpenRule {
+    TNuCssRule* Rule;
+    std::size_t FirstProp;
+  };
+  std::vector<TOpenRule> open;
+  // The rule made last; until its body opens it takes the end of the last rule closed, so a
+  // selector the text ends in has an end.
+  TNuCssRule* last = nullptr;
+  bool lastHasBody = false;
   // The declaration the next name-end and value events belong to; it never outlives its rule,
   // so a value typed before any name cannot overwrite a declaration of an earlier rule.
   TNuCssProp* prop = nullptr;
-  auto updateRuleEnd = [&] {
-    if (rule != nullptr && FParser.CurrRuleEndPos > 0) {
-      rule->PosEnd = FParser.CurrRuleEndPos;
+  // The declarations are collected apart and given to their rule in one piece when its body
+  // closes, so that its list is allocated once at its final size.
+  auto completeInnermost = [&] {
+    const TOpenRule closing = open.back();
+    open.pop_back();
+    const auto first = FPendingProps.begin() + static_cast<std::ptrdiff_t>(closing.FirstProp);
+    closing.Rule->AttrList.reserve(closing.Rule->AttrList.size() +
+                                   static_cast<std::size_t>(FPendingProps.end() - first));
+    std::move(first, FPendingProps.end(), std::back_inserter(closing.Rule->AttrList));
+    FPendingProps.erase(first, FPendingProps.end());
+  };
+  auto completeAll = [&] {
+    while (!open.empty()) {
+      completeInnermost();
     }
   };
-  // The declarations are collected apart and given to their rule in one piece, so that its
-  // list is allocated once at its final size.
-  auto completeRule = [&] {
-    if (rule != nullptr && !FPendingProps.empty()) {
-      rule->AttrList.reserve(rule->AttrList.size() + FPendingProps.size());
-      std::move(FPendingProps.begin(), FPendingProps.end(), std::back_inserter(rule->AttrList));
-      FPendingProps.clear();
-    }
+  auto newRule = [&] {
+    auto* rule = NewRule();
+    Add(rule);
+    rule->Media = FParser.CurrMedia;
+    rule->PosStart = FParser.CurrCharIdx;
+    rule->NestingParent = open.empty() ? nullptr : open.back().Rule;
+    last = rule;
+    lastHasBody = false;
+    prop = nullptr;
   };
   while (FParser.ParseNextPiece()) {
     if (aThread != nullptr && aThread->stop_requested()) {
-      completeRule();
+      completeAll();
       return false;
     }
-    updateRuleEnd();
+    if (last != nullptr && !lastHasBody && FParser.CurrRuleEndPos > 0) {
+      last->PosEnd = FParser.CurrRuleEndPos;
+    }
     switch (FParser.CurrPieceType) {
       case TCssPieceType::cptSelectorStart:
-        completeRule();
-        rule = NewRule();
-        Add(rule);
-        rule->Media = FParser.CurrMedia;
-        rule->PosStart = FParser.CurrCharIdx;
-        prop = nullptr;
+        newRule();
+        break;
+      case TCssPieceType::cptRuleStart:
+        // The declaration being read was the selector of this nested rule.
+        if (prop != nullptr && !FPendingProps.empty() && FPendingProps.back().get() == prop) {
+          FPendingProps.pop_back();
+        }
+        newRule();
         break;
       case TCssPieceType::cptSelectorEnd:
-        if (rule != nullptr) {
-          rule->SelectorEndPos = FParser.CurrCharIdx;
-          rule->SetSelector(FParser.CurrCssSelector);
+        if (last != nullptr) {
+          last->SelectorEndPos = FParser.CurrCharIdx;
+          last->SetSelector(FParser.CurrCssSelector);
+          open.push_back({last, FPendingProps.size()});
+          lastHasBody = true;
+          prop = nullptr;
         }
         break;
+      case TCssPieceType::cptRuleEnd:
+        if (!open.empty()) {
+          open.back().Rule->PosEnd = FParser.CurrRuleEndPos;
+          completeInnermost();
+        }
+        prop = nullptr;
+        break;
       case TCssPieceType::cptAttrNameStart:
-        // A block before any selector (a stray '{' while typing) has no rule to join.
-        if (rule != nullptr) {
+        // A block with no rule (a stray '{' while typing) has none to join.
+        prop = nullptr;
+        if (!open.empty()) {
           FPendingProps.push_back(NewProp());
           prop = FPendingProps.back().get();
           prop->PosStart = FParser.CurrCharIdx;
@@ -222,8 +259,10 @@ bool TNuCssRuleList::ParseCSSText(std::string_view aCssText, const std::stop_tok
         break;
     }
   }
-  completeRule();
-  updateRuleEnd();
+  completeAll();
+  if (last != nullptr && !lastHasBody && FParser.CurrRuleEndPos > 0) {
+    last->PosEnd = FParser.CurrRuleEndPos;
+  }
   return true;
 }
 

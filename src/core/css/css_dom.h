@@ -36,7 +36,9 @@ struct TNuCssPropDisposer {
 using TNuCssPropPtr = std::unique_ptr<TNuCssProp, TNuCssPropDisposer>;
 
 // One rule: Name is the selector as written (trailing white space removed), PosStart/
-// SelectorEndPos its range, PosEnd the end of the rule, Media the enclosing @media text.
+// SelectorEndPos its range, PosEnd the end of the rule, Media the text of the grouping
+// at-rules around it (see TNuCssParser::CurrMedia). A rule nested in another
+// (".card { &:hover { ... } }") keeps its selector as written and knows that rule.
 class TNuCssRule : public TNuToken {
  public:
   const std::string& NormalizedSelector() const {
@@ -52,6 +54,8 @@ class TNuCssRule : public TNuToken {
 
   std::int32_t SelectorEndPos = -1;
   std::string Media;
+  // The rule this one is nested in, from the same list; nullptr at the top.
+  TNuCssRule* NestingParent = nullptr;
   std::vector<TNuCssPropPtr> AttrList;
 
  private:

@@ -6,14 +6,14 @@
 #include <utility>
 #include <vector>
 
-#include "core/parsers/pcre2_regex.h"
+#include "core/common/string_utils.h"
+#include "core/css/css_lexing.h"
+#include "core/css/css_prepare.h"
 #include "core/parsers/utf8_chars.h"
 
 namespace tesselo {
 
 namespace {
-
-using TByteRange = std::pair<std::size_t, std::size_t>;
 
 // White space of the scan: code points 9 to 13, 32, 133 and 160.
 bool IsCssWhiteSpace(std::uint32_t cp) {
@@ -61,7 +61,7 @@ void TrimWhiteSpace(std::string& s, bool aLeftToo) {
 
 // Overwrites each byte range (sorted, not overlapping) with one space per character, so that
 // character positions after it stay where they were. Pure ASCII ranges are overwritten in place.
-void BlankRanges(std::string& aText, const std::vector<TByteRange>& aRanges) {
+void BlankRanges(std::string& aText, const std::vector<TCssByteRange>& aRanges) {
   bool allAscii = true;
   for (const auto& [from, to] : aRanges) {
     for (std::size_t i = from; i < to && allAscii; ++i) {
@@ -87,79 +87,13 @@ void BlankRanges(std::string& aText, const std::vector<TByteRange>& aRanges) {
   aText = std::move(out);
 }
 
-// Comments do not nest; a "*/" outside a comment is blanked too. An unclosed comment runs to
-// the end of the text.
-std::vector<TByteRange> FindComments(std::string_view aText) {
-  std::vector<TByteRange> ranges;
-  std::size_t pos = 0;
-  while (pos + 1 < aText.size()) {
-    const std::size_t open = aText.find("/*", pos);
-    const std::size_t strayClose = aText.find("*/", pos);
-    if (strayClose < open) {
-      ranges.emplace_back(strayClose, strayClose + 2);
-      pos = strayClose + 2;
-      continue;
-    }
-    if (open == std::string_view::npos) {
-      break;
-    }
-    const std::size_t close = aText.find("*/", open + 2);
-    const std::size_t end = close == std::string_view::npos ? aText.size() : close + 2;
-    ranges.emplace_back(open, end);
-    pos = end;
-  }
-  return ranges;
-}
-
-// "@(import|namespace|charset)\s.*;": the keyword is found with PCRE2; the match then runs to
-// the last semicolon of its line, found once per line so that a long line with many such
-// keywords and no semicolon stays linear.
-std::vector<TByteRange> FindImportLike(std::string_view aText) {
-  static const TPcre2Regex kKeyword("@(import|namespace|charset)\\s", true, false);
-  std::vector<TByteRange> ranges;
-  std::size_t pos = 0;
-  std::size_t lineEnd = 0;
-  std::size_t lastSemicolon = std::string_view::npos;
-  bool lineKnown = false;
-  while (auto match = kKeyword.Find(aText, pos)) {
-    const auto [from, keywordEnd] = *match;
-    // \s may itself be the line feed; ".*" then starts on the next line.
-    const std::size_t dotStart = keywordEnd;
-    if (!lineKnown || dotStart > lineEnd) {
-      lineEnd = std::min(aText.find('\n', dotStart), aText.size());
-      const std::size_t semi = aText.substr(dotStart, lineEnd - dotStart).rfind(';');
-      lastSemicolon = semi == std::string_view::npos ? semi : dotStart + semi;
-      lineKnown = true;
-    }
-    if (lastSemicolon == std::string_view::npos || lastSemicolon < dotStart) {
-      pos = from + 1;
-      continue;
-    }
-    ranges.emplace_back(from, lastSemicolon + 1);
-    pos = lastSemicolon + 1;
-  }
-  return ranges;
-}
-
-std::vector<TByteRange> FindAll(const TPcre2Regex& aRegex, std::string_view aText) {
-  std::vector<TByteRange> ranges;
-  std::size_t pos = 0;
-  while (auto match = aRegex.Find(aText, pos)) {
-    if (match->second > match->first) {
-      ranges.push_back(*match);
-    }
-    pos = std::max(match->second, match->first + 1);
-  }
-  return ranges;
-}
-
 // How the run loop of the scan treats each byte.
 enum class TByteKind : std::uint8_t {
   Plain,      // printable ASCII with no role of its own: always extends the text
   Space,      // ASCII white space of the scan
-  Separator,  // ':' and ';': separators at the top of a rule body, else plain
+  Separator,  // ':' and ';': separators in some places, else plain
   Nesting,    // '(', ')', '[', ']': counted, then plain
-  Other,      // braces, '@', control characters and non-ASCII: one character at a time
+  Other,      // braces, '@', quotes, backslash, control characters and non-ASCII: one at a time
 };
 
 constexpr std::array<TByteKind, 256> MakeByteKinds() {
@@ -176,7 +110,7 @@ constexpr std::array<TByteKind, 256> MakeByteKinds() {
   for (const char c : {'(', ')', '[', ']'}) {
     kinds[static_cast<unsigned char>(c)] = TByteKind::Nesting;
   }
-  for (const char c : {'{', '}', '@'}) {
+  for (const char c : {'{', '}', '@', '"', '\'', '\\'}) {
     kinds[static_cast<unsigned char>(c)] = TByteKind::Other;
   }
   return kinds;
@@ -187,56 +121,33 @@ constexpr std::array<TByteKind, 256> kByteKind = MakeByteKinds();
 // A long run is cut so that cancellation is still polled often on a huge single line.
 constexpr std::size_t kMaxRunBytes = 64 * 1024;
 
-bool StartsWithMediaKeyword(std::string_view aRest) {
-  // aRest starts at the '@'; "@media" in any case, then a white-space character.
-  static constexpr std::string_view kMedia = "@media";
-  if (aRest.size() <= kMedia.size()) {
-    return false;
-  }
-  for (std::size_t i = 1; i < kMedia.size(); ++i) {
-    if ((aRest[i] | 0x20) != kMedia[i]) {
-      return false;
+// The at-rules whose blocks hold rules read like those at the top of the sheet.
+bool IsGroupingAtRule(std::string_view aName) {
+  for (const std::string_view name : {"media", "supports", "layer", "container", "scope"}) {
+    if (EqualsIgnoreAsciiCase(aName, name)) {
+      return true;
     }
   }
-  const char* next = aRest.data() + kMedia.size();
-  const std::size_t len = Utf8CharLen(next, aRest.data() + aRest.size());
-  return IsCssWhiteSpace(Utf8Decode(next, len));
+  return false;
+}
+
+// A quote or a backslash: what follows is taken whole, whatever it holds.
+bool IsLiteralStart(char c) {
+  return c == '"' || c == '\'' || c == '\\';
 }
 
 }  // namespace
 
 bool TNuCssParser::PrepareParsing() {
-  // @page: "@page\s*([:\sa-z])*\s*\{[^{}]*\}" matches the same texts as this form, which cannot
-  // backtrack without end on a long run of spaces.
-  static const TPcre2Regex kPage("@page[:\\sa-z]*+\\{[^{}]*+\\}", true, false);
-  static const TPcre2Regex kFontFace("@font-face(\\s*)(\\{)([^{}]*)(\\})", true, true);
-
   if (Cancelled()) {
     return false;
   }
-  BlankRanges(SourceCSSText, FindComments(SourceCSSText));
-  if (Cancelled()) {
+  bool cancelled = false;
+  const std::vector<TCssByteRange> ranges = FindCssBlankedRanges(SourceCSSText, FThread, cancelled);
+  if (cancelled || Cancelled()) {
     return false;
   }
-  if (SourceCSSText.find('@') != std::string::npos) {
-    BlankRanges(SourceCSSText, FindImportLike(SourceCSSText));
-    if (Cancelled()) {
-      return false;
-    }
-    BlankRanges(SourceCSSText, FindAll(kPage, SourceCSSText));
-    if (Cancelled()) {
-      return false;
-    }
-    BlankRanges(SourceCSSText, FindAll(kFontFace, SourceCSSText));
-    if (Cancelled()) {
-      return false;
-    }
-  }
-  static constexpr std::string_view kImportant = "!important";
-  for (std::size_t pos = SourceCSSText.find(kImportant); pos != std::string::npos;
-       pos = SourceCSSText.find(kImportant, pos + kImportant.size())) {
-    std::memset(SourceCSSText.data() + pos, ' ', kImportant.size());
-  }
+  BlankRanges(SourceCSSText, ranges);
   if (Cancelled()) {
     return false;
   }
@@ -244,9 +155,17 @@ bool TNuCssParser::PrepareParsing() {
   FBytePos = 0;
   FIndex = 0;
   FWhiteSpaceRun = 0;
-  FBraceLevel = FParenLevel = FBracketLevel = 0;
+  FParenLevel = FBracketLevel = 0;
   FAfterColon = false;
-  FLastStructural = TStructural::None;
+  FPrelude = TPrelude::None;
+  FGroupPrelude.clear();
+  FDeclStarted = false;
+  FDeclByteStart = 0;
+  FDeclStart = 0;
+  FLiteralStart = std::string::npos;
+  FPending = TCssPieceType::cptFileStart;
+  FPendingIdx = 0;
+  FBlocks.clear();
   CurrCharIdx = 0;
   CurrMedia.clear();
   CurrCssSelector.clear();
@@ -287,10 +206,26 @@ std::uint32_t TNuCssParser::ReadChar(const char*& aBytes, std::size_t& aLen) {
   return first < 0x80 ? first : Utf8Decode(aBytes, aLen);
 }
 
+void TNuCssParser::Advance(std::size_t aBytes) {
+  const char* from = SourceCSSText.data() + FBytePos;
+  FIndex += static_cast<std::int32_t>(Utf8CountChars(from, from + aBytes));
+  FBytePos += aBytes;
+  CurrCharIdx = FIndex;
+}
+
 bool TNuCssParser::ParseNextPiece() {
+  if (FPending != TCssPieceType::cptFileStart) {
+    const TCssPieceType pending = FPending;
+    FPending = TCssPieceType::cptFileStart;
+    return Report(pending, FPendingIdx);
+  }
   while (FBytePos < SourceCSSText.size()) {
     if (Cancelled()) {
       return false;
+    }
+    if (FLiteralStart != std::string::npos) {
+      TakeLiteralRest();
+      continue;
     }
     // Most characters of a sheet only extend the text being collected; they are taken as one
     // run. A run never reports an event, so polling once per run notices a cancellation with
@@ -298,9 +233,20 @@ bool TNuCssParser::ParseNextPiece() {
     if (TakeRun()) {
       continue;
     }
+    if (SourceCSSText[FBytePos] == '(' && Top() != TBlockKind::Skipped &&
+        css_lexing::OpensUnquotedUrl(SourceCSSText, FBytePos) && CollectingTarget() != nullptr &&
+        !CollectingTarget()->empty()) {
+      FLiteralStart = FBytePos;
+      continue;
+    }
     const char* bytes = nullptr;
     std::size_t len = 0;
+    const std::size_t at = FBytePos;
     const std::uint32_t cp = ReadChar(bytes, len);
+    if (IsLiteralStart(static_cast<char>(cp))) {
+      // The rest of the string or escape goes with it, whatever it holds.
+      FLiteralStart = at;
+    }
     const bool event = TakeCharacter(cp, bytes, len);
     FWhiteSpaceRun = IsCssWhiteSpace(cp) ? FWhiteSpaceRun + 1 : 0;
     if (event) {
@@ -310,22 +256,52 @@ bool TNuCssParser::ParseNextPiece() {
   return false;
 }
 
+void TNuCssParser::TakeLiteralRest() {
+  const std::string_view text = SourceCSSText;
+  const std::size_t start = FLiteralStart;
+  FLiteralStart = std::string::npos;
+  std::size_t end = text.size();
+  if (text[start] == '\\') {
+    end = start + 1 < text.size()
+              ? start + 1 + Utf8CharLen(text.data() + start + 1, text.data() + text.size())
+              : text.size();
+  } else if (text[start] == '(') {
+    end = css_lexing::SkipUnquotedUrl(text, start);
+  } else {
+    end = css_lexing::SkipString(text, start);
+  }
+  if (end <= FBytePos) {
+    return;
+  }
+  const std::string_view rest = text.substr(FBytePos, end - FBytePos);
+  if (std::string* target = CollectingTarget()) {
+    target->append(rest);
+  }
+  // Only an escaped space can end a literal in white space.
+  FWhiteSpaceRun = rest.size() == 1 && IsCssWhiteSpace(static_cast<unsigned char>(rest[0]))
+                       ? FWhiteSpaceRun + 1
+                       : 0;
+  Advance(rest.size());
+}
+
 std::string* TNuCssParser::CollectingTarget() {
-  if (InRuleBody()) {
-    return FAfterColon ? &CurrAttrValue : &CurrAttrName;
+  switch (Top()) {
+    case TBlockKind::Skipped:
+      return nullptr;
+    case TBlockKind::Rules:
+      if (FPrelude == TPrelude::Selector) {
+        return &CurrCssSelector;
+      }
+      return FPrelude == TPrelude::GroupAtRule ? &FGroupPrelude : nullptr;
+    default:
+      return FAfterColon ? &CurrAttrValue : &CurrAttrName;
   }
-  if (InSelectorContext()) {
-    return &CurrCssSelector;
-  }
-  if (InMediaNameContext()) {
-    return &CurrMedia;
-  }
-  return nullptr;
 }
 
 bool TNuCssParser::TakeRun() {
   std::string* target = CollectingTarget();
-  if (target == nullptr) {
+  const bool starting = target == nullptr || target->empty();
+  if (target == nullptr && Top() != TBlockKind::Rules) {
     return false;
   }
   const char* const data = SourceCSSText.data();
@@ -333,7 +309,7 @@ bool TNuCssParser::TakeRun() {
   const std::size_t limit = std::min(SourceCSSText.size(), start + kMaxRunBytes);
   std::size_t pos = start;
   std::int32_t whiteSpaceRun = FWhiteSpaceRun;
-  if (target->empty()) {
+  if (starting) {
     // White space before a text starts is dropped; the character that starts the text reports
     // an event and goes the single-character way.
     while (pos < limit && kByteKind[static_cast<unsigned char>(data[pos])] == TByteKind::Space) {
@@ -341,8 +317,10 @@ bool TNuCssParser::TakeRun() {
     }
     whiteSpaceRun += static_cast<std::int32_t>(pos - start);
   } else {
-    // ':' and ';' separate declarations only at the top of a rule body.
-    const bool separatorsCount = InRuleBody();
+    // ';' separates declarations and ends an at-rule's text; ':' ends a property name.
+    const bool inBody = InBody();
+    const bool semicolonCounts = inBody || FPrelude == TPrelude::GroupAtRule;
+    const bool colonCounts = inBody && !FAfterColon;
     for (; pos < limit; ++pos) {
       const auto byte = static_cast<unsigned char>(data[pos]);
       switch (kByteKind[byte]) {
@@ -353,12 +331,16 @@ bool TNuCssParser::TakeRun() {
           ++whiteSpaceRun;
           continue;
         case TByteKind::Separator:
-          if (separatorsCount && FParenLevel == 0 && FBracketLevel == 0) {
+          if (FParenLevel == 0 && FBracketLevel == 0 &&
+              (byte == ';' ? semicolonCounts : colonCounts)) {
             break;
           }
           whiteSpaceRun = 0;
           continue;
         case TByteKind::Nesting:
+          if (byte == '(' && css_lexing::OpensUnquotedUrl(SourceCSSText, pos)) {
+            break;
+          }
           CountNesting(byte);
           whiteSpaceRun = 0;
           continue;
@@ -400,8 +382,141 @@ void TNuCssParser::CountNesting(std::uint32_t aCp) {
   }
 }
 
+void TNuCssParser::OpenBlock(TBlockKind aKind) {
+  FBlocks.push_back({aKind, CurrMedia.size()});
+  FParenLevel = FBracketLevel = 0;
+}
+
+void TNuCssParser::CloseBlock() {
+  if (FBlocks.empty()) {
+    return;
+  }
+  CurrMedia.resize(FBlocks.back().MediaLength);
+  FBlocks.pop_back();
+  FParenLevel = FBracketLevel = 0;
+  FAfterColon = false;
+  FDeclStarted = false;
+  FPrelude = TPrelude::None;
+}
+
+void TNuCssParser::SkipAtRule() {
+  // From just after the '@': the whole at-rule goes, but not a '}' that closes a block around.
+  const std::size_t end = css_lexing::FindAtRuleEnd(SourceCSSText, FBytePos);
+  Advance(end - FBytePos);
+  FWhiteSpaceRun = 0;
+}
+
 bool TNuCssParser::TakeCharacter(std::uint32_t aCp, const char* aBytes, std::size_t aLen) {
-  const bool bodyLevel = FParenLevel == 0 && FBracketLevel == 0;
+  switch (Top()) {
+    case TBlockKind::Skipped:
+      if (aCp == '{') {
+        OpenBlock(TBlockKind::Skipped);
+      } else if (aCp == '}') {
+        CloseBlock();
+      }
+      return false;
+    case TBlockKind::Rules:
+      return TakeInRules(aCp, aBytes, aLen);
+    default:
+      return TakeInBody(aCp, aBytes, aLen);
+  }
+}
+
+bool TNuCssParser::TakeInRules(std::uint32_t aCp, const char* aBytes, std::size_t aLen) {
+  switch (FPrelude) {
+    case TPrelude::None:
+      switch (aCp) {
+        case ';':
+          return false;  // a stray ';' between rules belongs to none
+        case '}':
+          CloseBlock();  // ends a grouping block; a lone '}' at the top is dropped
+          return false;
+        case '{':
+          OpenBlock(TBlockKind::AnonymousBody);  // a block with no selector has no rule
+          return false;
+        case '@':
+          return TakeAt();
+        default:
+          if (IsCssWhiteSpace(aCp) || aCp <= 32) {
+            return false;
+          }
+          CurrCssSelector.clear();
+          FPrelude = TPrelude::Selector;
+          CurrCssSelector.append(aBytes, aLen);
+          return Report(TCssPieceType::cptSelectorStart, FIndex);
+      }
+    case TPrelude::Selector:
+      if (aCp == '{') {
+        FPrelude = TPrelude::None;
+        OpenBlock(TBlockKind::RuleBody);
+        TrimWhiteSpace(CurrCssSelector, false);
+        return Report(TCssPieceType::cptSelectorEnd, FIndex - FWhiteSpaceRun);
+      }
+      if (aCp == '}' && !FBlocks.empty()) {
+        CloseBlock();  // the block around ends: the selector is left without a rule body
+        return false;
+      }
+      break;
+    case TPrelude::GroupAtRule: {
+      const bool topLevel = FParenLevel == 0 && FBracketLevel == 0;
+      if (aCp == '{' && topLevel) {
+        TrimWhiteSpace(FGroupPrelude, true);
+        OpenBlock(TBlockKind::Rules);
+        if (!CurrMedia.empty() && !FGroupPrelude.empty()) {
+          CurrMedia += ' ';
+        }
+        CurrMedia += FGroupPrelude;
+        FPrelude = TPrelude::None;
+        return Report(TCssPieceType::cptMediaNameEnd, FIndex - FWhiteSpaceRun);
+      }
+      if ((aCp == ';' || aCp == '}') && topLevel) {
+        FPrelude = TPrelude::None;  // a statement ("@layer a, b;") or a block cut short
+        if (aCp == '}') {
+          CloseBlock();
+        }
+        return false;
+      }
+      break;
+    }
+  }
+  CountNesting(aCp);
+  std::string* target = CollectingTarget();
+  if (IsCssWhiteSpace(aCp)) {
+    if (!target->empty()) {
+      target->append(aBytes, aLen);
+    }
+  } else if (aCp > 32) {
+    target->append(aBytes, aLen);
+  }
+  return false;
+}
+
+bool TNuCssParser::TakeAt() {
+  // FBytePos is just after the '@'.
+  std::size_t nameEnd = FBytePos;
+  while (nameEnd < SourceCSSText.size() && css_lexing::IsNameByte(SourceCSSText[nameEnd])) {
+    ++nameEnd;
+  }
+  const std::string_view name =
+      std::string_view(SourceCSSText).substr(FBytePos, nameEnd - FBytePos);
+  if (!IsGroupingAtRule(name)) {
+    SkipAtRule();  // its block holds nothing the rule model keeps
+    return false;
+  }
+  const std::int32_t at = FIndex;
+  // A @media block keeps its query only, as it always has; the others keep their whole text.
+  FGroupPrelude.clear();
+  if (!EqualsIgnoreAsciiCase(name, "media")) {
+    FGroupPrelude.append(SourceCSSText, FBytePos - 1, nameEnd - FBytePos + 1);
+  }
+  Advance(nameEnd - FBytePos);
+  FWhiteSpaceRun = 0;
+  FPrelude = TPrelude::GroupAtRule;
+  return Report(TCssPieceType::cptMediaNameStart, at);
+}
+
+bool TNuCssParser::TakeInBody(std::uint32_t aCp, const char* aBytes, std::size_t aLen) {
+  const bool topLevel = FParenLevel == 0 && FBracketLevel == 0;
   switch (aCp) {
     case '(':
     case ')':
@@ -410,8 +525,7 @@ bool TNuCssParser::TakeCharacter(std::uint32_t aCp, const char* aBytes, std::siz
       CountNesting(aCp);
       break;
     case ':':
-      if (InRuleBody() && bodyLevel) {
-        FLastStructural = TStructural::Colon;
+      if (topLevel && !FAfterColon) {
         CurrAttrValue.clear();
         FAfterColon = true;
         if (!CurrAttrName.empty()) {
@@ -422,122 +536,53 @@ bool TNuCssParser::TakeCharacter(std::uint32_t aCp, const char* aBytes, std::siz
       }
       break;
     case ';':
-      if (InRuleBody() && bodyLevel) {
-        if (FLastStructural != TStructural::Semicolon) {
-          FLastStructural = TStructural::Semicolon;
-          FAfterColon = false;
-          CurrAttrName.clear();
-          if (!CurrAttrValue.empty()) {
-            TrimWhiteSpace(CurrAttrValue, false);
-            return Report(TCssPieceType::cptAttrValueEnd, FIndex - FWhiteSpaceRun);
-          }
+      if (topLevel) {
+        const bool valueEnds = FAfterColon && !CurrAttrValue.empty();
+        FAfterColon = false;
+        FDeclStarted = false;
+        CurrAttrName.clear();
+        if (valueEnds) {
+          TrimWhiteSpace(CurrAttrValue, false);
+          return Report(TCssPieceType::cptAttrValueEnd, FIndex - FWhiteSpaceRun);
         }
         return false;
+      }
+      break;
+    case '}': {
+      bool event = false;
+      CurrRuleEndPos = FIndex;
+      if (FAfterColon && !CurrAttrValue.empty()) {
+        TrimWhiteSpace(CurrAttrValue, false);
+        CurrRuleEndPos = FIndex - FWhiteSpaceRun;
+        event = Report(TCssPieceType::cptAttrValueEnd, CurrRuleEndPos);
+      }
+      CurrAttrName.clear();
+      const bool ruleEnds = Top() == TBlockKind::RuleBody;
+      CloseBlock();
+      if (ruleEnds) {
+        if (!event) {
+          return Report(TCssPieceType::cptRuleEnd, CurrRuleEndPos);
+        }
+        FPending = TCssPieceType::cptRuleEnd;
+        FPendingIdx = CurrRuleEndPos;
+      }
+      return event;
+    }
+    case '{':
+      if (topLevel) {
+        return TakeNestedRule();
       }
       break;
     case '@':
-      if (FBraceLevel == 0) {
-        return TakeAt();
-      }
-      break;
-    case '{':
-      if (FBraceLevel == 0 && FLastStructural == TStructural::Media && !CurrMedia.empty()) {
-        ++FBraceLevel;
-        FLastStructural = TStructural::OpenBrace;
-        TrimWhiteSpace(CurrMedia, true);
-        return Report(TCssPieceType::cptMediaNameEnd, FIndex - FWhiteSpaceRun);
-      }
-      if (AtMediaTop() || FBraceLevel == 0) {
-        ++FBraceLevel;
-        FLastStructural = TStructural::OpenBrace;
-        FAfterColon = false;
-        CurrAttrName.clear();
-        CurrAttrValue.clear();
-        if (!CurrCssSelector.empty()) {
-          TrimWhiteSpace(CurrCssSelector, false);
-          return Report(TCssPieceType::cptSelectorEnd, FIndex - FWhiteSpaceRun);
-        }
-      }
-      break;
-    case '}':
-      if (AtMediaTop()) {
-        CurrMedia.clear();
-        --FBraceLevel;
-        FLastStructural = TStructural::CloseBrace;
+      if (!FDeclStarted) {
+        SkipAtRule();  // an at-rule inside a rule is none of its declarations
         return false;
-      }
-      if (InRuleBody()) {
-        bool event = false;
-        if (FLastStructural == TStructural::Colon && !CurrAttrValue.empty()) {
-          TrimWhiteSpace(CurrAttrValue, false);
-          event = Report(TCssPieceType::cptAttrValueEnd, FIndex - FWhiteSpaceRun);
-        }
-        --FBraceLevel;
-        FLastStructural = TStructural::CloseBrace;
-        FAfterColon = false;
-        CurrCssSelector.clear();
-        CurrRuleEndPos = CurrCharIdx;
-        return event;
       }
       break;
     default:
       break;
   }
-  return TakeOrdinary(aCp, aBytes, aLen);
-}
-
-bool TNuCssParser::TakeAt() {
-  const std::string_view rest = std::string_view(SourceCSSText).substr(FBytePos - 1);
-  if (StartsWithMediaKeyword(rest)) {
-    FLastStructural = TStructural::Media;
-    CurrMedia.clear();
-    CurrCssSelector.clear();
-    const std::int32_t at = FIndex;
-    FBytePos += 5;  // past "media"; the white space after it is scanned as usual
-    FIndex += 5;
-    return Report(TCssPieceType::cptMediaNameStart, at);
-  }
-  // Any other at-rule is skipped through the brace that closes its first block (or through a
-  // '}' met before any '{'); the character after it is taken as an ordinary one.
-  int depth = 0;
-  while (FBytePos < SourceCSSText.size()) {
-    const char* bytes = nullptr;
-    std::size_t len = 0;
-    const std::uint32_t cp = ReadChar(bytes, len);
-    if (cp == '{') {
-      ++depth;
-    } else if (cp == '}') {
-      if (depth <= 1) {
-        break;
-      }
-      --depth;
-    }
-  }
-  FWhiteSpaceRun = 0;
-  if (FBytePos >= SourceCSSText.size()) {
-    return false;
-  }
-  const char* bytes = nullptr;
-  std::size_t len = 0;
-  const std::uint32_t cp = ReadChar(bytes, len);
-  return TakeOrdinary(cp, bytes, len);
-}
-
-bool TNuCssParser::TakeOrdinary(std::uint32_t aCp, const char* aBytes, std::size_t aLen) {
-  std::string* target = nullptr;
-  TCssPieceType startEvent = TCssPieceType::cptFileStart;
-  if (InRuleBody()) {
-    target = FAfterColon ? &CurrAttrValue : &CurrAttrName;
-    startEvent = FAfterColon ? TCssPieceType::cptAttrValueStart : TCssPieceType::cptAttrNameStart;
-  } else if (InSelectorContext()) {
-    target = &CurrCssSelector;
-    startEvent = TCssPieceType::cptSelectorStart;
-  } else if (InMediaNameContext()) {
-    target = &CurrMedia;
-    startEvent = TCssPieceType::cptMediaNameStart;
-  } else {
-    return false;
-  }
+  std::string* target = FAfterColon ? &CurrAttrValue : &CurrAttrName;
   if (IsCssWhiteSpace(aCp)) {
     if (!target->empty()) {
       target->append(aBytes, aLen);
@@ -549,7 +594,38 @@ bool TNuCssParser::TakeOrdinary(std::uint32_t aCp, const char* aBytes, std::size
   }
   const bool starts = target->empty();
   target->append(aBytes, aLen);
-  return starts && Report(startEvent, FIndex);
+  if (!FDeclStarted) {
+    FDeclStarted = true;
+    FDeclByteStart = FBytePos - aLen;
+    FDeclStart = FIndex;
+  }
+  if (!starts) {
+    return false;
+  }
+  return Report(FAfterColon ? TCssPieceType::cptAttrValueStart : TCssPieceType::cptAttrNameStart,
+                FIndex);
+}
+
+bool TNuCssParser::TakeNestedRule() {
+  // What was read as a declaration is the selector of a rule nested in this one
+  // (".card { &:hover { ... } }"); a block with no selector, or inside a block that belongs to
+  // no rule, is skipped.
+  const bool hasSelector = FDeclStarted && Top() == TBlockKind::RuleBody;
+  const std::size_t selectorByteEnd = FBytePos - 1;
+  FAfterColon = false;
+  FDeclStarted = false;
+  CurrAttrName.clear();
+  CurrAttrValue.clear();
+  if (!hasSelector) {
+    OpenBlock(TBlockKind::Skipped);
+    return false;
+  }
+  CurrCssSelector.assign(SourceCSSText, FDeclByteStart, selectorByteEnd - FDeclByteStart);
+  TrimWhiteSpace(CurrCssSelector, false);
+  OpenBlock(TBlockKind::RuleBody);
+  FPending = TCssPieceType::cptSelectorEnd;
+  FPendingIdx = FIndex - FWhiteSpaceRun;
+  return Report(TCssPieceType::cptRuleStart, FDeclStart);
 }
 
 }  // namespace tesselo

@@ -5,7 +5,9 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 
+#include "core/parsers/html_named_char_refs.h"
 #include "core/parsers/utf8_chars.h"
 
 #if defined(__SSE2__)
@@ -16,29 +18,41 @@ namespace tesselo {
 
 namespace {
 
-struct TNamedRef {
-  std::string_view Name;
-  std::uint32_t CodePoint;
-};
+namespace refs = named_char_refs;
 
-// Sorted by name for binary search. The references people type by hand; anything rarer is
-// left as written, which a browser shows the same way it shows an unknown reference.
-constexpr std::array<TNamedRef, 48> kNamedRefs{{
-    {"AElig", 0xC6},   {"Aacute", 0xC1},  {"Auml", 0xC4},     {"Eacute", 0xC9},  {"Ouml", 0xD6},
-    {"Uuml", 0xDC},    {"aacute", 0xE1},  {"acute", 0xB4},    {"aelig", 0xE6},   {"agrave", 0xE0},
-    {"amp", '&'},      {"apos", '\''},    {"auml", 0xE4},     {"bull", 0x2022},  {"ccedil", 0xE7},
-    {"cent", 0xA2},    {"copy", 0xA9},    {"deg", 0xB0},      {"eacute", 0xE9},  {"egrave", 0xE8},
-    {"euro", 0x20AC},  {"gt", '>'},       {"hellip", 0x2026}, {"iexcl", 0xA1},   {"laquo", 0xAB},
-    {"ldquo", 0x201C}, {"lsquo", 0x2018}, {"lt", '<'},        {"mdash", 0x2014}, {"middot", 0xB7},
-    {"nbsp", 0xA0},    {"ndash", 0x2013}, {"ntilde", 0xF1},   {"ouml", 0xF6},    {"para", 0xB6},
-    {"plusmn", 0xB1},  {"pound", 0xA3},   {"quot", '"'},      {"raquo", 0xBB},   {"rdquo", 0x201D},
-    {"reg", 0xAE},     {"rsquo", 0x2019}, {"sect", 0xA7},     {"szlig", 0xDF},   {"times", 0xD7},
-    {"trade", 0x2122}, {"uuml", 0xFC},    {"yen", 0xA5},
-}};
-static_assert(std::is_sorted(kNamedRefs.begin(), kNamedRefs.end(),
-                             [](const TNamedRef& a, const TNamedRef& b) {
-                               return a.Name < b.Name;
-                             }));
+std::string_view EntryName(const refs::TEntry& aEntry) {
+  return {refs::kText + aEntry.Offset, aEntry.NameLength};
+}
+
+// The entry named exactly aName; nullptr when there is none.
+const refs::TEntry* FindNamedRef(std::string_view aName) {
+  const auto* end = std::end(refs::kEntries);
+  const auto* it = std::lower_bound(
+      std::begin(refs::kEntries), end, aName,
+      [](const refs::TEntry& aEntry, std::string_view aKey) { return EntryName(aEntry) < aKey; });
+  return it != end && EntryName(*it) == aName ? it : nullptr;
+}
+
+// What a browser makes of the numeric references that name no character of their own: the
+// C1 controls as windows-1252 reads those bytes (0x80 to 0x9F; 0 where the byte stays).
+constexpr std::array<std::uint16_t, 32> kC1Replacements{
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+
+std::uint32_t NumericRefCodePoint(std::uint32_t aValue) {
+  if (aValue == 0 || aValue > 0x10FFFF || (aValue >= 0xD800 && aValue <= 0xDFFF)) {
+    return 0xFFFD;
+  }
+  if (aValue >= 0x80 && aValue <= 0x9F && kC1Replacements[aValue - 0x80] != 0) {
+    return kC1Replacements[aValue - 0x80];
+  }
+  return aValue;
+}
+
+bool IsAsciiAlphanumeric(char c) {
+  return (c >= '0' && c <= '9') || ((c | 0x20) >= 'a' && (c | 0x20) <= 'z');
+}
 
 // What a byte of text asks of the decoder.
 enum TTextByte : unsigned char { tbPlain, tbAmp, tbSpace };
@@ -67,8 +81,8 @@ struct TCharOut {
   void push_back(char c) { *At++ = c; }
 };
 
-// Decodes the reference at aText[0] == '&' into aOut; returns the bytes it used, 0 when it is
-// none. What it writes is never longer than what it used.
+// Decodes the reference at aText[0] == '&' into aOut as a browser does in text; returns the
+// bytes it used, 0 when it is none (the ampersand then stands for itself).
 std::size_t DecodeReference(std::string_view aText, TCharOut& aOut) {
   if (aText.size() >= 3 && aText[1] == '#') {
     const bool hex = aText[2] == 'x' || aText[2] == 'X';
@@ -85,6 +99,7 @@ std::size_t DecodeReference(std::string_view aText, TCharOut& aOut) {
       } else {
         break;
       }
+      // Past the last code point every value means the same: no need to count higher.
       value = std::min<std::uint32_t>(value * (hex ? 16 : 10) + static_cast<std::uint32_t>(digit),
                                       0x110000);
     }
@@ -94,22 +109,37 @@ std::size_t DecodeReference(std::string_view aText, TCharOut& aOut) {
     if (i < aText.size() && aText[i] == ';') {
       ++i;
     }
-    Utf8Append(aOut, value == 0 ? 0xFFFD : value);
+    Utf8Append(aOut, NumericRefCodePoint(value));
     return i;
   }
-  const std::size_t semi = aText.substr(0, 10).find(';');
-  if (semi == std::string_view::npos || semi < 2) {
+  // The longest name in the table that the text starts with: a name with its ';', or else
+  // one of the old names a browser also takes without it ("&copy 2024", "&notit;" is "¬it;").
+  std::size_t run = 1;
+  const std::size_t runLimit = std::min(aText.size(), refs::kMaxNameLength + 2);
+  while (run < runLimit && IsAsciiAlphanumeric(aText[run])) {
+    ++run;
+  }
+  const refs::TEntry* entry = nullptr;
+  std::size_t used = 0;
+  if (run < aText.size() && aText[run] == ';' && run > 1) {
+    entry = FindNamedRef(aText.substr(1, run - 1));
+    used = run + 1;
+  }
+  for (std::size_t length = std::min(run - 1, refs::kMaxLegacyNameLength);
+       entry == nullptr && length >= 2; --length) {
+    entry = FindNamedRef(aText.substr(1, length));
+    if (entry != nullptr && (entry->ValueLength & refs::kLegacyBit) == 0) {
+      entry = nullptr;
+    }
+    used = length + 1;
+  }
+  if (entry == nullptr) {
     return 0;
   }
-  const std::string_view name = aText.substr(1, semi - 1);
-  const auto* it =
-      std::lower_bound(kNamedRefs.begin(), kNamedRefs.end(), name,
-                       [](const TNamedRef& r, std::string_view n) { return r.Name < n; });
-  if (it == kNamedRefs.end() || it->Name != name) {
-    return 0;
-  }
-  Utf8Append(aOut, it->CodePoint);
-  return semi + 1;
+  const std::size_t valueLength = entry->ValueLength & ~refs::kLegacyBit & 0xFFu;
+  std::memcpy(aOut.At, refs::kText + entry->Offset + entry->NameLength, valueLength);
+  aOut.At += valueLength;
+  return used;
 }
 
 #if defined(__SSE2__)
@@ -179,7 +209,8 @@ std::size_t DecodeHtmlTextData(std::string_view aText, bool aFoldWhiteSpace, cha
 #if defined(__SSE2__)
     // Sixteen bytes at a time up to the next byte that needs a look: an ampersand, or white
     // space that folding changes (a lone space before a byte that is not white space stays).
-    // The output never runs ahead of the input, so a whole block always fits.
+    // The output runs ahead of the input by at most a fifth (see DecodedSizeBound), so a whole
+    // block always fits.
     while (i + 16 <= size) {
       const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
       _mm_storeu_si128(reinterpret_cast<__m128i*>(out.At), block);

@@ -75,10 +75,10 @@ std::int32_t THtmlPieceScanner::CountCharsPastAsciiRun(std::size_t aByteEnd) {
 void THtmlPieceScanner::DecodeData(std::string_view aText, bool aFoldWhiteSpace) {
   char* out = nullptr;
   if (FTextStore != nullptr) {
-    out = FTextStore->BeginText(aText.size());
+    out = FTextStore->BeginText(DecodedSizeBound(aText.size()));
   } else {
-    if (FDecoded.size() < aText.size()) {
-      FDecoded.resize(std::max(aText.size(), FDecoded.size() * 2));
+    if (FDecoded.size() < DecodedSizeBound(aText.size())) {
+      FDecoded.resize(std::max(DecodedSizeBound(aText.size()), FDecoded.size() * 2));
     }
     out = FDecoded.data();
   }

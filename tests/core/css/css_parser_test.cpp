@@ -12,8 +12,8 @@
 namespace tesselo {
 namespace {
 
-// One line per rule: "selector@start-selectorEnd-end" with "[media]" when in one, then each
-// declaration as "name@start-end=value@valueStart-valueEnd".
+// One line per rule: "selector@start-selectorEnd-end" with "[media]" when in one and "<parent"
+// when nested in another rule, then each declaration as "name@start-end=value@valueStart-valueEnd".
 std::string Dump(const TNuCssRuleList& aList) {
   std::ostringstream out;
   for (int i = 0; i < aList.Count(); ++i) {
@@ -22,6 +22,9 @@ std::string Dump(const TNuCssRuleList& aList) {
         << '-' << rule->PosEnd;
     if (!rule->Media.empty()) {
       out << '[' << rule->Media << ']';
+    }
+    if (rule->NestingParent != nullptr) {
+      out << '<' << rule->NestingParent->Name;
     }
     for (const auto& prop : rule->AttrList) {
       out << ' ' << prop->AttrName << '@' << prop->PosStart << '-' << prop->PosEnd << '='
@@ -49,14 +52,17 @@ TEST(CssParser, RulesAndPositions) {
       {"h1 , h2 {x: 1}", "h1 , h2@1-8-14 x@10-11=1@13-14"},
       {"@media screen and (max-width:600px){ .a{b:c} }",
        ".a@38-40-44[screen and (max-width:600px)] b@41-42=c@43-44"},
-      {"@media(max-width:600px){.a{b:c}} p{x:y}", "p@34-35-39 x@36-37=y@38-39"},
+      // No space is needed after @media.
+      {"@media(max-width:600px){.a{b:c}} p{x:y}",
+       ".a@25-27-31[(max-width:600px)] b@28-29=c@30-31\np@34-35-39 x@36-37=y@38-39"},
       {"@keyframes k{from{a:b}to{a:c}} p{x:y}", "p@32-33-37 x@34-35=y@36-37"},
       {"a{/* c */b:1}", "a@1-2-13 b@10-11=1@12-13"},
       {"a{x:1 !important}", "a@1-2-6 x@3-4=1@5-6"},
       {"a{background:url(x.png)}", "a@1-2-24 background@3-13=url(x.png)@14-24"},
       {".x{a:1}[hidden]{b:2}", ".x@1-3-7 a@4-5=1@6-7\n[hidden]@8-16-20 b@17-18=2@19-20"},
-      // The blanking runs to the last semicolon of the line; only the brace of p is left.
-      {"@import \"a.css\"; p{x:y;}", "@24--1--1"},
+      // An @import ends at its own semicolon, also when a rule follows on the same line.
+      {"@import \"a.css\"; p{x:y;}", "p@18-19-24 x@20-21=y@22-23"},
+      {"@import url(a;b.css) print; p{x:y;}", "p@29-30-35 x@31-32=y@33-34"},
       {"@import \"a.css\";\np{x:y;}", "p@18-19-24 x@20-21=y@22-23"},
       // Text ending inside a selector: the rule has no selector end (so no name yet) and the
       // previous rule's end.
@@ -70,7 +76,7 @@ TEST(CssParser, RulesAndPositions) {
       // @page and @font-face go; other at-rules are skipped with their first block.
       {"@page :first { margin: 1in } p{x:y}", "p@30-31-35 x@32-33=y@34-35"},
       {"@font-face {\n src: url(a.woff) }\np{x:y}", "p@34-35-39 x@36-37=y@38-39"},
-      {"@supports (display:grid){a{b:c}}q{x:y}", "q@33-34-38 x@35-36=y@37-38"},
+      {"@keyframes k{from{a:b}} @foo x; q{x:y}", "q@33-34-38 x@35-36=y@37-38"},
       // Characters, not bytes: each of these is one position.
       {"\xC3\xA9{x:\xE2\x82\xAC}", "\xC3\xA9@1-2-6 x@3-4=\xE2\x82\xAC@5-6"},
       {"/* \xC3\xA9\xC3\xA9 */a{b:c}", "a@9-10-14 b@11-12=c@13-14"},
@@ -99,7 +105,8 @@ TEST(CssParser, HalfTypedSheetsKeepEveryRuleThatCanBeAttached) {
       {"a{:red; b:c}", "a@1-2-12 b@9-10=c@11-12"},
       // ...and never lands in a declaration of an earlier rule.
       {"a{b:c} d{:e}", "a@1-2-6 b@3-4=c@5-6\nd@8-9-12"},
-      {"@media {x:y} p{q:r}", "p@14-15-19 q@16-17=r@18-19"},
+      // A selector cut short by the end of its block has no body.
+      {"@media {x:y} p{q:r}", "@9--1--1\np@14-15-19 q@16-17=r@18-19"},
       // A stray ')' must not disable the separators of everything after it.
       {"a{b:c)} d{e:f}", "a@1-2-7 b@3-4=c)@5-7\nd@9-10-14 e@11-12=f@13-14"},
       {"a{b:", "a@1-2--1 b@3-4=@0-0"},
@@ -108,6 +115,83 @@ TEST(CssParser, HalfTypedSheetsKeepEveryRuleThatCanBeAttached) {
   for (const TCase& c : cases) {
     EXPECT_EQ(Parse(c.css), c.rules) << "css: " << c.css;
   }
+}
+
+TEST(CssParser, StringsUrlsEscapesAndStrayPunctuationAreReadAsCssReadsThem) {
+  struct TCase {
+    const char* css;
+    const char* rules;
+  };
+  const TCase cases[] = {
+      // Nothing inside a string or an unquoted url() is structure or a comment.
+      {"a{content:\"x;y\"}", "a@1-2-16 content@3-10=\"x;y\"@11-16"},
+      {"a{content:'}{/*'}b{c:d}", "a@1-2-17 content@3-10='}{/*'@11-17\nb@18-19-23 c@20-21=d@22-23"},
+      {"a{b:url(x;y/*z.png)}", "a@1-2-20 b@3-4=url(x;y/*z.png)@5-20"},
+      {"a{b:url( \"x;y\" )}", "a@1-2-17 b@3-4=url( \"x;y\" )@5-17"},
+      // An unclosed string ends at its line.
+      {"a{b:\"x\nc:d}", "a@1-2-11 b@3-4=\"x\nc:d@5-11"},
+      // Escaped characters are only characters.
+      {".a\\{b{c:d\\;e}", ".a\\{b@1-6-13 c@7-8=d\\;e@9-13"},
+      // "!important" goes however it is spaced or cased.
+      {"a{x:1 ! important;y:2 !IMPORTANT}", "a@1-2-22 x@3-4=1@5-6 y@19-20=2@21-22"},
+      // A stray ';' between rules and a lone '}' at the top belong to no rule.
+      {"a{b:c};\n; d{e:f}", "a@1-2-6 b@3-4=c@5-6\nd@11-12-16 e@13-14=f@15-16"},
+      {"} a{b:c} }}", "a@3-4-8 b@5-6=c@7-8"},
+      // At-rules inside a rule are none of its declarations; its later ones stay its own.
+      {"a{@import \"x\"; b:c}", "a@1-2-19 b@16-17=c@18-19"},
+      {"a{b:c; @media print { d:e } f:g}", "a@1-2-32 b@3-4=c@5-6 f@29-30=g@31-32"},
+      // Braces and semicolons inside the parentheses of a condition stay in it.
+      {"@supports (x:y{z}) and (a;b){p{q:r}}",
+       "p@30-31-35[@supports (x:y{z}) and (a;b)] q@32-33=r@34-35"},
+  };
+  for (const TCase& c : cases) {
+    EXPECT_EQ(Parse(c.css), c.rules) << "css: " << c.css;
+  }
+}
+
+TEST(CssParser, RulesInGroupingBlocksAndNestedRules) {
+  struct TCase {
+    const char* css;
+    const char* rules;
+  };
+  const TCase cases[] = {
+      {"@supports (display:grid){a{b:c}}q{x:y}",
+       "a@26-27-31[@supports (display:grid)] b@28-29=c@30-31\nq@33-34-38 x@35-36=y@37-38"},
+      {"@layer base{a{b:c}}@layer x, y;q{x:y}",
+       "a@13-14-18[@layer base] b@15-16=c@17-18\nq@32-33-37 x@34-35=y@36-37"},
+      {"@container card (min-width: 4em){a{b:c}}",
+       "a@34-35-39[@container card (min-width: 4em)] b@36-37=c@38-39"},
+      {"@scope (.card) to (.body){img{b:c}}",
+       "img@27-30-34[@scope (.card) to (.body)] b@31-32=c@33-34"},
+      // Blocks inside blocks: the texts of all of them, outermost first.
+      {"@media print{@supports (x:y){a{b:c}} d{e:f}}",
+       "a@30-31-35[print @supports (x:y)] b@32-33=c@34-35\nd@38-39-43[print] e@40-41=f@42-43"},
+      // Nested rules are rules of their own; the parent's later declarations stay its own.
+      {".card { color: red; &:hover { x: y } padding: 1px }",
+       ".card@1-6-50 color@9-14=red@16-19 padding@38-45=1px@47-50\n"
+       "&:hover@21-28-35<.card x@31-32=y@34-35"},
+      {"a{b{c{d:e}}f:g}", "a@1-2-15 f@12-13=g@14-15\nb@3-4-11<a\nc@5-6-10<b d@7-8=e@9-10"},
+      {"@media print{.a{ .b > p {x:y} }}",
+       ".a@14-16-31[print]\n.b > p@18-24-29[print]<.a x@26-27=y@28-29"},
+  };
+  for (const TCase& c : cases) {
+    EXPECT_EQ(Parse(c.css), c.rules) << "css: " << c.css;
+  }
+}
+
+TEST(CssParser, StrayCommentClosersAndUnfinishedAtRulesInBulk) {
+  // Each of these once made a preparation pass look at the rest of the text again and again.
+  std::string css;
+  for (int i = 0; i < 150000; ++i) {
+    css += "*/";
+  }
+  css += "a{b:c}";
+  EXPECT_EQ(Parse(css), "a@300001-300002-300006 b@300003-300004=c@300005-300006");
+  std::string imports;
+  for (int i = 0; i < 20000; ++i) {
+    imports += "@import x @page ";
+  }
+  EXPECT_EQ(Parse(imports + "{a:b}"), "");
 }
 
 TEST(CssParser, NormalizeSelector) {

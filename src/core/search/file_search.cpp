@@ -194,7 +194,7 @@ TFileSearchResult SearchFile(const std::string& aFileName, TSearchMatcher& aMatc
 }
 
 TFileReplaceResult ReplaceInFile(const std::string& aFileName, TSearchMatcher& aMatcher,
-                                 const TFileStamp& aSearched) {
+                                 const TFileStamp& aSearched, std::int64_t aOnlyLineNo) {
   TFileReplaceResult result;
   std::string bytes;
   TFileStamp stamp;
@@ -221,7 +221,7 @@ TFileReplaceResult ReplaceInFile(const std::string& aFileName, TSearchMatcher& a
     return result;
   }
   std::size_t count = 0;
-  const std::string replaced = ReplaceInText(aMatcher, decoded.Text, count);
+  const std::string replaced = ReplaceInText(aMatcher, decoded.Text, count, aOnlyLineNo);
   result.Count = count;
   if (count == 0 || replaced == decoded.Text) {
     result.Status = TFileReplaceStatus::frsNothingToReplace;

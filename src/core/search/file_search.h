@@ -70,7 +70,8 @@ struct TFileReplaceResult {
 // its own encoding, byte-order mark and line breaks: bytes outside the matches stay as they
 // were. Refuses a file whose stamp differs from aSearched (it changed since it was searched) and
 // a file whose encoding cannot give back its own bytes or hold the replaced text.
+// aOnlyLineNo (1-based) limits the replacement to one line; 0 replaces in the whole file.
 TFileReplaceResult ReplaceInFile(const std::string& aFileName, TSearchMatcher& aMatcher,
-                                 const TFileStamp& aSearched);
+                                 const TFileStamp& aSearched, std::int64_t aOnlyLineNo = 0);
 
 }  // namespace tesselo

@@ -9,6 +9,7 @@
 
 #include "core/files/mapped_file.h"
 #include "core/search/gitignore.h"
+#include "core/search/text_search.h"
 
 namespace tesselo {
 namespace {
@@ -240,7 +241,17 @@ void TFolderSearch::SearchFiles() {
       }
       TFileSearchResult result;
       try {
-        result = SearchFile(path, matcher, FOptions.MaxFileBytes, stop, buffer);
+        const std::string* openText = nullptr;
+        if (FOpenTexts) {
+          const auto it = FOpenTexts->find(path);
+          openText = it == FOpenTexts->end() ? nullptr : &it->second;
+        }
+        if (openText != nullptr) {
+          result.FileName = path;
+          result.Lines = SearchTextLines(matcher, *openText, stop);
+        } else {
+          result = SearchFile(path, matcher, FOptions.MaxFileBytes, stop, buffer);
+        }
       } catch (const ESearchLimitError& e) {
         result.FileName = path;
         result.Status = TFileSearchStatus::fssUnreadable;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <stop_token>
@@ -58,6 +59,11 @@ class TFolderSearch {
   TFolderSearch(const TFolderSearch&) = delete;
   TFolderSearch& operator=(const TFolderSearch&) = delete;
 
+  // The unsaved text of files open in editors (by full path, UTF-8): those files are searched
+  // as the user sees them, not as they were saved. Set before Start.
+  void SetOpenTexts(std::shared_ptr<const std::map<std::string, std::string>> aTexts) {
+    FOpenTexts = std::move(aTexts);
+  }
   void Start();
   void Stop();
   void Wait();
@@ -72,6 +78,7 @@ class TFolderSearch {
   std::string FRoot;
   std::shared_ptr<const TSearchPattern> FPattern;
   TFolderWalkOptions FOptions;
+  std::shared_ptr<const std::map<std::string, std::string>> FOpenTexts;
   TOnResult FOnResult;
   std::function<void()> FOnDone;
   unsigned FThreadCount;

@@ -96,13 +96,20 @@ std::vector<TNuMatchLine> SearchTextLines(TSearchMatcher& aMatcher, std::string_
   return lines;
 }
 
-std::string ReplaceInText(TSearchMatcher& aMatcher, std::string_view aText, std::size_t& aCount) {
+std::string ReplaceInText(TSearchMatcher& aMatcher, std::string_view aText, std::size_t& aCount,
+                          std::int64_t aOnlyLineNo) {
   aCount = 0;
   std::string out;
   out.reserve(aText.size() + aText.size() / 8);
-  for (std::size_t start = 0; start <= aText.size();) {
+  std::int64_t lineNo = 1;
+  for (std::size_t start = 0; start <= aText.size(); ++lineNo) {
     const TLineSpan span = NextLineSpan(aText, start);
-    aCount += aMatcher.ReplaceLine(aText.substr(start, span.End - start), out);
+    const std::string_view line = aText.substr(start, span.End - start);
+    if (aOnlyLineNo == 0 || aOnlyLineNo == lineNo) {
+      aCount += aMatcher.ReplaceLine(line, out);
+    } else {
+      out.append(line);
+    }
     out.append(aText.substr(span.End, std::min(span.Next, aText.size()) - span.End));
     start = span.Next;
   }

@@ -19,7 +19,9 @@ std::vector<TNuMatchLine> SearchTextLines(TSearchMatcher& aMatcher, std::string_
 
 // aText with every match replaced, line by line as it was searched (so "^" and "$" mean the
 // same in both), its line breaks kept byte for byte. aCount receives the number of matches.
-std::string ReplaceInText(TSearchMatcher& aMatcher, std::string_view aText, std::size_t& aCount);
+// aOnlyLineNo (1-based) limits the replacement to that line; 0 replaces in every line.
+std::string ReplaceInText(TSearchMatcher& aMatcher, std::string_view aText, std::size_t& aCount,
+                          std::int64_t aOnlyLineNo = 0);
 
 // The first match at or after the 1-based character index aFindStart of aText, positions
 // relative to aText; an invalid offset when there is none. An empty match exactly at the start

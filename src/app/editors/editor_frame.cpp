@@ -22,6 +22,9 @@
 
 #include "core/parsers/token.h"
 #include "editors/code_editor.h"
+#include "controls/floating_notice.h"
+#include "core/search/find_params.h"
+#include "find/find_replace_form.h"
 #include "shell/delay_queue.h"
 #include "shell/global_msgs.h"
 #include "shell/one_shot_timers.h"
@@ -427,6 +430,22 @@ bool TfraBaseEditor::eventFilter(QObject* aWatched, QEvent* aEvent) {
   }
   if (aWatched == FEditor && aEvent->type() == QEvent::KeyPress) {
     auto* key = static_cast<QKeyEvent*>(aEvent);
+    // Find (Ctrl+F) and Find Next (F3) until the program's command list binds them.
+    if (key->key() == Qt::Key_F && key->modifiers() == Qt::ControlModifier) {
+      PostDelayedProc([] { TTsApp::ShowFindReplaceForm(); },
+                      QStringLiteral("TfraBaseEditor.ShowFindReplaceForm"));
+      return true;
+    }
+    if (key->key() == Qt::Key_F3 && key->modifiers() == Qt::NoModifier) {
+      PostDelayedProc(
+          [self = QPointer<TfraBaseEditor>(this)] {
+            if (self) {
+              self->FindNextMatch();
+            }
+          },
+          QStringLiteral("TfraBaseEditor.FindNextMatch"));
+      return true;
+    }
     bool cancel = false;
     if (HandleShortcut(key->modifiers(), key->key(), cancel) && cancel) {
       return true;
@@ -582,6 +601,23 @@ QString TfraBaseEditor::GetSelectedText() const {
 
 int TfraBaseEditor::GetLineCount() const {
   return static_cast<int>(FEditor->Send(TnuCodeEditor::SCI_GETLINECOUNT));
+}
+
+void TfraBaseEditor::FindNextMatch() {
+  TfrmFindReplace* form = TfrmFindReplace::Existing();
+  if (!form || !form->HasQueryString()) {
+    TTsApp::ShowFindReplaceForm();
+    return;
+  }
+  // From the caret on: after a match the caret is at its end, so repeating moves on.
+  tesselo::TNuOffset match;
+  if (form->FindNext(GetEditorText(), GetCaretPos() + 1, match) && match.IsValid()) {
+    SelectText(static_cast<int>(match.CharPos), static_cast<int>(match.CharLen), true);
+  } else if (form->HasQueryString() && !form->isVisible()) {
+    TFloatingNotice::Show(
+        QStringLiteral("Can't find the next match. Maybe go to file beginning and try again."),
+        500, 120, 3000);
+  }
 }
 
 // --- commands of the editing component -------------------------------------------------------

@@ -151,6 +151,7 @@ class TfraBaseEditor : public QWidget, public virtual ICodeEditor, public IEvent
   // Beautifies the text through the script environment (one undoable replacement when the
   // answer comes); throws std::invalid_argument for a frame whose language has no beautifier.
   void FormatSourceCode() override;
+  void FindNextMatch() override;
   void GotoNavPane() override;
   void ToggleNavPane() override;
 

@@ -18,6 +18,7 @@
 #include "core/settings/app_settings.h"
 #include "core/settings/settings_store.h"
 #include "files/file_dialogs.h"
+#include "find/find_replace_form.h"
 #include "platform/external_browsers.h"
 #include "shell/delay_queue.h"
 #include "shell/editor_interfaces.h"
@@ -180,6 +181,16 @@ void TTsApp::ExitBusy() {
 
 bool TTsApp::OpenNewWindow() {
   return QProcess::startDetached(QCoreApplication::applicationFilePath(), {});
+}
+
+void TTsApp::ShowFindReplaceForm() {
+  TfrmFindReplace::Inst().Show();
+}
+
+void TTsApp::ShowFindReplaceForm(const QPoint& aPt) {
+  TfrmFindReplace& form = TfrmFindReplace::Inst();
+  form.move(aPt);
+  form.Show();
 }
 
 bool TTsApp::ShowSaveFileDialog(QString& aFileName) {

@@ -66,6 +66,11 @@ class TTsApp {
   // Starts another instance of the program with no file; it has its own window and IPC server.
   static bool OpenNewWindow();
 
+  // Shows the non-modal find and replace window (created on first use), optionally with its
+  // top-left corner at a screen point first.
+  static void ShowFindReplaceForm();
+  static void ShowFindReplaceForm(const QPoint& aPt);
+
   // The program's own save and open windows (shared instances); true with aFileName set when
   // the user confirmed. The open window starts at aFileName when it exists, else at aFolder.
   bool ShowSaveFileDialog(QString& aFileName);

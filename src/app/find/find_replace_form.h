@@ -1,0 +1,177 @@
+#pragma once
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+#include <any>
+#include <map>
+#include <memory>
+
+#include "core/search/find_params.h"
+#include "find/find_results.h"
+#include "shell/global_msg_mgr.h"
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QSpinBox;
+class QTimer;
+class QTreeWidgetItem;
+class QVBoxLayout;
+class ICodeEditor;
+class TFindResultsTree;
+class TMsgPane;
+class TParseTask;
+namespace tesselo {
+class TFolderSearch;
+class TSearchPattern;
+struct TFileSearchResult;
+}  // namespace tesselo
+
+// The non-modal "Find & Replace" window: searches the active editor, every open editor or the
+// files of a folder as the user types, lists the matching lines per file, previews and applies
+// replacements. Editors are searched from their current text on one worker task per file; a
+// folder is walked and searched on worker threads while its results stream in. One instance,
+// created on first use.
+class TfrmFindReplace final : public QWidget, public IEventsObserver {
+  Q_OBJECT
+ public:
+  static TfrmFindReplace& Inst();
+  // The instance when it exists, else null (the editors' find-next asks without creating it).
+  static TfrmFindReplace* Existing();
+  ~TfrmFindReplace() override;
+
+  // Shows the window, focuses the find box with its text selected and searches anew when the
+  // shown results no longer fit the active editor or the open editors.
+  void Show();
+  // The next match in aText from the 1-based character index aFindStart, with the window's
+  // query and options; positions in code points relative to aText. Shows the window (and says
+  // why) when there is no query or it is not a valid pattern.
+  bool FindNext(const QString& aText, int aFindStart, tesselo::TNuOffset& aMatchInfo);
+  bool HasQueryString() const;
+  void RemoveFileSearchResult(const QString& aFileNameOrUrl, bool aRemoveData);
+  tesselo::TNuFindParams ReadParams() const;
+
+  // The actions of the "Confirm Replace:" column (the last two ask first).
+  void ReplaceSelectedOnly();
+  void ReplaceSelectedFileOnly();
+  void ReplaceAllFiles();
+  void StopFolderSearch();
+
+  // Parts the tests drive and read.
+  QLineEdit* FindBox() const { return FEdtFind; }
+  QLineEdit* ReplaceBox() const { return FEdtReplace; }
+  QLineEdit* FolderBox() const { return FEdtFolder; }
+  QSpinBox* MaxFileSizeBox() const { return FSpnMaxMb; }
+  TFindResultsTree* ResultsTree() const { return FTree; }
+  const TNuMatchFileList& MatchFiles() const { return FMatchFiles; }
+  QLabel* ErrorLabel() const { return FLblError; }
+  QLabel* ProgressLabel() const { return FLblProgress; }
+  TMsgPane* MessageStrip() const;
+  void SetScope(tesselo::TNuFindScope aScope);
+  void SetOptions(const tesselo::TNuFindOptions& aOptions);
+  bool IsSearching() const;
+
+  // IEventsObserver
+  void ReceiveMsg(const QString& aMsgName, bool& aStopDispatch, const TMsgValue& aValue,
+                  const TMsgValue& aSenderId) override;
+
+  static const QString kTitle;
+  static const QString kSwitchedText;
+
+ Q_SIGNALS:
+  // Every search task and the folder search have ended (also after a cancel).
+  void searchIdle();
+
+ protected:
+  bool eventFilter(QObject* aWatched, QEvent* aEvent) override;
+  void keyPressEvent(QKeyEvent* aEvent) override;
+  void hideEvent(QHideEvent* aEvent) override;
+  void showEvent(QShowEvent* aEvent) override;
+
+ private:
+  explicit TfrmFindReplace(QWidget* aParent);
+  void BuildLayout();
+  void RefreshReplaceControls();
+  bool HandleFindBoxKey(QKeyEvent* aKey);
+  void MoveToNode(int aStep);
+  void OnCurrentItemChanged(QTreeWidgetItem* aItem);
+  void OnItemActivated(QTreeWidgetItem* aItem);
+  ICodeEditor* EditorOfList(const TNuMatchLineList* aList) const;
+  void SelectMatchInEditor(ICodeEditor* aEditor, const tesselo::TNuMatchLine& aLine);
+
+  // Searching (find_replace_search.cpp).
+  void RecomputeTargetEditors();
+  QList<ICodeEditor*> TargetEditors() const;
+  bool IsTargetEditor(const ICodeEditor* aEditor) const;
+  void GoSearch();
+  void RunIncrementalSearch();
+  std::shared_ptr<const tesselo::TSearchPattern> CompilePattern(const tesselo::TNuFindParams&);
+  void StartEditorTask(ICodeEditor* aEditor, std::shared_ptr<const tesselo::TSearchPattern> aP);
+  void StartDiskFileTask(const QString& aFileName,
+                         std::shared_ptr<const tesselo::TSearchPattern> aPattern);
+  void CancelTask(const QString& aKey);
+  void CancelAllTasks();
+  void OnTaskMessage(int aMsgId, const std::any& aPayload);
+  void OnTaskEnd(const QString& aKey);
+  void StartFolderSearch(std::shared_ptr<const tesselo::TSearchPattern> aPattern);
+  void DrainFolderResults();
+  void OnFolderSearchDone();
+  void RefreshProgress();
+  void ApplyFileResult(const QString& aName, std::vector<tesselo::TNuMatchLine> aLines,
+                       bool aFromDisk, const tesselo::TFileStamp& aStamp);
+  void RemoveList(TNuMatchLineList* aList);
+  void FillFileNode(TNuMatchLineList* aList);
+  void RefreshTitle();
+  void ResearchFile(const QString& aFileNameOrUrl);
+  void CheckSwitchedEditor();
+  void ShowMsgStrip();
+  void CloseMsgStrip();
+  void ShowError(const QString& aText);
+  void EmitIdleWhenDone();
+  bool IsInSearchFolder(const QString& aFileName) const;
+
+  // Replacing (find_replace_replace.cpp).
+  std::unique_ptr<tesselo::TSearchPattern> ReplacePattern();
+  bool ReplaceInList(TNuMatchLineList* aList, tesselo::TSearchPattern& aPattern,
+                     QStringList& aProblems);
+
+  QLineEdit* FEdtFind;
+  QLineEdit* FEdtReplace;
+  QPushButton* FBtnGo;
+  QCheckBox* FChkPreview;
+  QCheckBox* FChkWord;
+  QCheckBox* FChkCase;
+  QCheckBox* FChkRegex;
+  QRadioButton* FRbCurrentFile;
+  QRadioButton* FRbOpenFiles;
+  QRadioButton* FRbFolder;
+  QWidget* FPnlFolder;
+  QLineEdit* FEdtFolder;
+  QSpinBox* FSpnMaxMb;
+  QLabel* FLblError;
+  TFindResultsTree* FTree;
+  QLabel* FLblConfirm;
+  QPushButton* FBtnSelectedOnly;
+  QPushButton* FBtnSelectedFile;
+  QPushButton* FBtnReplaceAll;
+  QWidget* FPnlProgress;
+  QLabel* FLblProgress;
+  QPushButton* FBtnStop;
+  QVBoxLayout* FLayout;
+  QPointer<TMsgPane> FMsgStrip;
+
+  tesselo::TNuFindParams FParams;
+  QList<QPointer<QWidget>> FTargetEditors;
+  QStringList FTargetFiles;  // the folder scope's files are enumerated by the folder search
+  TNuMatchFileList FMatchFiles;
+  std::map<QString, TParseTask*> FTasks;  // by file name or URL
+  struct TFolderRun;
+  std::unique_ptr<TFolderRun> FFolderRun;
+  std::vector<std::unique_ptr<TFolderRun>> FStoppingRuns;
+  QTimer* FProgressTimer;
+  bool FSearchedOnce = false;
+  bool FNavigating = false;
+};

@@ -1,0 +1,153 @@
+#include "core/search/text_search.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace tesselo {
+namespace {
+
+// Line breaks in [aFrom, aTo): LF, CRLF and a lone CR each count once.
+std::int64_t CountLineBreaks(std::string_view aText, std::size_t aFrom, std::size_t aTo) {
+  const char* base = aText.data();
+  auto n = static_cast<std::int64_t>(std::count(base + aFrom, base + aTo, '\n'));
+  for (std::size_t pos = aFrom; pos < aTo;) {
+    const auto* cr = static_cast<const char*>(std::memchr(base + pos, '\r', aTo - pos));
+    if (cr == nullptr) {
+      break;
+    }
+    const auto at = static_cast<std::size_t>(cr - base);
+    n += at + 1 >= aText.size() || aText[at + 1] != '\n';
+    pos = at + 1;
+  }
+  return n;
+}
+
+std::size_t LineStartBefore(std::string_view aText, std::size_t aPos, std::size_t aFloor) {
+  while (aPos > aFloor && aText[aPos - 1] != '\n' && aText[aPos - 1] != '\r') {
+    --aPos;
+  }
+  return aPos;
+}
+
+// The plain-text path: the pattern cannot cross a line break, so one scan of the whole text
+// finds the candidate lines (PCRE2's JIT looks for the literal at memory speed) and only those
+// lines are matched one by one. The text goes in slices that end at line breaks so that a stop
+// request is seen between slices even in a huge file without a match.
+std::vector<TNuMatchLine> SearchPlainText(TSearchMatcher& aMatcher, std::string_view aText,
+                                          const std::stop_token& aStop) {
+  constexpr std::size_t kSlice = 4 * 1024 * 1024;
+  std::vector<TNuMatchLine> lines;
+  std::int64_t lineNo = 1;
+  std::size_t countedTo = 0;
+  std::size_t sliceStart = 0;
+  while (sliceStart < aText.size()) {
+    if (aStop.stop_requested()) {
+      return lines;
+    }
+    std::size_t sliceEnd = aText.size();
+    if (aText.size() - sliceStart > kSlice) {
+      sliceEnd = NextLineSpan(aText, sliceStart + kSlice).Next;
+      sliceEnd = std::min(sliceEnd, aText.size());
+    }
+    const std::string_view slice = aText.substr(0, sliceEnd);
+    std::size_t pos = sliceStart;
+    while (pos < sliceEnd) {
+      const auto match = aMatcher.Find(slice, pos);
+      if (!match) {
+        break;
+      }
+      const std::size_t lineStart = LineStartBefore(aText, match->first, pos);
+      const TLineSpan span = NextLineSpan(aText, lineStart);
+      lineNo += CountLineBreaks(aText, countedTo, lineStart);
+      countedTo = lineStart;
+      const std::string_view line = aText.substr(lineStart, span.End - lineStart);
+      std::vector<TNuOffset> offsets = aMatcher.MatchLine(line);
+      if (!offsets.empty()) {
+        lines.push_back({std::string(line), lineNo, std::move(offsets)});
+      }
+      pos = span.Next;
+    }
+    sliceStart = sliceEnd;
+  }
+  return lines;
+}
+
+}  // namespace
+
+std::vector<TNuMatchLine> SearchTextLines(TSearchMatcher& aMatcher, std::string_view aText,
+                                          const std::stop_token& aStop) {
+  if (aMatcher.Pattern().IsPlainText()) {
+    return SearchPlainText(aMatcher, aText, aStop);
+  }
+  std::vector<TNuMatchLine> lines;
+  std::int64_t lineNo = 1;
+  for (std::size_t start = 0; start <= aText.size(); ++lineNo) {
+    if (aStop.stop_requested()) {
+      break;
+    }
+    const TLineSpan span = NextLineSpan(aText, start);
+    const std::string_view line = aText.substr(start, span.End - start);
+    std::vector<TNuOffset> offsets = aMatcher.MatchLine(line);
+    if (!offsets.empty()) {
+      lines.push_back({std::string(line), lineNo, std::move(offsets)});
+    }
+    start = span.Next;
+  }
+  return lines;
+}
+
+std::string ReplaceInText(TSearchMatcher& aMatcher, std::string_view aText, std::size_t& aCount,
+                          std::int64_t aOnlyLineNo) {
+  aCount = 0;
+  std::string out;
+  out.reserve(aText.size() + aText.size() / 8);
+  std::int64_t lineNo = 1;
+  for (std::size_t start = 0; start <= aText.size(); ++lineNo) {
+    const TLineSpan span = NextLineSpan(aText, start);
+    const std::string_view line = aText.substr(start, span.End - start);
+    if (aOnlyLineNo == 0 || aOnlyLineNo == lineNo) {
+      aCount += aMatcher.ReplaceLine(line, out);
+    } else {
+      out.append(line);
+    }
+    out.append(aText.substr(span.End, std::min(span.Next, aText.size()) - span.End));
+    start = span.Next;
+  }
+  return out;
+}
+
+TNuOffset FindNextInText(TSearchMatcher& aMatcher, std::string_view aText,
+                         std::int64_t aFindStart) {
+  // The character index as a byte position.
+  std::size_t pos = 0;
+  for (std::int64_t chars = 1; chars < aFindStart && pos < aText.size(); ++chars) {
+    ++pos;
+    while (pos < aText.size() && (static_cast<unsigned char>(aText[pos]) & 0xC0) == 0x80) {
+      ++pos;
+    }
+  }
+  // Lines are matched one at a time, as the search lists them.
+  std::size_t lineStart = LineStartBefore(aText, pos, 0);
+  bool first = true;
+  while (lineStart <= aText.size()) {
+    const TLineSpan span = NextLineSpan(aText, lineStart);
+    const std::string_view line = aText.substr(lineStart, span.End - lineStart);
+    const std::size_t from = first ? pos - lineStart : 0;
+    const auto match = aMatcher.Find(line, from, first);
+    first = false;
+    if (match) {
+      const std::size_t begin = lineStart + match->first;
+      TNuOffset offset;
+      offset.CharPos = static_cast<std::int64_t>(CountCodePoints(aText.substr(0, begin))) + 1;
+      offset.CharLen = static_cast<std::int64_t>(
+          CountCodePoints(line.substr(match->first, match->second - match->first)));
+      offset.BytePos = static_cast<std::int64_t>(begin) + 1;
+      offset.ByteLen = static_cast<std::int64_t>(match->second - match->first);
+      return offset;
+    }
+    lineStart = span.Next;
+  }
+  return {};
+}
+
+}  // namespace tesselo

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstddef>
+#include <stop_token>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/search/find_params.h"
+#include "core/search/search_pattern.h"
+
+namespace tesselo {
+
+// Every line of aText with at least one match, in order, with 1-based line numbers. Lines end
+// at LF, CRLF or a lone CR. A stop request ends the scan early (the caller discards what it
+// got). Throws ESearchLimitError.
+std::vector<TNuMatchLine> SearchTextLines(TSearchMatcher& aMatcher, std::string_view aText,
+                                          const std::stop_token& aStop = {});
+
+// aText with every match replaced, line by line as it was searched (so "^" and "$" mean the
+// same in both), its line breaks kept byte for byte. aCount receives the number of matches.
+// aOnlyLineNo (1-based) limits the replacement to that line; 0 replaces in every line.
+std::string ReplaceInText(TSearchMatcher& aMatcher, std::string_view aText, std::size_t& aCount,
+                          std::int64_t aOnlyLineNo = 0);
+
+// The first match at or after the 1-based character index aFindStart of aText, positions
+// relative to aText; an invalid offset when there is none. An empty match exactly at the start
+// is passed over so that repeating the search moves on.
+TNuOffset FindNextInText(TSearchMatcher& aMatcher, std::string_view aText, std::int64_t aFindStart);
+
+}  // namespace tesselo

@@ -74,6 +74,7 @@ void TfraBaseEditor::HandleParseTaskMessage(int aMsgId, const std::any& aPayload
       FParsedSrcTree = *list;
       FParsedSrcTree->FileUri = GetFileNameAsUri(true).toStdString();
     }
+    QueueCodeBlockLayerUpdate();
   }
 }
 

@@ -71,6 +71,21 @@ TfraHtmlEditor::TfraHtmlEditor(const QString& aFileName, TFilePageInfo* aPageId,
   CreateCodeBlockLayer();
 }
 
+void TfraHtmlEditor::OpenFileByName(const QString& aFileName) {
+  const tesselo::TNuHtmlNode* node = GetCurrentHtmlStartTag(QString());
+  ICodeEditors* editors = MainWindowEditors();
+  if (!node || !node->IsPhp() || !editors) {
+    TfraBaseEditor::OpenFileByName(aFileName);
+    return;
+  }
+  // An included file opens beside the page's preview, or its open editor comes forward.
+  if (!editors->OpenFile(aFileName, false, true, TsApp().GetMainForm().GetActiveWebPreview())) {
+    if (ICodeEditor* open = editors->GetCodeEditorByFileNameOrUrl(aFileName)) {
+      editors->ActivateCodeEditor(open, true);
+    }
+  }
+}
+
 TfrmBaseFloatingToolbar* TfraHtmlEditor::CreateFloatingToolbar() {
   return new TfrmHtmlFloatingToolbar(window(), this);
 }
@@ -295,6 +310,7 @@ void TfraHtmlEditor::LocateHtmlTagInCodeEditor(const tesselo::TNuHtmlNode* aHtml
       editors->ActivateCodeEditor(this, true);
     }
     FocusEditor();
+    AnimatedShowEditorCursorPosFromMousePos(600);
   }
 }
 

@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -75,6 +76,7 @@ TfraBaseEditor::TfraBaseEditor(const QString& aFileName, TFilePageInfo* aPageId,
 
 TfraBaseEditor::~TfraBaseEditor() {
   TGlobalMsgMgr::Inst().UnsubscribeMessages(this);
+  delete FFloatingToolbar.data();
   if (FParserThread) {
     FParserThread->Cancel();
   }
@@ -293,6 +295,8 @@ void TfraBaseEditor::WireEditor() {
   connect(FEditor, &QsciScintillaBase::SCN_CHARADDED, this,
           [this](int aChar) { CharAdded(aChar); });
   FEditor->installEventFilter(this);
+  FEditor->viewport()->installEventFilter(this);
+  FLblLineColTop->installEventFilter(this);
 }
 
 // --- edits and interface updates -------------------------------------------------------------
@@ -312,9 +316,16 @@ void TfraBaseEditor::OnModified(int aModificationType) {
 }
 
 void TfraBaseEditor::OnUpdateUi(int aUpdated) {
-  Q_UNUSED(aUpdated);
   if (!isVisible()) {
     return;
+  }
+  QueueCodeBlockLayerUpdate();
+  if (aUpdated & TnuCodeEditor::SC_UPDATE_CONTENT) {
+    UpdateLineNumberWidth();
+  }
+  if ((aUpdated & (TnuCodeEditor::SC_UPDATE_V_SCROLL | TnuCodeEditor::SC_UPDATE_H_SCROLL)) &&
+      CanShowFloatingToolbar()) {
+    QueueFloatingToolbarUpdate();
   }
   PostDelayedProc(
       [self = QPointer<TfraBaseEditor>(this)] {
@@ -427,6 +438,25 @@ bool TfraBaseEditor::HandleShortcut(Qt::KeyboardModifiers aShift, int aKey, bool
 bool TfraBaseEditor::eventFilter(QObject* aWatched, QEvent* aEvent) {
   if (aWatched == FPnlToolbar && HandleToolbarDrag(aEvent)) {
     return true;
+  }
+  if (aWatched == FLblLineColTop && aEvent->type() == QEvent::MouseButtonRelease) {
+    ShowGotoLineDlg();
+    return true;
+  }
+  if (aWatched == FEditor->viewport()) {
+    if (aEvent->type() == QEvent::MouseButtonRelease) {
+      QueueFloatingToolbarUpdate();
+    } else if (aEvent->type() == QEvent::ContextMenu) {
+      ShowEditorContextMenu(static_cast<QContextMenuEvent*>(aEvent)->globalPos());
+      return true;
+    }
+  }
+  if (aWatched == FEditor && aEvent->type() == QEvent::KeyRelease &&
+      static_cast<QKeyEvent*>(aEvent)->key() != Qt::Key_Escape) {
+    QueueFloatingToolbarUpdate();
+  }
+  if (aWatched == FEditor && aEvent->type() == QEvent::Resize) {
+    QueueCodeBlockLayerUpdate();
   }
   if (aWatched == FEditor && aEvent->type() == QEvent::KeyPress) {
     auto* key = static_cast<QKeyEvent*>(aEvent);
@@ -732,6 +762,7 @@ void TfraBaseEditor::InitCodeEditor() {
   RefreshActions();
   RefreshPreviewToggle();
   FBtnBeautify->setVisible(!BeautifierFunctionName().isEmpty());
+  InitLineNumbers();
 }
 
 void TfraBaseEditor::SetupFolding() {}
@@ -747,13 +778,43 @@ void TfraBaseEditor::ReceiveMsg(const QString& aMsgName, bool& aStopDispatch,
                                 const TMsgValue& aValue, const TMsgValue& aSenderId) {
   Q_UNUSED(aStopDispatch);
   Q_UNUSED(aValue);
-  if (!isVisible() || TsApp().IsQuiting()) {
+  if (TsApp().IsQuiting()) {
+    return;
+  }
+  // Another tab hides this frame first, so these are heard while hidden too.
+  if (aMsgName == GlobalMsgs::MainForm_TabSwitched || aMsgName == GlobalMsgs::CodeEditor_Switched) {
+    PostDelayedProc(
+        [self = QPointer<TfraBaseEditor>(this)] {
+          if (!self) {
+            return;
+          }
+          const bool active = TsApp().MainFormWindow() &&
+                              TsApp().GetCodeEditorsMgr().GetActiveCodeEditor() == self.data();
+          if (active) {
+            self->RepositionCodeBlockLayer();
+          } else {
+            self->HideCodeBlockLayer();
+            if (self->FFloatingToolbar) {
+              self->FFloatingToolbar->hide();
+            }
+          }
+        },
+        QStringLiteral("TfraBaseEditor.TabSwitched"));
+    return;
+  }
+  if (!isVisible()) {
     return;
   }
   if (aMsgName == GlobalMsgs::MainForm_SpliterStateChanged && aSenderId.As<ICodeEditor>() == this) {
     PostDelayedProc(
         [self = QPointer<TfraBaseEditor>(this)] {
           if (self) {
+            if (static_cast<TPageSplitterState>(self->SplitState()) ==
+                TPageSplitterState::pssEditorMinimized) {
+              self->HideCodeBlockLayer();
+            } else {
+              self->RepositionCodeBlockLayer();
+            }
             self->RefreshPreviewToggle();
           }
         },

@@ -3,12 +3,14 @@
 #include <QElapsedTimer>
 #include <QPoint>
 #include <QPointer>
+#include <QRect>
 #include <QString>
 #include <QWidget>
 #include <any>
 #include <list>
 #include <memory>
 
+#include "controls/floating_window.h"
 #include "core/files/charset.h"
 #include "editors/parse_task.h"
 #include "shell/editor_interfaces.h"
@@ -24,6 +26,7 @@ class QTreeWidgetItem;
 class QAction;
 class QVBoxLayout;
 class TFilePageInfo;
+class QMenu;
 class TMsgPane;
 class TnuCodeEditor;
 namespace tesselo {
@@ -155,6 +158,41 @@ class TfraBaseEditor : public QWidget, public virtual ICodeEditor, public IEvent
   void GotoNavPane() override;
   void ToggleNavPane() override;
 
+  // Assistance (editor_assist.cpp, code_block_layer.cpp).
+  void ShowGotoLineDlg() override;
+  void OpenFileAtCursor() override;
+  // Creates the missing file named at the caret in a new tab (its language from its name),
+  // saved at once; only inside the document's folder.
+  virtual void CreateNewFileUsingFileNameAtCursor();
+  bool SurroundSelectionWith(const QString& aPrefix, const QString& aPostfix,
+                             bool aAllowEmptySel) override;
+  bool IsSelectionSurroundedBy(const QString& aPrefix, const QString& aPostfix,
+                               bool aCaseSensitive) const override;
+  bool RemoveSurroundings(const QString& aPrefix, const QString& aPostfix,
+                          bool aCaseSensitive) override;
+  bool ReplaceSelectedText(const QString& aStr, bool aKeepSelection) override;
+  void AnimatedShowEditorRect(int aDuration) override;
+  void AnimatedShowEditorCursorPosFromMousePos(int aDuration) override;
+  void AnimatedShowEditorCursorPosFromPos(const QPoint& aSrcPt, int aDuration) override;
+  void HandleMainWindowMove() override;
+  bool ToggleLineNumbers() override;
+  // What the go-to-line box does with the user's answer.
+  void GotoLineAnswer(const QString& aAnswer);
+  bool LineNumbersShown() const;
+  // The editor's context menu as it would open now (the caller owns it).
+  QMenu* CreateEditorContextMenu();
+  // The floating toolbar and the code-block layer, null until first needed.
+  TfrmBaseFloatingToolbar* FloatingToolbar() const;
+  QWidget* CodeBlockHighlightLayer() const;
+  // The last block rectangle the language gave, in the editor's viewport; invalid for none.
+  QRect CurrCodeBlockRect() const { return FCurrCodeBlockRect; }
+  void UpdateFloatingToolbar();
+  void RepositionCodeBlockLayer();
+  void HideCodeBlockLayer();
+  // The HTML frame switches the toolbar off briefly while it selects an element picked in the
+  // preview.
+  void SetEnableFloatingToolbar(bool aValue) { FEnableFloatingToolbar = aValue; }
+
   // The tab's split between editor and preview (kept by the main window).
   void ToggleWebPreview();
   void ToggleCodeEditorMaximizedMode();
@@ -190,6 +228,15 @@ class TfraBaseEditor : public QWidget, public virtual ICodeEditor, public IEvent
   virtual QString BeautifierFunctionName() const { return {}; }
   // The parse started when the program becomes idle after an edit.
   virtual void StartIdleParse() { StartParse(); }
+  // The floating toolbar of the language (with this editor); none in the base frame.
+  virtual TfrmBaseFloatingToolbar* CreateFloatingToolbar() { return nullptr; }
+  virtual bool CanShowFloatingToolbar() const;
+  // The rectangle of the caret's code block in the editor's viewport; none in the base frame.
+  virtual QRect CodeBlockRect() const { return {}; }
+  // Opens a file named in the document (the main window's OpenFile, read-only when the file is).
+  virtual void OpenFileByName(const QString& aFileName);
+  // The HTML frame shows the code-block layer; others have none.
+  void CreateCodeBlockLayer();
   // Replaces the whole text as one undoable step.
   void ReplaceWholeText(const QString& aText);
   // The navigation header's caption for a tree of aCount top-level items.
@@ -220,6 +267,15 @@ class TfraBaseEditor : public QWidget, public virtual ICodeEditor, public IEvent
   bool FLoadingFile = false;
 
  private:
+  // The margin as the settings say, at set-up.
+  void InitLineNumbers();
+  void ApplyLineNumbers(bool aShown);
+  void UpdateLineNumberWidth();
+  void ShowEditorContextMenu(const QPoint& aGlobalPos);
+  void QueueFloatingToolbarUpdate();
+  void QueueCodeBlockLayerUpdate();
+  // Refuses (with a notice) a wrap or unwrap of [aStart, aEnd) that would break the markup.
+  bool MarkupAllowsWrapping(long aStartChar, long aEndChar, const QString& aPrefix) const;
   void BuildLayout();
   void BuildToolbar();
   void WireEditor();
@@ -279,4 +335,10 @@ class TfraBaseEditor : public QWidget, public virtual ICodeEditor, public IEvent
   QPoint FSplitterMouseDown;
   bool FToolbarPressed = false;
   bool FDraggingSplitter = false;
+
+  QPointer<TfrmBaseFloatingToolbar> FFloatingToolbar;
+  bool FEnableFloatingToolbar = true;
+  QPointer<QWidget> FCodeBlockHighlightLayer;
+  QRect FCurrCodeBlockRect;
+  int FLineNumberDigits = 0;
 };

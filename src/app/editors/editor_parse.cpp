@@ -74,6 +74,7 @@ void TfraBaseEditor::HandleParseTaskMessage(int aMsgId, const std::any& aPayload
       FParsedSrcTree = *list;
       FParsedSrcTree->FileUri = GetFileNameAsUri(true).toStdString();
     }
+    QueueCodeBlockLayerUpdate();
   }
 }
 
@@ -175,7 +176,9 @@ void TfraBaseEditor::OnNavTreeSelection() {
           return;
         }
         self->FSyncingCodeEditorWithNavTreeItem = true;
-        self->LocateTokenInCodeEditor(token, true);
+        if (self->LocateTokenInCodeEditor(token, true)) {
+          self->AnimatedShowEditorCursorPosFromMousePos(600);
+        }
         // The caret move's own interface update must not select a tree item again.
         PostDelayedProc(
             [self] {

@@ -14,10 +14,12 @@
 #include "core/parsers/html_node.h"
 #include "core/parsers/html_parser.h"
 #include "editors/code_editor.h"
+#include "editors/html_format_toolbar.h"
 #include "preview/process_message.h"
 #include "shell/app_file_mgr.h"
 #include "shell/delay_queue.h"
 #include "shell/global_msgs.h"
+#include "shell/one_shot_timers.h"
 #include "shell/ts_app.h"
 
 namespace {
@@ -66,6 +68,26 @@ TfraHtmlEditor::TfraHtmlEditor(const QString& aFileName, TFilePageInfo* aPageId,
   connect(FDomNav, &TPathBar::itemDoubleClicked, this, &TfraHtmlEditor::PathBarItemDoubleClicked);
   // Mouse events of a scroll area arrive at its viewport.
   FEditor->viewport()->installEventFilter(this);
+  CreateCodeBlockLayer();
+}
+
+void TfraHtmlEditor::OpenFileByName(const QString& aFileName) {
+  const tesselo::TNuHtmlNode* node = GetCurrentHtmlStartTag(QString());
+  ICodeEditors* editors = MainWindowEditors();
+  if (!node || !node->IsPhp() || !editors) {
+    TfraBaseEditor::OpenFileByName(aFileName);
+    return;
+  }
+  // An included file opens beside the page's preview, or its open editor comes forward.
+  if (!editors->OpenFile(aFileName, false, true, TsApp().GetMainForm().GetActiveWebPreview())) {
+    if (ICodeEditor* open = editors->GetCodeEditorByFileNameOrUrl(aFileName)) {
+      editors->ActivateCodeEditor(open, true);
+    }
+  }
+}
+
+TfrmBaseFloatingToolbar* TfraHtmlEditor::CreateFloatingToolbar() {
+  return new TfrmHtmlFloatingToolbar(window(), this);
 }
 
 TfraHtmlEditor::~TfraHtmlEditor() = default;
@@ -289,6 +311,7 @@ void TfraHtmlEditor::LocateHtmlTagInCodeEditor(const tesselo::TNuHtmlNode* aHtml
       editors->ActivateCodeEditor(this, true);
     }
     FocusEditor();
+    AnimatedShowEditorCursorPosFromMousePos(600);
   }
 }
 
@@ -300,7 +323,16 @@ void TfraHtmlEditor::LocateSourceFromPreview(std::int64_t aUid, int aInnerTextEl
   }
   FUserSelectedNodeUIDInPreview = aUid;
   if (!node->ParentFile) {
+    // The selection made here is the preview's, not the user's: no floating toolbar for it.
+    SetEnableFloatingToolbar(false);
     LocateHtmlTagInCodeEditor(node, true, true, aInnerTextElemIdx, aCharIdx);
+    TOneShotTimers::Inst().AddTimerProc(
+        [self = QPointer<TfraHtmlEditor>(this)] {
+          if (self) {
+            self->SetEnableFloatingToolbar(true);
+          }
+        },
+        300);
     return;
   }
   // The element comes from an included file: show it in that file's editor.

@@ -69,6 +69,9 @@ class TfraHtmlEditor : public TfraBaseEditor, public IHtmlCodeEditor {
 
  protected:
   QString BeautifierFunctionName() const override { return QStringLiteral("html_beautify"); }
+  TfrmBaseFloatingToolbar* CreateFloatingToolbar() override;
+  void OpenFileByName(const QString& aFileName) override;
+  QRect CodeBlockRect() const override { return GetCodeBlockRect(); }
   bool eventFilter(QObject* aWatched, QEvent* aEvent) override;
   void SetupFolding() override;
   void SetupColors() override;

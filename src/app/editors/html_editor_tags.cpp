@@ -232,5 +232,7 @@ QRect TfraHtmlEditor::GetCodeBlockRect() const {
   }
   const int bottom = y(endByte) + static_cast<int>(FEditor->Send(
                                       E::SCI_TEXTHEIGHT, static_cast<unsigned long>(endLine)));
-  return QRect(QPoint(x(startByte), y(startByte)), QPoint(right, bottom));
+  // Right and bottom are the first pixels outside the block.
+  const QPoint topLeft(x(startByte), y(startByte));
+  return QRect(topLeft, QSize(right - topLeft.x(), bottom - topLeft.y()));
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QPoint>
 #include <QString>
 #include <QtGlobal>
 #include <cstdint>
@@ -112,6 +113,29 @@ class ICodeEditor : public virtual IInterface {
   virtual void FormatSourceCode() = 0;
   virtual void GotoNavPane() = 0;
   virtual void ToggleNavPane() = 0;
+
+  // Assistance. Go to line asks for a number and moves the caret there, centred.
+  virtual void ShowGotoLineDlg() = 0;
+  // Opens the file named by the markup at the caret; a missing one is created after asking.
+  virtual void OpenFileAtCursor() = 0;
+  // Selection wrapping, in character counts; each change is one undo step. In HTML a wrap or
+  // unwrap that would cut a tag or an element in two is refused with a notice.
+  virtual bool SurroundSelectionWith(const QString& aPrefix, const QString& aPostfix,
+                                     bool aAllowEmptySel) = 0;
+  virtual bool IsSelectionSurroundedBy(const QString& aPrefix, const QString& aPostfix,
+                                       bool aCaseSensitive) const = 0;
+  virtual bool RemoveSurroundings(const QString& aPrefix, const QString& aPostfix,
+                                  bool aCaseSensitive) = 0;
+  virtual bool ReplaceSelectedText(const QString& aStr, bool aKeepSelection) = 0;
+  // Short animations that draw the eye to the editor or its caret (durations in milliseconds).
+  virtual void AnimatedShowEditorRect(int aDuration) = 0;
+  virtual void AnimatedShowEditorCursorPosFromMousePos(int aDuration) = 0;
+  virtual void AnimatedShowEditorCursorPosFromPos(const QPoint& aSrcPt, int aDuration) = 0;
+  // The main window moved: the code-block highlight follows.
+  virtual void HandleMainWindowMove() = 0;
+  // Shows or hides the line-number margin of every editor and remembers the choice; answers
+  // whether the numbers are now shown.
+  virtual bool ToggleLineNumbers() = 0;
 
   // The node id (lumeid) of the element whose start tag holds the caret; -1 when none.
   virtual std::int64_t GetHtmlNodeIdAtCaret() const { return -1; }

@@ -153,8 +153,14 @@ QString TnuCodeEditor::GetText() const {
 }
 
 void TnuCodeEditor::SetText(const QString& aText) {
-  const QByteArray bytes = aText.toUtf8();
-  Send(SCI_SETTEXT, 0, reinterpret_cast<sptr_t>(bytes.constData()));
+  SetTextBytes(aText.toUtf8());
+}
+
+void TnuCodeEditor::SetTextBytes(const QByteArray& aBytes) {
+  // Not SCI_SETTEXT: it takes a zero-terminated string and would end the text at a zero byte.
+  Send(SCI_SETTARGETRANGE, 0, Send(SCI_GETLENGTH));
+  Send(SCI_REPLACETARGET, static_cast<uptr_t>(aBytes.size()),
+       reinterpret_cast<sptr_t>(aBytes.constData()));
 }
 
 // --- caret geometry --------------------------------------------------------------------------

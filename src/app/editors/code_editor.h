@@ -40,10 +40,13 @@ class TnuCodeEditor : public QsciScintillaBase {
   QString GetTextBeforeSelection_Char(sptr_t aLen) const;
   QString GetTextAfterSelection_Char(sptr_t aLen) const;
 
-  // The whole document, and replacing it (one undoable step).
+  // The whole document, and replacing it (one undoable step). The bytes are the component's own:
+  // zero bytes and, in a UTF-8 document, bytes that form no character are kept as they are (the
+  // component shows them as blobs) so that a save writes them back unchanged.
   QString GetText() const;
   QByteArray GetTextUtf8() const;
   void SetText(const QString& aText);
+  void SetTextBytes(const QByteArray& aBytes);
 
   sptr_t GetCurrentLineNo() const;
   // The caret's column as the component counts it (tabs expanded).

@@ -1,17 +1,21 @@
 // The document of an editor frame: file names, loading with charset detection, saving in the
 // document's own encoding, the close prompt, and noticing changes made by other programs.
 #include <QApplication>
-#include <QDateTime>
+#include <QCheckBox>
 #include <QDebug>
+#include <QDir>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QVBoxLayout>
 #include <system_error>
 
 #include "controls/msg_pane.h"
-#include "core/files/atomic_write.h"
+#include "core/files/charset_declaration.h"
+#include "core/files/file_save.h"
+#include "core/files/file_stamp.h"
 #include "core/files/mapped_file.h"
 #include "core/files/path_utils.h"
 #include "core/files/url_utils.h"
@@ -42,7 +46,9 @@ QString Qs(const std::string& aText) {
 
 // A document's own file address, as opposed to one it was downloaded from. New documents have a
 // name without a folder, whose address is "file:" plus the name.
-bool IsFileUrlText(const QString& aUrl) { return aUrl.startsWith(QStringLiteral("file:"), Qt::CaseInsensitive); }
+bool IsFileUrlText(const QString& aUrl) {
+  return aUrl.startsWith(QStringLiteral("file:"), Qt::CaseInsensitive);
+}
 
 // The line-break style of a loaded text: that of its first line break; new files use the
 // platform's.
@@ -61,6 +67,18 @@ int EolModeOf(const QByteArray& aText) {
 #else
   return TnuCodeEditor::SC_EOL_LF;
 #endif
+}
+
+// U+FFFD, what a decoder puts where bytes form no character.
+constexpr std::string_view kReplacementChar = "\xEF\xBF\xBD";
+
+// Where the old content of a file that is rewritten in place is copied first when its own folder
+// cannot be written.
+QString SaveBackupFolder() {
+  const QString folder = QStandardPaths::writableLocation(QStandardPaths::CacheLocation) +
+                         QStringLiteral("/save-backups");
+  QDir().mkpath(folder);
+  return folder;
 }
 
 }  // namespace
@@ -147,19 +165,31 @@ bool TfraBaseEditor::LoadFromFile(const QString& aFile, bool aIsTemplateFile, bo
                      .arg(aFile, QString::fromUtf8(e.what())));
     return false;
   }
+  QByteArray text;
+  FLoadedUndecodableBytes = false;
   if (!bytes.empty()) {
     FFileOriginalEncoding = tesselo::DetectCharset(bytes);
     const tesselo::TTextEncoding encoding = tesselo::CharsetToEncoding(FFileOriginalEncoding);
     const auto bom = static_cast<std::size_t>(tesselo::GetBomLength(bytes));
-    const QByteArray text = QByteArray::fromStdString(
-        tesselo::DecodeBytes(std::string_view(bytes).substr(bom), encoding));
-    FEditor->Send(TnuCodeEditor::SCI_SETEOLMODE, static_cast<unsigned long>(EolModeOf(text)));
-    FEditor->Send(TnuCodeEditor::SCI_SETREADONLY, 0);
-    FEditor->SendScintilla(TnuCodeEditor::SCI_SETTEXT, text.constData());
+    const std::string_view body = std::string_view(bytes).substr(bom);
+    if (encoding.CodePage == tesselo::kCodePageUtf8) {
+      // The component takes UTF-8 as it is: a byte that forms no character shows as a blob and
+      // is written back unchanged, so a save alters nothing the user did not edit.
+      text = QByteArray(body.data(), static_cast<qsizetype>(body.size()));
+    } else {
+      const std::string decoded = tesselo::DecodeBytes(body, encoding);
+      FLoadedUndecodableBytes = decoded.find(kReplacementChar) != std::string::npos &&
+                                tesselo::EncodeText(decoded, encoding) != body;
+      text = QByteArray::fromStdString(decoded);
+    }
   }
   if (FFileOriginalEncoding.CodePage == 0) {
     FFileOriginalEncoding = {"UTF-8", tesselo::kCodePageUtf8, {}};
   }
+  // An empty file empties the editor too: a reload must show what is on disk.
+  FEditor->Send(TnuCodeEditor::SCI_SETEOLMODE, static_cast<unsigned long>(EolModeOf(text)));
+  FEditor->Send(TnuCodeEditor::SCI_SETREADONLY, 0);
+  FEditor->SetTextBytes(text);
   FEditor->SetReadOnly(aReadOnly);
   FEditor->EmptyUndoBuffer();
   if (!aIsTemplateFile) {
@@ -188,45 +218,177 @@ void TfraBaseEditor::LoadTemplateContent(const QString& aFileName) {
 
 // --- saving ----------------------------------------------------------------------------------
 
-bool TfraBaseEditor::EncodeForSave(QByteArray& aBytes) {
-  const std::string text = FEditor->GetTextUtf8().toStdString();
-  tesselo::TTextEncoding encoding = tesselo::CharsetToEncoding(FFileOriginalEncoding);
-  std::string encoded = tesselo::EncodeText(text, encoding);
-  // Characters the encoding cannot hold would silently become "?": ask before losing them.
-  if (encoding.CodePage != tesselo::kCodePageUtf8 &&
-      tesselo::DecodeBytes(encoded, encoding) != text) {
-    QMessageBox box(
-        QMessageBox::Warning, QApplication::applicationDisplayName(),
-        QStringLiteral("The file's encoding (%1) cannot hold some of the characters in \"%2\".\n\n"
-                       "Save it as UTF-8 instead, so that nothing is lost?")
-            .arg(QString::fromStdString(FFileOriginalEncoding.Name), GetFileNameOnly()),
-        QMessageBox::NoButton, MessageBoxOwner());
-    QPushButton* asUtf8 = box.addButton(QStringLiteral("Save as &UTF-8"), QMessageBox::AcceptRole);
-    box.addButton(QMessageBox::Cancel);
-    box.exec();
-    if (box.clickedButton() != static_cast<QAbstractButton*>(asUtf8)) {
-      return false;
-    }
-    FFileOriginalEncoding = {"UTF-8", tesselo::kCodePageUtf8, {}};
-    encoding = tesselo::CharsetToEncoding(FFileOriginalEncoding);
-    encoded = text;
+bool TfraBaseEditor::EncodeForSave(QByteArray& aBytes,
+                                   std::optional<tesselo::rCharsetInfo>& aNewEncoding,
+                                   std::optional<TCharsetDeclarationEdit>& aDeclaration) {
+  const QByteArray raw = FEditor->GetTextUtf8();
+  const std::string_view text(raw.constData(), static_cast<std::size_t>(raw.size()));
+  const tesselo::TTextEncoding encoding = tesselo::CharsetToEncoding(FFileOriginalEncoding);
+  const QString encodingName = QString::fromStdString(FFileOriginalEncoding.Name);
+  if (encoding.CodePage == tesselo::kCodePageUtf8) {
+    aBytes = raw;  // the component's bytes, kept as they were loaded where not edited
+    return true;
   }
-  aBytes = QByteArray::fromStdString(std::string(tesselo::GetEncodingPreamble(encoding)) + encoded);
+  if (FLoadedUndecodableBytes &&
+      !AskToProceed(QStringLiteral("Some bytes of \"%1\" are not valid %2; they show as \"%3\" and "
+                                   "cannot be written back as they were.\n\nSave anyway?")
+                        .arg(GetFileNameOnly(), encodingName, QChar(0xFFFD)),
+                    QStringLiteral("&Save anyway"))) {
+    return false;
+  }
+  const std::string encoded = tesselo::EncodeText(text, encoding);
+  // What reading the bytes back must give; the unreadable bytes the user agreed to lose come
+  // back as the encoder's "?".
+  std::string expected;
+  expected.reserve(text.size());
+  for (std::size_t at = 0; at < text.size();) {
+    if (FLoadedUndecodableBytes && text.substr(at, kReplacementChar.size()) == kReplacementChar) {
+      expected += '?';
+      at += kReplacementChar.size();
+    } else {
+      expected += text[at++];
+    }
+  }
+  if (tesselo::DecodeBytes(encoded, encoding) == expected) {
+    aBytes =
+        QByteArray::fromStdString(std::string(tesselo::GetEncodingPreamble(encoding)) + encoded);
+    return true;
+  }
+  // Characters the encoding cannot hold would silently become "?": ask before losing them.
+  QMessageBox box(
+      QMessageBox::Warning, QApplication::applicationDisplayName(),
+      QStringLiteral("The file's encoding (%1) cannot hold some of the characters in \"%2\".\n\n"
+                     "Save it as UTF-8 instead, so that nothing is lost?")
+          .arg(encodingName, GetFileNameOnly()),
+      QMessageBox::NoButton, MessageBoxOwner());
+  QPushButton* asUtf8 = box.addButton(QStringLiteral("Save as &UTF-8"), QMessageBox::AcceptRole);
+  box.addButton(QMessageBox::Cancel);
+  // A page that names its old charset would be read in it by browsers: offer to say UTF-8 there
+  // in the same step.
+  std::optional<tesselo::TCharsetDeclaration> declaration = tesselo::FindCharsetDeclaration(text);
+  if (declaration &&
+      tesselo::IsUtf8CharsetName(text.substr(declaration->Pos, declaration->Length))) {
+    declaration.reset();
+  }
+  if (declaration) {
+    auto* update = new QCheckBox(
+        QStringLiteral("Also change the charset the page declares (%1) to UTF-8")
+            .arg(QString::fromUtf8(text.substr(declaration->Pos, declaration->Length))));
+    update->setObjectName(QStringLiteral("chkUpdateCharsetDeclaration"));
+    update->setChecked(true);
+    box.setCheckBox(update);
+  }
+  box.exec();
+  if (box.clickedButton() != static_cast<QAbstractButton*>(asUtf8)) {
+    return false;
+  }
+  aNewEncoding = tesselo::rCharsetInfo{"UTF-8", tesselo::kCodePageUtf8, {}};
+  aBytes = raw;
+  if (declaration && box.checkBox()->isChecked()) {
+    aDeclaration = TCharsetDeclarationEdit{static_cast<qsizetype>(declaration->Pos),
+                                           static_cast<qsizetype>(declaration->Length),
+                                           QByteArrayLiteral("utf-8")};
+    aBytes.replace(aDeclaration->Pos, aDeclaration->Length, aDeclaration->Value);
+  }
+  return true;
+}
+
+bool TfraBaseEditor::AskToProceed(const QString& aText, const QString& aProceedCaption) {
+  QMessageBox box(QMessageBox::Warning, QApplication::applicationDisplayName(), aText,
+                  QMessageBox::NoButton, MessageBoxOwner());
+  QPushButton* proceed = box.addButton(aProceedCaption, QMessageBox::AcceptRole);
+  box.addButton(QMessageBox::Cancel);
+  box.exec();
+  return box.clickedButton() == static_cast<QAbstractButton*>(proceed);
+}
+
+bool TfraBaseEditor::ConfirmOverwrite(const QString& aFile, bool& aFollowLink,
+                                      bool& aSaveElsewhere) {
+  const bool ownFile = !IsUnsavedNewFile() && tesselo::SameFileName(Std(aFile), Std(FFileName));
+  if (ownFile) {
+    // Written through a link only when it was one as we read it: a link put there since could
+    // lead to any file.
+    aFollowLink = !FKnownStamp.Exists || FKnownStamp.IsSymLink;
+    const tesselo::TOutsideChange change =
+        tesselo::CompareFileStamp(FKnownStamp, tesselo::ReadFileStamp(Std(aFile)));
+    // A file deleted meanwhile is simply written anew.
+    if (change != tesselo::TOutsideChange::None && change != tesselo::TOutsideChange::Missing) {
+      const QString what =
+          change == tesselo::TOutsideChange::LinkSwapped
+              ? QStringLiteral(
+                    "\"%1\" has been replaced by a link to another file since it was "
+                    "opened or last saved.")
+              : QStringLiteral(
+                    "\"%1\" has been changed by another program since it was opened "
+                    "or last saved.");
+      QMessageBox box(
+          QMessageBox::Warning, QApplication::applicationDisplayName(),
+          what.arg(aFile) + QStringLiteral("\n\nOverwrite it with this document, reload it from "
+                                           "disk (the changes made here are lost), or save this "
+                                           "document under another name?"),
+          QMessageBox::NoButton, MessageBoxOwner());
+      QPushButton* overwrite = box.addButton(QStringLiteral("&Overwrite"), QMessageBox::AcceptRole);
+      QPushButton* reload = box.addButton(QStringLiteral("&Reload"), QMessageBox::DestructiveRole);
+      QPushButton* saveAs = box.addButton(QStringLiteral("Save &As..."), QMessageBox::ActionRole);
+      box.addButton(QMessageBox::Cancel);
+      box.exec();
+      const QAbstractButton* answer = box.clickedButton();
+      if (answer == static_cast<QAbstractButton*>(reload)) {
+        ReloadFromDisk();
+        return false;
+      }
+      if (answer == static_cast<QAbstractButton*>(saveAs)) {
+        aSaveElsewhere = true;
+        return false;
+      }
+      if (answer != static_cast<QAbstractButton*>(overwrite)) {
+        return false;
+      }
+    }
+  }
+  if (tesselo::IsReadOnlyFile(Std(aFile)) &&
+      !AskToProceed(QStringLiteral("\"%1\" is read-only.\n\nSave it anyway?").arg(aFile),
+                    QStringLiteral("&Save anyway"))) {
+    return false;
+  }
   return true;
 }
 
 bool TfraBaseEditor::SaveToFile(const QString& aFile) {
+  bool followLink = true;
+  bool saveElsewhere = false;
+  if (!ConfirmOverwrite(aFile, followLink, saveElsewhere)) {
+    return saveElsewhere && SaveAsUsingDlg();
+  }
   QByteArray bytes;
-  if (!EncodeForSave(bytes)) {
+  std::optional<tesselo::rCharsetInfo> newEncoding;
+  std::optional<TCharsetDeclarationEdit> declaration;
+  if (!EncodeForSave(bytes, newEncoding, declaration)) {
     return false;
   }
   try {
-    tesselo::WriteFileAtomically(
-        Std(aFile), std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    tesselo::TSaveOptions options;
+    options.FollowSymLink = followLink;
+    options.BackupFolder = Std(SaveBackupFolder());
+    tesselo::SaveFileBytes(
+        Std(aFile), std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
+        options);
   } catch (const std::system_error& e) {
     ShowErrorBox(QString::fromUtf8(e.what()));
-    return false;  // the document keeps its name, modified state and undo history
+    return false;  // the document keeps its name, encoding, text, modified state and undo history
   }
+  // Only now that the file holds it does the document take on the new encoding.
+  if (newEncoding) {
+    FFileOriginalEncoding = *newEncoding;
+  }
+  if (declaration) {
+    FEditor->Send(TnuCodeEditor::SCI_SETTARGETRANGE, static_cast<unsigned long>(declaration->Pos),
+                  declaration->Pos + declaration->Length);
+    FEditor->Send(TnuCodeEditor::SCI_REPLACETARGET,
+                  static_cast<unsigned long>(declaration->Value.size()),
+                  reinterpret_cast<long>(declaration->Value.constData()));
+  }
+  FLoadedUndecodableBytes = false;
   const QString oldName = FFileName;
   SetFileName(aFile);
   RecordFileSignature();
@@ -333,18 +495,14 @@ void TfraBaseEditor::RearmFolderWatch() {
 }
 
 void TfraBaseEditor::RecordFileSignature() {
-  const QFileInfo info(FFileName);
-  FKnownSize = info.exists() ? info.size() : -1;
-  FKnownMTimeMs = info.exists() ? info.lastModified().toMSecsSinceEpoch() : -1;
+  FKnownStamp = tesselo::ReadFileStamp(Std(FFileName));
 }
 
 bool TfraBaseEditor::FileChangedSinceSignature() const {
-  QFileInfo info(FFileName);
-  info.refresh();
-  if (!info.exists()) {
-    return false;  // deleted: nothing to reload (yet)
-  }
-  return info.size() != FKnownSize || info.lastModified().toMSecsSinceEpoch() != FKnownMTimeMs;
+  const tesselo::TOutsideChange change =
+      tesselo::CompareFileStamp(FKnownStamp, tesselo::ReadFileStamp(Std(FFileName)));
+  // Deleted: nothing to reload (yet).
+  return change != tesselo::TOutsideChange::None && change != tesselo::TOutsideChange::Missing;
 }
 
 void TfraBaseEditor::FolderEventsNotify(const QString& aPath) {
@@ -390,16 +548,24 @@ void TfraBaseEditor::MsgPaneClick_ReloadFileContent() {
   }
   PostDelayedProc(
       [self = QPointer<TfraBaseEditor>(this)] {
-        if (!self) {
-          return;
+        if (self) {
+          self->ReloadFromDisk();
         }
-        const long firstLine = self->FEditor->Send(TnuCodeEditor::SCI_GETFIRSTVISIBLELINE);
-        const bool readOnly = self->FEditor->IsReadOnly();
-        self->LoadFromFile(self->FFileName, false, readOnly);
-        self->RecordFileSignature();
-        self->FEditor->Send(TnuCodeEditor::SCI_SETFIRSTVISIBLELINE,
-                            static_cast<unsigned long>(firstLine));
-        self->CloseReloadPane();
       },
       QStringLiteral("TfraBaseEditor.ReloadFileContent"));
+}
+
+void TfraBaseEditor::ReloadFromDisk() {
+  const long firstLine = FEditor->Send(TnuCodeEditor::SCI_GETFIRSTVISIBLELINE);
+  const bool readOnly = FEditor->IsReadOnly();
+  LoadFromFile(FFileName, false, readOnly);
+  RecordFileSignature();
+  FEditor->Send(TnuCodeEditor::SCI_SETFIRSTVISIBLELINE, static_cast<unsigned long>(firstLine));
+  CloseReloadPane();
+  RefreshActions();
+  // The text changed under the document and it is clean now: the tab drops its "* " and pages
+  // that include this file parse again.
+  TGlobalMsgMgr::Inst().BroadcastMsg(GlobalMsgs::CodeEditor_Modified,
+                                     TMsgValue::FromString(FFileName),
+                                     TMsgValue::FromInterface(this));
 }

@@ -9,9 +9,11 @@
 #include <any>
 #include <list>
 #include <memory>
+#include <optional>
 
 #include "controls/floating_window.h"
 #include "core/files/charset.h"
+#include "core/files/file_stamp.h"
 #include "editors/parse_task.h"
 #include "shell/editor_interfaces.h"
 #include "shell/global_msg_mgr.h"
@@ -298,7 +300,22 @@ class TfraBaseEditor : public QWidget, public virtual ICodeEditor, public IEvent
   void OnParseTaskEnd();
   void OnNavTreeSelection();
   void FillTreeChildren(QTreeWidgetItem* aItem, const tesselo::TNuToken* aToken);
-  bool EncodeForSave(QByteArray& aBytes);
+  // The bytes to write, asking where something would be lost; aNewEncoding and aNewText are set
+  // when the user chose another encoding (and the page's declaration of it), to be taken on
+  // once the write has succeeded (the declaration is a byte range of the text and its new value).
+  struct TCharsetDeclarationEdit {
+    qsizetype Pos;
+    qsizetype Length;
+    QByteArray Value;
+  };
+  bool EncodeForSave(QByteArray& aBytes, std::optional<tesselo::rCharsetInfo>& aNewEncoding,
+                     std::optional<TCharsetDeclarationEdit>& aDeclaration);
+  // A warning box with one button that goes ahead and Cancel; true for the button.
+  bool AskToProceed(const QString& aText, const QString& aProceedCaption);
+  // Before writing over the document's own file: false when the user would rather not (the file
+  // changed on disk, or is read-only); aFollowLink tells whether to write through a link there.
+  bool ConfirmOverwrite(const QString& aFile, bool& aFollowLink, bool& aSaveElsewhere);
+  void ReloadFromDisk();
 
   TFilePageInfo* FPageId;
   std::int64_t FEditorId;
@@ -306,10 +323,12 @@ class TfraBaseEditor : public QWidget, public virtual ICodeEditor, public IEvent
   QString FRemoteUrl;
   tesselo::rCharsetInfo FFileOriginalEncoding;
   QFileSystemWatcher* FFolderEvents = nullptr;
-  // Size and modification time of the file as we last read or wrote it: a change notification
-  // that finds the file still so is our own save, not another program's.
-  qint64 FKnownSize = -1;
-  qint64 FKnownMTimeMs = -1;
+  // The file as we last read or wrote it: a change notification that finds the file still so is
+  // our own save, and a save that finds it otherwise asks before writing over another program's.
+  tesselo::TFileStamp FKnownStamp;
+  // The file held bytes its charset cannot read (shown as U+FFFD); a save cannot give them back.
+  // UTF-8 documents never set it: their bytes reach the component as they are.
+  bool FLoadedUndecodableBytes = false;
   TMsgPane* FMsgPaneReloadFileContent = nullptr;
 
   QWidget* FPnlToolbar;

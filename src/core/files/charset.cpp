@@ -201,6 +201,17 @@ int GuessMarklessUtf16(std::string_view aBytes) {
   return kCodePageNone;
 }
 
+bool IsValidUtf8(std::string_view aBytes) {
+  for (std::size_t pos = 0; pos < aBytes.size();) {
+    const std::size_t len = Utf8SequenceLength(aBytes, pos);
+    if (len == 0) {
+      return false;
+    }
+    pos += len;
+  }
+  return true;
+}
+
 // True when the bytes are valid UTF-8 and hold at least one character outside ASCII.
 bool IsMultiByteUtf8(std::string_view aBytes) {
   bool multiByte = false;
@@ -269,10 +280,14 @@ rCharsetInfo DetectCharset(std::string_view aBytes) {
   if (const int utf16 = GuessMarklessUtf16(aBytes); utf16 != kCodePageNone) {
     return InfoFor(utf16);
   }
-  // A zero byte is in no text file of an 8-bit or multi-byte charset, but in nearly every binary
-  // file; uchardet would still name a charset for it.
-  if (aBytes.substr(0, 8192).find('\0') != std::string_view::npos) {
-    return {};
+  // Zero bytes run all through binary files, and uchardet would still name a charset for them.
+  // A stray one in a text file (a paste gone wrong, a tool's marker) leaves the rest valid UTF-8.
+  const std::string_view head = aBytes.substr(0, 8192);
+  if (const auto zeros = std::count(head.begin(), head.end(), '\0'); zeros > 0) {
+    if (static_cast<std::size_t>(zeros) * 100 > head.size() || !IsValidUtf8(aBytes)) {
+      return {};
+    }
+    return InfoFor(kCodePageUtf8);
   }
   // Valid UTF-8 with at least one multi-byte sequence is UTF-8: text in a legacy 8-bit charset
   // almost never forms valid sequences throughout. Deciding it here spares the statistical

@@ -325,8 +325,9 @@ bool CanWriteToFolder(const std::string& aFolder) {
 
 bool IsReadOnlyFile(const std::string& aPath) {
   struct stat st {};
+  // The permission bits count as well: the administrator's access check says yes to everything.
   return ::stat(aPath.c_str(), &st) == 0 && !S_ISDIR(st.st_mode) &&
-         ::access(aPath.c_str(), W_OK) != 0;
+         ((st.st_mode & 0222) == 0 || ::access(aPath.c_str(), W_OK) != 0);
 }
 
 std::string GetAppVersionStr() {

@@ -61,7 +61,7 @@ std::string GetAbsolutePath(std::string_view aRelativePath, std::string_view aBa
 // is never touched. Never throws.
 bool CanWriteToFolder(const std::string& aFolder);
 
-// True when the file exists and this process may not write it.
+// True when the file exists and this process may not write it, or no one may (no write bit).
 bool IsReadOnlyFile(const std::string& aPath);
 
 // "major.minor.release.build" of this build.

@@ -1,6 +1,8 @@
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMessageBox>
 #include <QTemporaryDir>
@@ -133,6 +135,155 @@ class TstEditorFrame : public QObject {
     QVERIFY(editor.Save(false));
     QCOMPARE(QString::fromUtf8(ReadAll(file)), editor.GetEditorText());
     QCOMPARE(editor.FileOriginalEncoding().CodePage, 65001);
+  }
+
+  // A file opened, edited at one place and saved keeps every other byte: zero bytes, bytes that
+  // are no UTF-8 and a legacy charset all come back as they were.
+  void anEditChangesNothingElse_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QByteArray>("expected");  // the saved file: an "X" after the first "<p>"
+    QByteArray nul;
+    for (int i = 0; i < 400; ++i) {
+      nul += "<p>caf\xC3\xA9 line " + QByteArray::number(i) + "</p>\n";
+    }
+    nul.insert(2216, '\0');
+    QTest::newRow("zero byte") << nul << QByteArray(nul).insert(3, 'X');
+    QByteArray invalid = "<p>start</p>\n";
+    for (int i = 0; i < 600; ++i) {
+      invalid += "ok \xFF\xC3 x\xE2\x82 \xC3\xA9\n";
+    }
+    QTest::newRow("invalid UTF-8") << invalid << QByteArray(invalid).insert(3, 'X');
+    const QByteArray withBom = "\xEF\xBB\xBF<p>caf\xC3\xA9 \xFF</p>";
+    // The mark goes, as for every UTF-8 document; the byte that is no character stays.
+    QTest::newRow("invalid UTF-8 with BOM") << withBom << QByteArray(withBom.mid(3)).insert(3, 'X');
+    QByteArray latin1 = "<html><head><meta charset=\"iso-8859-1\"></head><body><p>";
+    for (int i = 0; i < 30; ++i) {
+      latin1 += "Le caf\xE9 est tr\xE8s agr\xE9" "able, \xE0 c\xF4t\xE9 de la for\xEAt. ";
+    }
+    latin1 += "</p></body></html>";
+    QTest::newRow("Latin-1 with a charset declaration")
+        << latin1 << QByteArray(latin1).insert(latin1.indexOf("<p>") + 3, 'X');
+  }
+  void anEditChangesNothingElse() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QByteArray, expected);
+    const QString file = FDir->filePath(QStringLiteral("page.html"));
+    WriteAll(file, bytes);
+    TFilePageInfo page;
+    TfraBaseEditor editor(QStringLiteral("Noname1.html"), &page);
+    QVERIFY(editor.LoadFromFile(file, false, false));
+    const QByteArray text = editor.Editor()->GetTextUtf8();
+    QVERIFY(text.size() >= bytes.size() - 3);  // all of it, past any zero byte
+    editor.Editor()->SendScintilla(TnuCodeEditor::SCI_INSERTTEXT,
+                                   static_cast<unsigned long>(text.indexOf("<p>") + 3), "X");
+    QVERIFY(editor.Save(false));
+    const QByteArray saved = ReadAll(file);
+    QCOMPARE(saved.size(), expected.size());
+    QVERIFY(saved == expected);
+  }
+
+  void latin1SavedAsUtf8SaysSoInThePageOnceWritten() {
+    const QString file = FDir->filePath(QStringLiteral("page.html"));
+    QByteArray latin1 = "<html><head><meta charset=\"iso-8859-1\"></head><body><p>";
+    for (int i = 0; i < 30; ++i) {
+      latin1 += "Le caf\xE9 est tr\xE8s agr\xE9" "able, \xE0 c\xF4t\xE9 de la for\xEAt. ";
+    }
+    WriteAll(file, latin1 + "</p></body></html>");
+    TFilePageInfo page;
+    TfraBaseEditor editor(QStringLiteral("Noname1.html"), &page);
+    QVERIFY(editor.LoadFromFile(file, false, false));
+    const QString latinLabel = editor.EncodingLabel()->text();
+    QVERIFY(latinLabel != QStringLiteral("UTF-8"));
+    editor.Editor()->SendScintilla(TnuCodeEditor::SCI_INSERTTEXT, 0UL, "\xE4\xB8\xAD");
+
+    // A write that fails leaves the document in its old encoding.
+    const QString folder = FDir->filePath(QStringLiteral("taken"));
+    QDir().mkpath(folder + QStringLiteral("/inside"));
+    QStringList texts;
+    AnswerBoxesInTurn(&texts, {QStringLiteral("UTF-8"), QString()});
+    QVERIFY(!editor.SaveToFile(folder));
+    QCOMPARE(texts.size(), 2);
+    QVERIFY(texts[1].startsWith(QStringLiteral("Cannot save")));
+    QCOMPARE(editor.EncodingLabel()->text(), latinLabel);
+    QVERIFY(editor.GetEditorText().contains(QStringLiteral("iso-8859-1")));
+
+    AnswerBoxesInTurn(&texts, {QStringLiteral("UTF-8")});
+    QVERIFY(editor.Save(false));
+    const QByteArray saved = ReadAll(file);
+    QVERIFY(saved.startsWith("\xE4\xB8\xAD<html><head><meta charset=\"utf-8\"></head>"));
+    QVERIFY(saved.contains("Le caf\xC3\xA9 est"));
+    QCOMPARE(editor.EncodingLabel()->text(), QStringLiteral("UTF-8"));
+    QCOMPARE(QString::fromUtf8(saved), editor.GetEditorText());
+    QVERIFY(!editor.GetIsModified());
+  }
+
+  // Save looks at the file first and asks when it is not as this document left it.
+  void saveAsksBeforeWritingOverAnotherVersion() {
+    const QString file = FDir->filePath(QStringLiteral("page.html"));
+    const QString other = FDir->filePath(QStringLiteral("other.html"));
+    WriteAll(file, "<p>mine</p>");
+    WriteAll(other, "<p>other file</p>");
+    TFilePageInfo page;
+    TfraBaseEditor editor(QStringLiteral("Noname1.html"), &page);
+    QVERIFY(editor.LoadFromFile(file, false, false));
+    editor.Editor()->SendScintilla(TnuCodeEditor::SCI_INSERTTEXT, 0UL, "edited ");
+
+    WriteAll(file, "<p>theirs, longer</p>");
+    QStringList texts;
+    AnswerBoxesInTurn(&texts, {QString()});  // cancel
+    QVERIFY(!editor.Save(false));
+    QVERIFY(texts.last().contains(QStringLiteral("changed by another program")));
+    QCOMPARE(ReadAll(file), QByteArray("<p>theirs, longer</p>"));
+    AnswerBoxesInTurn(&texts, {QStringLiteral("Overwrite")});
+    QVERIFY(editor.Save(false));
+    QCOMPARE(ReadAll(file), QByteArray("edited <p>mine</p>"));
+
+    // Swapped for a link: overwriting replaces the link, never the file it points to.
+    editor.Editor()->SendScintilla(TnuCodeEditor::SCI_INSERTTEXT, 0UL, "again ");
+    QFile::remove(file);
+    QVERIFY(QFile::link(other, file));
+    AnswerBoxesInTurn(&texts, {QStringLiteral("Overwrite")});
+    QVERIFY(editor.Save(false));
+    QVERIFY(texts.last().contains(QStringLiteral("replaced by a link")));
+    QVERIFY(!QFileInfo(file).isSymLink());
+    QCOMPARE(ReadAll(file), QByteArray("again edited <p>mine</p>"));
+    QCOMPARE(ReadAll(other), QByteArray("<p>other file</p>"));
+
+    // Reload takes their version and leaves the document clean.
+    editor.Editor()->SendScintilla(TnuCodeEditor::SCI_INSERTTEXT, 0UL, "more ");
+    WriteAll(file, "<p>theirs again</p>");
+    AnswerBoxesInTurn(&texts, {QStringLiteral("Reload")});
+    QVERIFY(!editor.Save(false));
+    QCOMPARE(editor.GetEditorText(), QStringLiteral("<p>theirs again</p>"));
+    QVERIFY(!editor.GetIsModified());
+
+    // A file deleted meanwhile is simply written anew.
+    editor.Editor()->SendScintilla(TnuCodeEditor::SCI_INSERTTEXT, 0UL, "back ");
+    QFile::remove(file);
+    const qsizetype boxes = texts.size();
+    QVERIFY(editor.Save(false));
+    QCOMPARE(texts.size(), boxes);
+    QCOMPARE(ReadAll(file), QByteArray("back <p>theirs again</p>"));
+  }
+
+  void aReadOnlyFileIsWrittenOnlyWhenTheUserSaysSo() {
+    const QString file = FDir->filePath(QStringLiteral("frozen.txt"));
+    WriteAll(file, "old");
+    QFile::setPermissions(file, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+    TFilePageInfo page;
+    TfraBaseEditor editor(QStringLiteral("Noname1.txt"), &page);
+    QVERIFY(editor.LoadFromFile(file, false, false));
+    editor.Editor()->SendScintilla(TnuCodeEditor::SCI_INSERTTEXT, 0UL, "new ");
+    QStringList texts;
+    AnswerBoxesInTurn(&texts, {QString()});
+    QVERIFY(!editor.Save(false));
+    QVERIFY(texts.last().contains(QStringLiteral("read-only")));
+    QCOMPARE(ReadAll(file), QByteArray("old"));
+    AnswerBoxesInTurn(&texts, {QStringLiteral("Save anyway")});
+    QVERIFY(editor.Save(false));
+    QCOMPARE(ReadAll(file), QByteArray("new old"));
+    QCOMPARE(QFile::permissions(file) & (QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther),
+             QFile::Permissions());
   }
 
   void aFailedSaveTellsWhyAndKeepsTheDocumentModified() {

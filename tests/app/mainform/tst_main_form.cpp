@@ -12,6 +12,7 @@
 #include "mainform/main_form.h"
 #include "preview/web_preview_frame.h"
 #include "shell/ts_app.h"
+#include "support/box_answer.h"
 #include "support/page_js.h"
 #include "support/test_main.h"
 
@@ -89,6 +90,18 @@ class TstMainForm : public QObject {
     QTRY_COMPARE(FWindow->TabText(0), QStringLiteral("* notes.txt"));
     QVERIFY(editor->Save(false));
     QTRY_COMPARE(FWindow->TabText(0), QStringLiteral("notes.txt"));
+
+    // Reloading from disk abandons the changes, and the tab says the document is clean again.
+    editor->Editor()->SendScintilla(TnuCodeEditor::SCI_INSERTTEXT, 0UL, "again ");
+    QTRY_COMPARE(FWindow->TabText(0), QStringLiteral("* notes.txt"));
+    WriteFile(FDir, QStringLiteral("notes.txt"), "their text");
+    QTRY_VERIFY(editor->ReloadPane() != nullptr);
+    QString warning;
+    AnswerNextBox(&warning, QStringLiteral("OK"));
+    editor->MsgPaneClick_ReloadFileContent();
+    QTRY_COMPARE(FWindow->TabText(0), QStringLiteral("notes.txt"));
+    QCOMPARE(editor->GetEditorText(), QStringLiteral("their text"));
+    QCOMPARE(warning, TfraBaseEditor::kReloadWarning);
   }
 
   void anUnusedStyleSheetShowsTheOrphanHelp() {

@@ -1,4 +1,5 @@
 #include "core/files/charset.h"
+#include "core/files/charset_declaration.h"
 
 #include <gtest/gtest.h>
 
@@ -121,6 +122,40 @@ TEST(Charset, InvalidInputIsReplacedNotThrown) {
   EXPECT_EQ(DecodeBytes(std::string_view("a\0b", 3), utf16),
             std::string("a") + "\xEF\xBF\xBD");  // odd length
   EXPECT_EQ(DetectCharset("").CodePage, kCodePageNone);
+}
+
+TEST(Charset, AStrayZeroByteLeavesTextTextButBinaryStaysBinary) {
+  std::string page = "<p>caf\xC3\xA9 \xC3\x81</p>" + std::string(200, 'x');
+  page.insert(3, 1, '\0');
+  EXPECT_EQ(DetectCharset(page).CodePage, kCodePageUtf8);
+  page += "\xFF";  // no longer valid UTF-8: a zero byte then means binary
+  EXPECT_EQ(DetectCharset(page).CodePage, kCodePageNone);
+  EXPECT_EQ(DetectCharset(std::string(50, 'a') + std::string(5, '\0')).CodePage, kCodePageNone);
+}
+
+TEST(CharsetDeclaration, FoundInMetaTagsAndStyleSheetsNotInComments) {
+  struct TCase {
+    std::string_view Text;
+    std::string_view Value;  // empty: none found
+  };
+  const TCase cases[] = {
+      {"<html><head><meta charset=\"iso-8859-1\"><title>", "iso-8859-1"},
+      {"<META CHARSET=windows-1252>", "windows-1252"},
+      {"<meta http-equiv=\"Content-Type\" content=\"text/html; charset=ISO-8859-15\">",
+       "ISO-8859-15"},
+      {"<meta name='x' charset = 'latin1' />", "latin1"},
+      {"@charset \"iso-8859-1\";\nbody{}", "iso-8859-1"},
+      {"<!-- <meta charset=\"koi8-r\"> --><meta charset=\"utf-8\">", "utf-8"},
+      {"<metadata charset=\"x\"><p>charset=latin1</p>", ""},
+      {"<meta name=\"charset\" content=\"a\">", ""},
+  };
+  for (const TCase& c : cases) {
+    const auto found = FindCharsetDeclaration(c.Text);
+    EXPECT_EQ(found ? c.Text.substr(found->Pos, found->Length) : std::string_view(), c.Value)
+        << c.Text;
+  }
+  EXPECT_TRUE(IsUtf8CharsetName("UTF8"));
+  EXPECT_FALSE(IsUtf8CharsetName("utf-16"));
 }
 
 TEST(Charset, Files) {

@@ -22,6 +22,7 @@
 
 #include "core/parsers/token.h"
 #include "editors/code_editor.h"
+#include "editors/document_journal.h"
 #include "shell/delay_queue.h"
 #include "shell/file_page_info.h"
 #include "shell/global_msgs.h"
@@ -50,6 +51,7 @@ TfraBaseEditor::TfraBaseEditor(const QString& aFileName, TFilePageInfo* aPageId,
   }
   setObjectName(QStringLiteral("fraBaseEditor"));
   FFileOriginalEncoding = {QStringLiteral("UTF-8").toStdString(), tesselo::kCodePageUtf8, {}};
+  FJournal = new TDocumentJournal(this);
   BuildLayout();
   WireEditor();
   SetFileName(aFileName);
@@ -132,8 +134,7 @@ void TfraBaseEditor::BuildLayout() {
   connect(FTreeNav, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* aItem) {
     if (aItem->childCount() == 1 && !aItem->child(0)->data(0, Qt::UserRole).isValid()) {
       delete aItem->takeChild(0);
-      FillTreeChildren(aItem, static_cast<const tesselo::TNuToken*>(
-                                  aItem->data(0, Qt::UserRole).value<void*>()));
+      FillTreeChildren(aItem);
     }
   });
 }
@@ -251,8 +252,9 @@ void TfraBaseEditor::BuildToolbar() {
                     QStringLiteral("Toggle Line Wrapping [Ctrl + Shift + W]"),
                     [this] { ToggleWordWrapping(); });
   FBtnWrap->setCheckable(true);
-  FBtnBeautify = button(st->standardIcon(QStyle::SP_FileDialogDetailedView), QStringLiteral("Auto Format [Ctrl + Alt + F]"),
-                        [this] { FormatSourceCode(); });
+  FBtnBeautify =
+      button(st->standardIcon(QStyle::SP_FileDialogDetailedView),
+             QStringLiteral("Auto Format [Ctrl + Alt + F]"), [this] { FormatSourceCode(); });
   FBtnBeautify->setObjectName(QStringLiteral("btnBeautify"));
   bar->addStretch(1);
   FBtnTogglePreview = new QToolButton(FPnlToolbar);
@@ -290,6 +292,8 @@ void TfraBaseEditor::WireEditor() {
   connect(FEditor, &QsciScintillaBase::SCN_UPDATEUI, this, &TfraBaseEditor::OnUpdateUi);
   connect(FEditor, &QsciScintillaBase::SCN_CHARADDED, this,
           [this](int aChar) { CharAdded(aChar); });
+  connect(FEditor, &QsciScintillaBase::SCN_MODIFYATTEMPTRO, this,
+          &TfraBaseEditor::ShowReadOnlyNotice);
   FEditor->installEventFilter(this);
 }
 
@@ -302,6 +306,7 @@ void TfraBaseEditor::OnModified(int aModificationType) {
     return;
   }
   FLastEdited.start();
+  FJournal->Edited();
   ScheduleIdleParse();
   TGlobalMsgMgr::Inst().BroadcastMsg(GlobalMsgs::CodeEditor_Modified,
                                      TMsgValue::FromString(FFileName),

@@ -1,6 +1,5 @@
 #include "editors/css_editor.h"
 
-#include <QSignalBlocker>
 #include <QTreeWidget>
 #include <mutex>
 
@@ -197,16 +196,11 @@ bool TfraCssEditor::LocateTokenInCodeEditor(const tesselo::TNuToken* aToken, boo
 }
 
 void TfraCssEditor::SelectTreeItemOfCaret() {
-  if (!CssRules()) {
+  // The rules the tree shows, which a newer parse may not have replaced yet.
+  const auto* rules = dynamic_cast<const tesselo::TNuCssRuleList*>(NavTreeList());
+  if (!rules) {
     return;
   }
-  QTreeWidgetItem* item = NavTreeItemOfToken(CssRules()->FindRuleByPos(GetCaretPos() + 1));
-  // Following the caret must not move the caret back to the rule's selector.
-  const QSignalBlocker blocker(NavTree());
-  if (item) {
-    NavTree()->setCurrentItem(item);
-    NavTree()->scrollToItem(item);
-  } else {
-    NavTree()->clearSelection();
-  }
+  const tesselo::TNuCssRule* rule = rules->FindRuleByPos(GetCaretPos() + 1);
+  SelectNavTreeItem(rule ? NavTreeItemOfPath({rule}) : nullptr);
 }

@@ -9,6 +9,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <system_error>
 
@@ -23,6 +24,7 @@
 #include "core/settings/app_settings.h"
 #include "core/settings/settings_lock.h"
 #include "editors/code_editor.h"
+#include "editors/document_journal.h"
 #include "editors/editor_frame.h"
 #include "editors/lang_proc.h"
 #include "shell/delay_queue.h"
@@ -34,6 +36,11 @@ const QString TfraBaseEditor::kReloadPaneText =
     QStringLiteral("    File has been changed outside of Tesselo, click here to reload it.");
 const QString TfraBaseEditor::kReloadWarning = QStringLiteral(
     "Warning! You have unsaved changes and it'll be abandoned!\n\nStill reload file content?");
+const QString TfraBaseEditor::kFileGonePaneText = QStringLiteral(
+    "    File has been deleted outside of Tesselo; its text is only here now. Click here to "
+    "save it again.");
+const QString TfraBaseEditor::kReadOnlyPaneText =
+    QStringLiteral("    This file is opened read-only, so what you type is ignored.");
 
 namespace {
 
@@ -94,7 +101,7 @@ bool TfraBaseEditor::CanSaveFile() const {
 }
 
 bool TfraBaseEditor::GetIsModified() const {
-  return FEditor->IsModified();
+  return FEditor->IsModified() || FFileGoneFromDisk;
 }
 
 QString TfraBaseEditor::GetFileNameOrUrl() const {
@@ -195,12 +202,14 @@ bool TfraBaseEditor::LoadFromFile(const QString& aFile, bool aIsTemplateFile, bo
   if (!aIsTemplateFile) {
     SetFileName(aFile);
     RecordFileSignature();
+    ClearFileGone();
+    FJournal->Discard();  // the document is the file again
   }
   if (!bytes.empty()) {
     PostDelayedProc(
         [self = QPointer<TfraBaseEditor>(this)] {
-          if (self) {
-            self->StartParse();
+          if (self && !self->FClosingWindow) {
+            self->StartIdleParse();  // the JavaScript frame asks for its outline first
           }
         },
         QStringLiteral("TfraBaseEditor.ParseLoadedFile"));
@@ -392,6 +401,8 @@ bool TfraBaseEditor::SaveToFile(const QString& aFile) {
   const QString oldName = FFileName;
   SetFileName(aFile);
   RecordFileSignature();
+  ClearFileGone();
+  FJournal->Discard();
   if (FParsedSrcTree) {
     // Tokens view their file name; the renamed file's name is kept alive with the tree.
     FSavedFileNames.push_back(Std(aFile));
@@ -439,34 +450,45 @@ bool TfraBaseEditor::SaveAsUsingDlg() {
 }
 
 bool TfraBaseEditor::QueryClose() {
-  if (GetIsModified()) {
-    QString text = QStringLiteral("Filename: ") + FFileName +
-                   QStringLiteral("\n\nFile is modifed, do you want to save it?");
-    if (IsUnsavedNewFile()) {
-      text += FRemoteUrl.isEmpty() || IsFileUrlText(FRemoteUrl)
-                  ? QStringLiteral("\n\nNOTE: This is a new, unsaved file!")
-                  : QStringLiteral("\n\nNOTE: This file's downloaded from:\n") + FRemoteUrl;
-    }
-    switch (AskYesNoCancel(text)) {
-      case TYesNoCancel::Yes:
-        if (!Save(false)) {
-          return false;
-        }
-        break;
-      case TYesNoCancel::No:
-        break;
-      case TYesNoCancel::Cancel:
-        return false;
-    }
+  if (!AskToClose()) {
+    return false;
+  }
+  PrepareToClose();
+  return true;
+}
+
+bool TfraBaseEditor::AskToClose() {
+  if (!GetIsModified()) {
+    return true;
+  }
+  QString text = QStringLiteral("Filename: ") + FFileName +
+                 QStringLiteral("\n\nFile is modifed, do you want to save it?");
+  if (IsUnsavedNewFile()) {
+    text += FRemoteUrl.isEmpty() || IsFileUrlText(FRemoteUrl)
+                ? QStringLiteral("\n\nNOTE: This is a new, unsaved file!")
+                : QStringLiteral("\n\nNOTE: This file's downloaded from:\n") + FRemoteUrl;
+  }
+  switch (AskYesNoCancel(text)) {
+    case TYesNoCancel::Yes:
+      return Save(false);
+    case TYesNoCancel::No:
+      return true;
+    case TYesNoCancel::Cancel:
+      break;
+  }
+  return false;
+}
+
+void TfraBaseEditor::PrepareToClose() {
+  if (FClosingWindow) {
+    return;
   }
   FClosingWindow = true;
-  if (FParserThread) {
-    FParserThread->Cancel();
-  }
+  DropPendingParses();
+  FJournal->Discard();  // saved, or let go by the user
   TGlobalMsgMgr::Inst().BroadcastMsg(GlobalMsgs::CodeEditor_BeforeClose,
                                      TMsgValue::FromString(FFileName),
                                      TMsgValue::FromInterface(this));
-  return true;
 }
 
 // --- changes by other programs ---------------------------------------------------------------
@@ -510,6 +532,12 @@ void TfraBaseEditor::FolderEventsNotify(const QString& aPath) {
     return;
   }
   const QFileInfo info(FFileName);
+  if (!info.exists() && !IsUnsavedNewFile() && FKnownSize >= 0) {
+    // Programs that save by deleting and writing again leave the name empty for a moment; only
+    // a file still missing a little later has really gone.
+    QTimer::singleShot(kFileGoneCheckMs, this, &TfraBaseEditor::CheckFileGone);
+    return;
+  }
   if (info.isFile() && !FFolderEvents->files().contains(info.absoluteFilePath())) {
     FFolderEvents->addPath(info.absoluteFilePath());  // re-created after a delete or a rename
   }
@@ -519,15 +547,61 @@ void TfraBaseEditor::FolderEventsNotify(const QString& aPath) {
   ShowReloadPane();
 }
 
+TMsgPane* TfraBaseEditor::ShowMsgPane(TMsgPane*& aSlot, const QString& aText) {
+  if (aSlot) {
+    return nullptr;
+  }
+  aSlot = new TMsgPane(aText, this);
+  static_cast<QVBoxLayout*>(layout())->insertWidget(1, aSlot);
+  TMsgPane** slot = &aSlot;
+  connect(aSlot, &TMsgPane::closed, this, [slot] {
+    if (*slot) {
+      (*slot)->deleteLater();
+      *slot = nullptr;
+    }
+  });
+  return aSlot;
+}
+
 void TfraBaseEditor::ShowReloadPane() {
-  if (FMsgPaneReloadFileContent) {
+  if (TMsgPane* pane = ShowMsgPane(FMsgPaneReloadFileContent, kReloadPaneText)) {
+    connect(pane, &TMsgPane::clicked, this, &TfraBaseEditor::MsgPaneClick_ReloadFileContent);
+  }
+}
+
+void TfraBaseEditor::CheckFileGone() {
+  if (!FClosingWindow && !IsUnsavedNewFile() && !QFileInfo::exists(FFileName)) {
+    MarkFileGone();
+  }
+}
+
+void TfraBaseEditor::MarkFileGone() {
+  if (FFileGoneFromDisk) {
     return;
   }
-  FMsgPaneReloadFileContent = new TMsgPane(kReloadPaneText, this);
-  static_cast<QVBoxLayout*>(layout())->insertWidget(1, FMsgPaneReloadFileContent);
-  connect(FMsgPaneReloadFileContent, &TMsgPane::clicked, this,
-          &TfraBaseEditor::MsgPaneClick_ReloadFileContent);
-  connect(FMsgPaneReloadFileContent, &TMsgPane::closed, this, &TfraBaseEditor::CloseReloadPane);
+  FFileGoneFromDisk = true;
+  CloseReloadPane();  // there is nothing to reload
+  if (TMsgPane* pane = ShowMsgPane(FMsgPaneFileGone, kFileGonePaneText)) {
+    connect(pane, &TMsgPane::clicked, this, [this] { Save(false); });
+  }
+  RefreshActions();
+  // The text is now the only copy: the tab shows it unsaved, and it goes into the journal.
+  TGlobalMsgMgr::Inst().BroadcastMsg(GlobalMsgs::CodeEditor_Modified,
+                                     TMsgValue::FromString(FFileName),
+                                     TMsgValue::FromInterface(this));
+  FJournal->TakeNow();
+}
+
+void TfraBaseEditor::ClearFileGone() {
+  FFileGoneFromDisk = false;
+  if (FMsgPaneFileGone) {
+    FMsgPaneFileGone->deleteLater();
+    FMsgPaneFileGone = nullptr;
+  }
+}
+
+void TfraBaseEditor::ShowReadOnlyNotice() {
+  ShowMsgPane(FMsgPaneReadOnly, kReadOnlyPaneText);
 }
 
 void TfraBaseEditor::CloseReloadPane() {

@@ -26,6 +26,7 @@
 #include "controls/floating_notice.h"
 #include "core/search/find_params.h"
 #include "find/find_replace_form.h"
+#include "editors/document_journal.h"
 #include "shell/delay_queue.h"
 #include "shell/global_msgs.h"
 #include "shell/one_shot_timers.h"
@@ -53,6 +54,7 @@ TfraBaseEditor::TfraBaseEditor(const QString& aFileName, TFilePageInfo* aPageId,
   }
   setObjectName(QStringLiteral("fraBaseEditor"));
   FFileOriginalEncoding = {QStringLiteral("UTF-8").toStdString(), tesselo::kCodePageUtf8, {}};
+  FJournal = new TDocumentJournal(this);
   BuildLayout();
   WireEditor();
   SetFileName(aFileName);
@@ -136,8 +138,7 @@ void TfraBaseEditor::BuildLayout() {
   connect(FTreeNav, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* aItem) {
     if (aItem->childCount() == 1 && !aItem->child(0)->data(0, Qt::UserRole).isValid()) {
       delete aItem->takeChild(0);
-      FillTreeChildren(aItem, static_cast<const tesselo::TNuToken*>(
-                                  aItem->data(0, Qt::UserRole).value<void*>()));
+      FillTreeChildren(aItem);
     }
   });
 }
@@ -255,8 +256,9 @@ void TfraBaseEditor::BuildToolbar() {
                     QStringLiteral("Toggle Line Wrapping [Ctrl + Shift + W]"),
                     [this] { ToggleWordWrapping(); });
   FBtnWrap->setCheckable(true);
-  FBtnBeautify = button(st->standardIcon(QStyle::SP_FileDialogDetailedView), QStringLiteral("Auto Format [Ctrl + Alt + F]"),
-                        [this] { FormatSourceCode(); });
+  FBtnBeautify =
+      button(st->standardIcon(QStyle::SP_FileDialogDetailedView),
+             QStringLiteral("Auto Format [Ctrl + Alt + F]"), [this] { FormatSourceCode(); });
   FBtnBeautify->setObjectName(QStringLiteral("btnBeautify"));
   bar->addStretch(1);
   FBtnTogglePreview = new QToolButton(FPnlToolbar);
@@ -294,6 +296,8 @@ void TfraBaseEditor::WireEditor() {
   connect(FEditor, &QsciScintillaBase::SCN_UPDATEUI, this, &TfraBaseEditor::OnUpdateUi);
   connect(FEditor, &QsciScintillaBase::SCN_CHARADDED, this,
           [this](int aChar) { CharAdded(aChar); });
+  connect(FEditor, &QsciScintillaBase::SCN_MODIFYATTEMPTRO, this,
+          &TfraBaseEditor::ShowReadOnlyNotice);
   FEditor->installEventFilter(this);
   FEditor->viewport()->installEventFilter(this);
   FLblLineColTop->installEventFilter(this);
@@ -308,6 +312,7 @@ void TfraBaseEditor::OnModified(int aModificationType) {
     return;
   }
   FLastEdited.start();
+  FJournal->Edited();
   ScheduleIdleParse();
   TGlobalMsgMgr::Inst().BroadcastMsg(GlobalMsgs::CodeEditor_Modified,
                                      TMsgValue::FromString(FFileName),

@@ -10,6 +10,7 @@
 #include <list>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "controls/floating_window.h"
 #include "core/files/charset.h"
@@ -29,6 +30,7 @@ class QAction;
 class QVBoxLayout;
 class TFilePageInfo;
 class QMenu;
+class TDocumentJournal;
 class TMsgPane;
 class TnuCodeEditor;
 namespace tesselo {
@@ -47,6 +49,8 @@ class TfraBaseEditor : public QWidget, public virtual ICodeEditor, public IEvent
   // Texts of the document prompts.
   static const QString kReloadPaneText;
   static const QString kReloadWarning;
+  static const QString kFileGonePaneText;
+  static const QString kReadOnlyPaneText;
 
   // Throws std::invalid_argument "aPageId must be passed in!" without a page.
   TfraBaseEditor(const QString& aFileName, TFilePageInfo* aPageId, QWidget* aParent = nullptr);
@@ -61,11 +65,19 @@ class TfraBaseEditor : public QWidget, public virtual ICodeEditor, public IEvent
   bool SaveToFile(const QString& aFile);
   // The reload offered by the pane that appears when another program changed the file.
   TMsgPane* ReloadPane() const { return FMsgPaneReloadFileContent; }
+  // The notice that the document's file was deleted by another program, or null.
+  TMsgPane* FileGonePane() const { return FMsgPaneFileGone; }
+  // The notice that typing is ignored because the document is read-only, or null.
+  TMsgPane* ReadOnlyPane() const { return FMsgPaneReadOnly; }
+  // Keeps the unsaved text for recovery after a crash.
+  TDocumentJournal* Journal() const { return FJournal; }
   void MsgPaneClick_ReloadFileContent();
   // The Enter key with indentation; true (and aCancelDispatch set) when it handled the key.
   bool HandleShortcut(Qt::KeyboardModifiers aShift, int aKey, bool& aCancelDispatch);
   bool IsEditorActiveAndFocused() const;
   const tesselo::TNuTokenList* ParsedSrcTree() const { return FParsedSrcTree.get(); }
+  // The list the navigation tree shows (the parse tree it was last built from), or null.
+  const tesselo::TNuTokenList* NavTreeList() const { return FNavTreeList.get(); }
   bool IsParsing() const;
   QTreeWidget* NavTree() const { return FTreeNav; }
   QLabel* LineColLabel() const { return FLblLineColTop; }
@@ -82,6 +94,8 @@ class TfraBaseEditor : public QWidget, public virtual ICodeEditor, public IEvent
 
   // Documents of 2 MiB or more are not parsed.
   static constexpr int kMaxParseBytes = 2 * 1024 * 1024;
+  // How long a deleted file must stay missing before the editor says it has gone.
+  static constexpr int kFileGoneCheckMs = 300;
 
   // ICodeEditor
   std::int64_t GetEditorId() const override { return FEditorId; }
@@ -106,6 +120,8 @@ class TfraBaseEditor : public QWidget, public virtual ICodeEditor, public IEvent
   bool Save(bool aForceSave) override;
   bool SaveAsUsingDlg() override;
   bool QueryClose() override;
+  bool AskToClose() override;
+  void PrepareToClose() override;
   bool Close() override { return true; }
   bool IsReferencingFile(const QString&) const override { return false; }
   bool CanFeedWebPreview() const override { return true; }
@@ -249,8 +265,13 @@ class TfraBaseEditor : public QWidget, public virtual ICodeEditor, public IEvent
   // Puts a strip (the HTML path bar) between the toolbar and the editor.
   void InsertAboveEditor(QWidget* aWidget);
   void CenterLine(long aLine);
-  // The navigation tree's top-level item of a token of the parse tree, or null.
-  QTreeWidgetItem* NavTreeItemOfToken(const tesselo::TNuToken* aToken) const;
+  // The token an item of the navigation tree stands for, found in NavTreeList(); null for none.
+  const tesselo::TNuToken* TokenOfNavItem(const QTreeWidgetItem* aItem) const;
+  // The tree item of a chain of tokens of NavTreeList(), from a top-level token down, expanding
+  // the items on the way; null when the chain is not in the list.
+  QTreeWidgetItem* NavTreeItemOfPath(const std::vector<const tesselo::TNuToken*>& aPath);
+  // Makes aItem the current item (none: clears the selection) without locating its token.
+  void SelectNavTreeItem(QTreeWidgetItem* aItem);
   void SetSyncingCodeEditorWithNavTreeItem(bool aValue) {
     FSyncingCodeEditorWithNavTreeItem = aValue;
   }
@@ -259,6 +280,9 @@ class TfraBaseEditor : public QWidget, public virtual ICodeEditor, public IEvent
   void ScheduleIdleParse();
   // The tab's split state as the main window keeps it (a TPageSplitterState).
   int SplitState() const;
+  // A parse made here and now replaces any other: an idle parse still pending is dropped and
+  // the results of one still running are ignored.
+  void DropPendingParses();
 
   TnuCodeEditor* FEditor;
   QString FParserAmendedSrcCode;
@@ -292,6 +316,12 @@ class TfraBaseEditor : public QWidget, public virtual ICodeEditor, public IEvent
   bool FileChangedSinceSignature() const;
   void ShowReloadPane();
   void CloseReloadPane();
+  // Shows a notice strip below the toolbar (one per slot); closing it empties the slot.
+  TMsgPane* ShowMsgPane(TMsgPane*& aSlot, const QString& aText);
+  void CheckFileGone();
+  void MarkFileGone();
+  void ClearFileGone();
+  void ShowReadOnlyNotice();
   void MaximizeEditor();
   void MinimizeEditor();
   void SetSplitState(int aState);
@@ -299,7 +329,7 @@ class TfraBaseEditor : public QWidget, public virtual ICodeEditor, public IEvent
   bool HandleToolbarDrag(QEvent* aEvent);
   void OnParseTaskEnd();
   void OnNavTreeSelection();
-  void FillTreeChildren(QTreeWidgetItem* aItem, const tesselo::TNuToken* aToken);
+  void FillTreeChildren(QTreeWidgetItem* aItem);
   // The bytes to write, asking where something would be lost; aNewEncoding and aNewText are set
   // when the user chose another encoding (and the page's declaration of it), to be taken on
   // once the write has succeeded (the declaration is a byte range of the text and its new value).
@@ -330,6 +360,12 @@ class TfraBaseEditor : public QWidget, public virtual ICodeEditor, public IEvent
   // UTF-8 documents never set it: their bytes reach the component as they are.
   bool FLoadedUndecodableBytes = false;
   TMsgPane* FMsgPaneReloadFileContent = nullptr;
+  TMsgPane* FMsgPaneFileGone = nullptr;
+  TMsgPane* FMsgPaneReadOnly = nullptr;
+  // The file was deleted by another program: the editor holds its only copy, which counts as
+  // unsaved until it is saved or reloaded.
+  bool FFileGoneFromDisk = false;
+  TDocumentJournal* FJournal = nullptr;
 
   QWidget* FPnlToolbar;
   QLabel* FLblLineColTop;
@@ -348,6 +384,10 @@ class TfraBaseEditor : public QWidget, public virtual ICodeEditor, public IEvent
   bool FNavPaneHidden = false;
 
   TParseTask* FParserThread = nullptr;
+  // Counts the parses started; the messages of a task whose number is not the last are stale.
+  int FParseGeneration = 0;
+  // The parse tree the navigation tree shows, shared so that it outlives a newer parse.
+  std::shared_ptr<tesselo::TNuTokenList> FNavTreeList;
   bool FParseCodeWhenAppIsIdle = false;
   bool FSyncingCodeEditorWithNavTreeItem = false;
   QElapsedTimer FLastEdited;

@@ -1,5 +1,6 @@
 // The background parse of an editor frame and the navigation tree built from its result.
 #include <QCoreApplication>
+#include <QSignalBlocker>
 #include <QThread>
 #include <QTimer>
 #include <QToolButton>
@@ -25,6 +26,14 @@ void TfraBaseEditor::ScheduleIdleParse() {
       StartIdleParse();
     }
   });
+}
+
+void TfraBaseEditor::DropPendingParses() {
+  FParseCodeWhenAppIsIdle = false;
+  ++FParseGeneration;
+  if (FParserThread) {
+    FParserThread->Cancel();
+  }
 }
 
 bool TfraBaseEditor::IsParsing() const {
@@ -53,10 +62,11 @@ void TfraBaseEditor::StartParse() {
   if (!body) {
     return;
   }
+  const int generation = ++FParseGeneration;
   FParserThread = new TParseTask(
       std::move(body),
-      [this](int aMsgId, const std::any& aPayload) {
-        if (!FClosingWindow) {
+      [this, generation](int aMsgId, const std::any& aPayload) {
+        if (!FClosingWindow && generation == FParseGeneration) {
           HandleParseTaskMessage(aMsgId, aPayload);
         }
       },
@@ -95,7 +105,11 @@ void TfraBaseEditor::OnParseTaskEnd() {
 }
 
 void TfraBaseEditor::ClearParseResults() {
-  FTreeNav->clear();
+  {
+    const QSignalBlocker blocker(FTreeNav);
+    FTreeNav->clear();
+  }
+  FNavTreeList.reset();
   FParserAmendedSrcCode.clear();
   FParsedSrcTree.reset();
 }
@@ -111,6 +125,34 @@ QString TfraBaseEditor::GetProcessedSourceCode() {
 }
 
 // --- navigation tree -------------------------------------------------------------------------
+//
+// The tree shows FNavTreeList, which it shares with the frame: a newer parse replaces
+// FParsedSrcTree but the list the tree shows stays alive until the tree is rebuilt. Items hold
+// no tokens, only their index among their siblings; a token is found by walking those indices
+// down the shared list, so an item can never lead to a freed token.
+
+namespace {
+
+// Marks an item that stands for a token (the placeholder child of an unexpanded item has none).
+QTreeWidgetItem* NewNavItem(const tesselo::TNuToken* aToken, int aIndex) {
+  auto* item = new QTreeWidgetItem({QString::fromStdString(aToken->GetDisplayName())});
+  item->setData(0, Qt::UserRole, aIndex);
+  if (aToken->HasChildren() && aToken->Children->Count() > 0) {
+    item->addChild(new QTreeWidgetItem());  // filled when expanded
+  }
+  return item;
+}
+
+int IndexInList(const tesselo::TNuTokenList& aList, const tesselo::TNuToken* aToken) {
+  for (int i = 0; i < aList.Count(); ++i) {
+    if (aList.Items(i) == aToken) {
+      return i;
+    }
+  }
+  return -1;
+}
+
+}  // namespace
 
 void TfraBaseEditor::RebuildNavTree() {
   if (!FTreeNav->isVisible() || !FParsedSrcTree) {
@@ -119,60 +161,98 @@ void TfraBaseEditor::RebuildNavTree() {
   const int topIndex = FTreeNav->topLevelItemCount() > 0
                            ? FTreeNav->indexOfTopLevelItem(FTreeNav->itemAt(0, 0))
                            : -1;
-  FTreeNav->clear();
+  {
+    // Emptying the tree is not the user picking another item.
+    const QSignalBlocker blocker(FTreeNav);
+    FTreeNav->clear();
+  }
+  FNavTreeList = FParsedSrcTree;
   QList<QTreeWidgetItem*> roots;
-  for (int i = 0; i < FParsedSrcTree->Count(); ++i) {
-    const tesselo::TNuToken* token = FParsedSrcTree->Items(i);
-    auto* item = new QTreeWidgetItem({QString::fromStdString(token->GetDisplayName())});
-    item->setData(0, Qt::UserRole,
-                  QVariant::fromValue(static_cast<void*>(const_cast<tesselo::TNuToken*>(token))));
-    if (token->HasChildren() && token->Children->Count() > 0) {
-      item->addChild(new QTreeWidgetItem());  // filled when expanded
-    }
-    roots.append(item);
+  for (int i = 0; i < FNavTreeList->Count(); ++i) {
+    roots.append(NewNavItem(FNavTreeList->Items(i), i));
   }
   FTreeNav->addTopLevelItems(roots);
   FHdrNav->setText(NavCaption(static_cast<int>(roots.size())));
   if (topIndex >= 0 && topIndex < roots.size()) {
     FTreeNav->scrollToItem(roots[topIndex], QAbstractItemView::PositionAtTop);
   }
+  // The new items are other objects: the caret's item is selected again.
+  SelectTreeItemOfCaret();
 }
 
-QTreeWidgetItem* TfraBaseEditor::NavTreeItemOfToken(const tesselo::TNuToken* aToken) const {
-  for (int i = 0; aToken && i < FTreeNav->topLevelItemCount(); ++i) {
-    QTreeWidgetItem* item = FTreeNav->topLevelItem(i);
-    if (item->data(0, Qt::UserRole).value<void*>() == aToken) {
-      return item;
+const tesselo::TNuToken* TfraBaseEditor::TokenOfNavItem(const QTreeWidgetItem* aItem) const {
+  std::vector<int> path;
+  for (const QTreeWidgetItem* item = aItem; item; item = item->parent()) {
+    const QVariant index = item->data(0, Qt::UserRole);
+    if (!index.isValid()) {
+      return nullptr;
     }
+    path.push_back(index.toInt());
   }
-  return nullptr;
+  const tesselo::TNuTokenList* list = FNavTreeList.get();
+  const tesselo::TNuToken* token = nullptr;
+  for (auto it = path.rbegin(); it != path.rend(); ++it) {
+    if (!list || *it < 0 || *it >= list->Count()) {
+      return nullptr;
+    }
+    token = list->Items(*it);
+    list = token->HasChildren() ? token->Children.get() : nullptr;
+  }
+  return token;
 }
 
-void TfraBaseEditor::FillTreeChildren(QTreeWidgetItem* aItem, const tesselo::TNuToken* aToken) {
-  if (!aToken || !aToken->HasChildren()) {
+QTreeWidgetItem* TfraBaseEditor::NavTreeItemOfPath(
+    const std::vector<const tesselo::TNuToken*>& aPath) {
+  QTreeWidgetItem* item = nullptr;
+  const tesselo::TNuTokenList* list = FNavTreeList.get();
+  for (const tesselo::TNuToken* token : aPath) {
+    const int index = list ? IndexInList(*list, token) : -1;
+    if (index < 0) {
+      return nullptr;
+    }
+    if (item) {
+      item->setExpanded(true);  // fills the children
+    }
+    item = item ? item->child(index) : FTreeNav->topLevelItem(index);
+    if (!item) {
+      return nullptr;
+    }
+    list = token->HasChildren() ? token->Children.get() : nullptr;
+  }
+  return item;
+}
+
+void TfraBaseEditor::SelectNavTreeItem(QTreeWidgetItem* aItem) {
+  // Following the caret must not move the caret back to the item's token.
+  const QSignalBlocker blocker(FTreeNav);
+  if (aItem) {
+    FTreeNav->setCurrentItem(aItem);
+    FTreeNav->scrollToItem(aItem);
+  } else {
+    FTreeNav->clearSelection();
+  }
+}
+
+void TfraBaseEditor::FillTreeChildren(QTreeWidgetItem* aItem) {
+  const tesselo::TNuToken* token = TokenOfNavItem(aItem);
+  if (!token || !token->HasChildren()) {
     return;
   }
-  for (int i = 0; i < aToken->Children->Count(); ++i) {
-    const tesselo::TNuToken* child = aToken->Children->Items(i);
-    auto* item = new QTreeWidgetItem(aItem, {QString::fromStdString(child->GetDisplayName())});
-    item->setData(0, Qt::UserRole,
-                  QVariant::fromValue(static_cast<void*>(const_cast<tesselo::TNuToken*>(child))));
-    if (child->HasChildren() && child->Children->Count() > 0) {
-      item->addChild(new QTreeWidgetItem());
-    }
+  for (int i = 0; i < token->Children->Count(); ++i) {
+    aItem->addChild(NewNavItem(token->Children->Items(i), i));
   }
 }
 
 void TfraBaseEditor::OnNavTreeSelection() {
   QTreeWidgetItem* item = FTreeNav->currentItem();
-  if (!item) {
+  const tesselo::TNuToken* token = item ? TokenOfNavItem(item) : nullptr;
+  if (!token) {
     return;
   }
-  const auto* token =
-      static_cast<const tesselo::TNuToken*>(item->data(0, Qt::UserRole).value<void*>());
+  // The step runs later: it keeps the list that holds the token alive until then.
   PostDelayedProc(
-      [self = QPointer<TfraBaseEditor>(this), token] {
-        if (!self || !self->FParsedSrcTree) {
+      [self = QPointer<TfraBaseEditor>(this), list = FNavTreeList, token] {
+        if (!self || self->FClosingWindow) {
           return;
         }
         self->FSyncingCodeEditorWithNavTreeItem = true;

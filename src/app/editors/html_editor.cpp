@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QTimer>
 #include <QTreeWidget>
+#include <utility>
 
 #include "controls/path_bar.h"
 #include "core/common/file_types.h"
@@ -150,11 +151,14 @@ TParseTask::TBody TfraHtmlEditor::CreateParseTaskBody() {
 }
 
 void TfraHtmlEditor::HandleParseTaskMessage(int aMsgId, const std::any& aPayload) {
+  std::shared_ptr<tesselo::TNuTokenList> previous;
   if (aMsgId == TParseTask::kMsgTokenList) {
     FCurrNodeHierarchy.clear();  // its nodes belong to the list being replaced
+    previous = FParsedSrcTree;
   }
   TfraBaseEditor::HandleParseTaskMessage(aMsgId, aPayload);
   if (aMsgId == TParseTask::kMsgTokenList) {
+    KeepSelectedNodeAcrossParse(static_cast<const tesselo::TNuHtmlNodeList*>(previous.get()));
     PostDelayedProc(
         [self = QPointer<TfraHtmlEditor>(this)] {
           if (self) {
@@ -188,11 +192,37 @@ void TfraHtmlEditor::ForceParseSourceCode() {
                                          nullptr, nullptr, fileMgr.get())) {
     return;
   }
+  // This parse describes the text as it is now; one pending or running would replace it.
+  DropPendingParses();
   FCurrNodeHierarchy.clear();
   FParserAmendedSrcCode = QString::fromStdString(copy);
   list->ParsedTick = TParseTask::CurrentTick();
   list->FileUri = GetFileNameAsUri(true).toStdString();
-  FParsedSrcTree = std::move(list);
+  const std::shared_ptr<tesselo::TNuTokenList> previous = std::exchange(FParsedSrcTree, list);
+  KeepSelectedNodeAcrossParse(static_cast<const tesselo::TNuHtmlNodeList*>(previous.get()));
+}
+
+void TfraHtmlEditor::KeepSelectedNodeAcrossParse(const tesselo::TNuHtmlNodeList* aPrevious) {
+  // Every parse gives its nodes new UIDs. The element last announced is the same element when
+  // a node of the same tag starts at the same place, and keeps counting as announced.
+  const tesselo::TNuHtmlNode* old = nullptr;
+  for (int i = 0; aPrevious && i < aPrevious->Count() && !old; ++i) {
+    if (aPrevious->Nodes(i)->UID == FUserSelectedNodeUIDInPreview) {
+      old = aPrevious->Nodes(i);
+    }
+  }
+  if (!old || !Nodes()) {
+    return;
+  }
+  for (int i = 0; i < Nodes()->Count(); ++i) {
+    const tesselo::TNuHtmlNode* node = Nodes()->Nodes(i);
+    if (node->PosStart == old->PosStart && node->ParentFile == nullptr &&
+        old->ParentFile == nullptr && node->IsStartTag() == old->IsStartTag() &&
+        node->GetTagName(true) == old->GetTagName(true)) {
+      FUserSelectedNodeUIDInPreview = node->UID;
+      return;
+    }
+  }
 }
 
 // --- the node at the caret -------------------------------------------------------------------

@@ -89,6 +89,8 @@ class TfraHtmlEditor : public TfraBaseEditor, public IHtmlCodeEditor {
   // Whether the editor text still holds the tag the parse saw at the node's place; a stale parse
   // must never rewrite text it no longer describes.
   bool NodeMatchesText(const tesselo::TNuHtmlNode* aNode) const;
+  // After a parse replaced aPrevious: the element last announced gets its UID in the new list.
+  void KeepSelectedNodeAcrossParse(const tesselo::TNuHtmlNodeList* aPrevious);
   void CloseElementAfterSlash();
   void QuoteAttributeValueAfterEqual();
   void LocateSourceFromPreview(std::int64_t aUid, int aInnerTextElemIdx, int aCharIdx);

@@ -1,6 +1,5 @@
 #include "editors/js_editor.h"
 
-#include <QSignalBlocker>
 #include <QTreeWidget>
 
 #include "core/common/file_types.h"
@@ -115,32 +114,12 @@ bool TfraJavaScriptEditor::LocateTokenInCodeEditor(const tesselo::TNuToken* aTok
 }
 
 void TfraJavaScriptEditor::SelectTreeItemOfCaret() {
-  const auto* list = dynamic_cast<const tesselo::TNuJsTokenList*>(FParsedSrcTree.get());
+  // The declarations the tree shows, which a newer parse may not have replaced yet.
+  const auto* list = dynamic_cast<const tesselo::TNuJsTokenList*>(NavTreeList());
   if (!list) {
     return;
   }
   std::vector<const tesselo::TNuToken*> path;
   const tesselo::TNuJsToken* decl = list->FindJsObjFuncDeclByPos(GetCaretPos() + 1);
-  QTreeWidgetItem* item = nullptr;
-  if (decl && PathToToken(*list, decl, path)) {
-    item = NavTreeItemOfToken(path.front());
-  }
-  for (std::size_t depth = 1; item && depth < path.size(); ++depth) {
-    item->setExpanded(true);  // fills the children
-    QTreeWidgetItem* next = nullptr;
-    for (int i = 0; i < item->childCount() && !next; ++i) {
-      if (item->child(i)->data(0, Qt::UserRole).value<void*>() == path[depth]) {
-        next = item->child(i);
-      }
-    }
-    item = next;
-  }
-  // Following the caret must not move the caret back to the declaration.
-  const QSignalBlocker blocker(NavTree());
-  if (item) {
-    NavTree()->setCurrentItem(item);
-    NavTree()->scrollToItem(item);
-  } else {
-    NavTree()->clearSelection();
-  }
+  SelectNavTreeItem(decl && PathToToken(*list, decl, path) ? NavTreeItemOfPath(path) : nullptr);
 }

@@ -17,8 +17,16 @@ QString ResourceText(const QString& aPath) {
 
 }  // namespace
 
+namespace {
+QPointer<TfrmJsEnv> gInstance;
+}
+
+void TfrmJsEnv::FreeInstance() {
+  delete gInstance.data();
+}
+
 TfrmJsEnv& TfrmJsEnv::Inst() {
-  static QPointer<TfrmJsEnv> instance;
+  QPointer<TfrmJsEnv>& instance = gInstance;
   if (!instance) {
     // Owned by the application object, so the page goes before the browser engine does.
     instance = new TfrmJsEnv(QCoreApplication::instance());

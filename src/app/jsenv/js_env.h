@@ -35,6 +35,8 @@ class TfrmJsEnv final : public QObject, public IJsEnv {
   Q_OBJECT
  public:
   static TfrmJsEnv& Inst();
+  // Frees the instance at shut-down, before the browser profile its page uses.
+  static void FreeInstance();
 
   bool ExecJs(const QString& aJs) override;
   void ExecJsAndHandleReturnValue(const QString& aJs, const QString& aValueId,

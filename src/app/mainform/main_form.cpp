@@ -24,10 +24,12 @@
 #include "editors/editor_factory.h"
 #include "editors/editor_frame.h"
 #include "jsenv/js_env.h"
+#include "platform/file_manager.h"
 #include "preview/process_message.h"
 #include "preview/web_preview_factory.h"
 #include "preview/web_preview_frame.h"
 #include "preview/web_preview_intf.h"
+#include "shell/crash_journal.h"
 #include "shell/delay_queue.h"
 #include "shell/global_msgs.h"
 #include "shell/ipc_server.h"
@@ -38,6 +40,9 @@
 
 const QString TfrmMainCustom::kImageFilesNotSupported =
     QStringLiteral("Image files are not currently supported YET.");
+const QString TfrmMainCustom::kNoApplicationForFile = QStringLiteral(
+    "\"%1\" is not a text file, so Tesselo cannot edit it, and no application on this system is "
+    "set to open files of its type.");
 const QString TfrmMainCustom::kCloseIncludedFilesFirst = QStringLiteral(
     "Before closing the main web page, please close all the included css, js and php included "
     "files first.");
@@ -188,6 +193,15 @@ void TfrmMainCustom::ShowTimeSetup() {
     const QFileInfo info(FCommandLineFile);
     OpenFileFromCommandLine(info.absoluteFilePath(), info.exists() && !info.isWritable());
   }
+  // What copies of the program that stopped without saving left unsaved, offered once the
+  // window is up.
+  PostDelayedProc(
+      [self = QPointer<TfrmMainCustom>(this)] {
+        if (self && self->isVisible() && !TsApp().IsQuiting()) {
+          OfferRecoveredDocuments(*self);
+        }
+      },
+      QStringLiteral("TfrmMainCustom.OfferRecoveredDocuments"));
   FShowTimeSetupDone = true;
 }
 
@@ -450,7 +464,9 @@ ICodeEditor* TfrmMainCustom::OpenFile(const QString& aFileName, bool aReadOnly, 
     return nullptr;
   }
   if (!tesselo::IsTextFile(Std(aFileName)) && !TTsApp::IsFileSupported(aFileName)) {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(info.absoluteFilePath()));
+    if (!platform::OpenWithDefaultApplication(aFileName)) {
+      ShowInfoBox(kNoApplicationForFile.arg(info.fileName()));
+    }
     return nullptr;
   }
   if (const int existing = GetPageIndexByFileName(aFileName, false); existing >= 0) {
@@ -855,9 +871,51 @@ void TfrmMainCustom::ShowOrphanCssFileHelp(TFilePageInfo* aPage) {
 }
 
 // --- closing ---------------------------------------------------------------------------------
+//
+// Every close goes through two steps. Asking (CanClosePage: the shared-preview rule, the save
+// prompt, the preview's consent) marks nothing, so a refusal anywhere leaves every page working.
+// Only once the whole close is certain are the editors told (PrepareToClose) and the pages taken
+// down (RemovePage).
 
-bool TfrmMainCustom::QueryClosePage(TFilePageInfo* aPage) {
-  return !aPage->CodeEditor || aPage->CodeEditor->QueryClose();
+bool TfrmMainCustom::IsMainPageOfSharedPreview(const TFilePageInfo* aPage) const {
+  if (!aPage || !aPage->CodeEditor || !aPage->HasWebPreview()) {
+    return false;
+  }
+  int sharing = 0;
+  for (const auto& other : FPages) {
+    sharing += other->WebPreview == aPage->WebPreview ? 1 : 0;
+  }
+  return sharing > 1 && aPage->WebPreview->GetSourceHtmlCodeEditor() == aPage->CodeEditor;
+}
+
+bool TfrmMainCustom::CanClosePage(TFilePageInfo* aPage, bool aQuitting) {
+  if (!aPage || aPage->IsStartPage() || !aPage->CodeEditor) {
+    return aPage != nullptr;
+  }
+  // At shut-down every page goes, so the pages sharing a preview go with its main page.
+  if (!aQuitting && IsMainPageOfSharedPreview(aPage)) {
+    TFloatingNotice::Show(kCloseIncludedFilesFirst, kNoticeWidth, kNoticeHeight, kNoticeMs);
+    return false;
+  }
+  // The user sees the document the question is about.
+  if (aPage->CodeEditor->GetIsModified() && aPage != GetActivePageInfo()) {
+    SwitchToPage(PageIndex(aPage), true);
+  }
+  if (!aPage->CodeEditor->AskToClose()) {
+    return false;
+  }
+  return aPage->LangType != TNuLangType::ltHtml || !aPage->HasWebPreview() ||
+         aPage->WebPreview->GetSourceHtmlCodeEditor() != aPage->CodeEditor ||
+         aPage->WebPreview->QueryCloseWindow();
+}
+
+bool TfrmMainCustom::ClosePage(int aIdx) {
+  TFilePageInfo* page = GetPageInfo(aIdx);
+  if (!CanClosePage(page, false)) {
+    return false;
+  }
+  RemovePage(PageIndex(page));  // the prompt may have switched tabs: the index is looked up again
+  return true;
 }
 
 void TfrmMainCustom::CloseActiveTab() {
@@ -871,75 +929,87 @@ void TfrmMainCustom::CloseActiveTab() {
         QStringLiteral("TfrmMainCustom.CloseLastStartPage"));
     return;
   }
-  const int index = GetActivePageIndex();
-  TFilePageInfo* page = GetPageInfo(index);
-  if (!page || !QueryClosePage(page)) {
+  if (!ClosePage(GetActivePageIndex())) {
     return;
   }
-  ClosePage(index);
   if (FPages.empty()) {
     AddNewStartPageTab();
   }
 }
 
-bool TfrmMainCustom::ClosePage(int aIdx) {
+void TfrmMainCustom::RemovePage(int aIdx) {
   TFilePageInfo* page = GetPageInfo(aIdx);
   if (!page) {
-    return false;
+    return;
   }
   QString closedFileName;
-  if (!page->IsStartPage() && page->CodeEditor) {
-    if (page->HasWebPreview()) {
-      int sharing = 0;
-      for (const auto& other : FPages) {
-        sharing += other->WebPreview == page->WebPreview ? 1 : 0;
-      }
-      if (sharing > 1 && page->WebPreview->GetSourceHtmlCodeEditor() == page->CodeEditor) {
-        TFloatingNotice::Show(kCloseIncludedFilesFirst, kNoticeWidth, kNoticeHeight, kNoticeMs);
-        return false;
-      }
-    }
-    closedFileName = page->CodeEditor->GetFileName();
-    page->CodeEditor->Close();
-    if (auto* editor = dynamic_cast<QWidget*>(page->CodeEditor)) {
-      FPcCodeEditors->removeWidget(editor);
-      editor->deleteLater();
-    }
-    page->CodeEditor = nullptr;
-  }
   IWebPreview* preview = page->HasWebPreview() ? page->WebPreview : nullptr;
+  page->WebPreview = nullptr;
+  page->WebPreviewWidget = nullptr;
+  ICodeEditor* editor = page->IsStartPage() ? nullptr : page->CodeEditor;
+  page->CodeEditor = nullptr;
+  if (editor) {
+    closedFileName = editor->GetFileName();
+    editor->PrepareToClose();
+    editor->Close();
+    // A preview fed by this editor goes first, from every page that shows it (at shut-down the
+    // pages sharing it may still be open), so nothing can read the editor once it is freed.
+    if (preview && preview->GetSourceHtmlCodeEditor() == editor) {
+      for (const auto& other : FPages) {
+        if (other->WebPreview == preview) {
+          other->WebPreview = nullptr;
+          other->WebPreviewWidget = nullptr;
+          other->SplitterState = TPageSplitterState::pssEditorMaximized;
+        }
+      }
+    }
+  }
   FSuspendTabChange = true;
   FTabHeaders->removeTab(aIdx);
+  const std::unique_ptr<TFilePageInfo> removed = std::move(FPages[static_cast<std::size_t>(aIdx)]);
   FPages.erase(FPages.begin() + aIdx);
   FSuspendTabChange = false;
   FCurrTabIdx = -1;
   if (preview) {
     ReleaseWebPreview(preview);
   }
-  if (!FPages.empty()) {
+  if (auto* widget = dynamic_cast<QWidget*>(editor)) {
+    FPcCodeEditors->removeWidget(widget);
+    widget->hide();
+    widget->deleteLater();
+  }
+  if (!FPages.empty() && !TsApp().IsQuiting()) {
     SwitchToPage(FTabHeaders->currentIndex(), true);
   }
   TGlobalMsgMgr::Inst().BroadcastMsg(GlobalMsgs::CodeEditor_Closed,
                                      TMsgValue::FromString(closedFileName),
                                      TMsgValue::FromInterface(static_cast<ICodeEditors*>(this)));
-  return true;
 }
 
 void TfrmMainCustom::CloseAllOtherTabs() {
   const TFilePageInfo* keep = GetActivePageInfo();
   for (int i = GetPageCount() - 1; i >= 0; --i) {
-    TFilePageInfo* page = GetPageInfo(i);
-    if (page == keep) {
-      continue;
-    }
-    if (!QueryClosePage(page)) {
+    if (GetPageInfo(i) != keep && !ClosePage(i)) {
       break;
     }
-    ClosePage(i);
   }
   if (keep) {
     SwitchToPage(PageIndex(keep), true);
   }
+}
+
+bool TfrmMainCustom::QueryCloseAllPages() {
+  // Asked last to first; the pages already asked stay as they are when a later one refuses.
+  std::vector<TFilePageInfo*> pages;
+  for (const auto& page : FPages) {
+    pages.push_back(page.get());
+  }
+  for (auto it = pages.rbegin(); it != pages.rend(); ++it) {
+    if (PageIndex(*it) >= 0 && !CanClosePage(*it, true)) {
+      return false;
+    }
+  }
+  return true;
 }
 
 void TfrmMainCustom::closeEvent(QCloseEvent* aEvent) {
@@ -947,15 +1017,13 @@ void TfrmMainCustom::closeEvent(QCloseEvent* aEvent) {
     aEvent->accept();
     return;
   }
-  for (int i = GetPageCount() - 1; i >= 0; --i) {
-    if (!QueryClosePage(GetPageInfo(i))) {
-      aEvent->ignore();
-      return;
-    }
+  if (!QueryCloseAllPages()) {
+    aEvent->ignore();
+    return;
   }
   TsApp().SetIsQuiting(true);
   for (int i = GetPageCount() - 1; i >= 0; --i) {
-    ClosePage(i);
+    RemovePage(i);
   }
   hide();
   delete FIpcSvr;  // stops listening: no page or worker reads editors from here on

@@ -30,6 +30,7 @@ class TfrmMainCustom : public QMainWindow,
  public:
   static const QString kImageFilesNotSupported;
   static const QString kCloseIncludedFilesFirst;
+  static const QString kNoApplicationForFile;
 
   explicit TfrmMainCustom(QWidget* aParent = nullptr);
   ~TfrmMainCustom() override;
@@ -53,6 +54,8 @@ class TfrmMainCustom : public QMainWindow,
   bool IsPageWebPreviewVisible(const TFilePageInfo* aPageId) const;
   QString TabText(int aIdx) const;
   bool SwitchToPage(int aIdx, bool aSetFocus);
+  // Closes a page the way the user does: refused (false) for the page whose preview other pages
+  // share, or when its save prompt is cancelled.
   bool ClosePage(int aIdx);
   // From the last tab to the first, skipping the active one; stops at the first refusal.
   void CloseAllOtherTabs();
@@ -126,7 +129,13 @@ class TfrmMainCustom : public QMainWindow,
   void ReleaseWebPreview(IWebPreview* aWebPreview);
   void HandleUserClickedLink(const QString& aUrl);
   void SetPreviewPanelVisible(bool aVisible);
-  bool QueryClosePage(TFilePageInfo* aPage);
+  // Whether the page may close, asking as the user would; changes nothing on any page.
+  bool CanClosePage(TFilePageInfo* aPage, bool aQuitting);
+  bool IsMainPageOfSharedPreview(const TFilePageInfo* aPage) const;
+  // Asks every page, last to first, as at shut-down; false at the first refusal.
+  bool QueryCloseAllPages();
+  // Takes a page down for good: its editor is told, its preview released, its tab removed.
+  void RemovePage(int aIdx);
   void OnTabBarCurrentChanged(int aIdx);
   void OnTabMoved(int aFrom, int aTo);
   int PageIndex(const TFilePageInfo* aPage) const;

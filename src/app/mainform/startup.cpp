@@ -3,7 +3,10 @@
 #include <QApplication>
 
 #include "mainform/main_form.h"
+#include "jsenv/js_env.h"
 #include "preview/app_url_scheme.h"
+#include "preview/preview_profile.h"
+#include "shell/crash_journal.h"
 #include "shell/delay_queue.h"
 #include "shell/dm_global.h"
 #include "shell/global_msg_mgr.h"
@@ -23,6 +26,13 @@ void PrepareApplicationScope() {
 }
 
 void FinalizeApplicationScope() {
+  // Windows closed in the last turn of the event loop are freed now, while everything they may
+  // call still exists; then the browser pages go before the profile they use.
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  TfrmJsEnv::FreeInstance();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  FreePreviewProfile();
+  TCrashJournal::FreeInstance();
   TTsApp::FreeInstance();
   TDelayQueue::FreeInstance();
   TOneShotTimers::FreeInstance();
@@ -43,6 +53,8 @@ int RunTesselo(int aArgc, char** aArgv) {
       mainForm.SetCommandLineFile(CommandLineFileToOpen(QCoreApplication::arguments()));
       mainForm.show();
       exitCode = QApplication::exec();
+      // The pages closed on quit are freed before the window and the modules they may call.
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
       TsApp().SetMainForm(nullptr);
     }
     // Deferred procedures still queued are dropped with the queue.

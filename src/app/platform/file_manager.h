@@ -8,4 +8,8 @@ namespace platform {
 // supports that (org.freedesktop.FileManager1), else opens its folder.
 void ShowInFileManager(const QString& aPath);
 
+// Hands the file to the application the desktop opens files of its type with. False when there
+// is none: the desktop has no default for the type, or nothing to open files with at all.
+bool OpenWithDefaultApplication(const QString& aFile);
+
 }  // namespace platform

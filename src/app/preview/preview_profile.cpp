@@ -9,8 +9,16 @@
 #include "preview/app_url_scheme.h"
 #include "preview/preview_request_interceptor.h"
 
+namespace {
+QPointer<QWebEngineProfile> gProfile;
+}
+
+void FreePreviewProfile() {
+  delete gProfile.data();
+}
+
 QWebEngineProfile* PreviewProfile() {
-  static QPointer<QWebEngineProfile> profile;
+  QPointer<QWebEngineProfile>& profile = gProfile;
   if (!profile) {
     // No storage name: an off-the-record profile, so nothing of the previewed pages is written.
     profile = new QWebEngineProfile(QCoreApplication::instance());

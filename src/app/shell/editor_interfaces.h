@@ -49,7 +49,13 @@ class ICodeEditor : public virtual IInterface {
   virtual void LoadTemplateContent(const QString& aFileName) = 0;
   virtual bool Save(bool aForceSave) = 0;
   virtual bool SaveAsUsingDlg() = 0;
+  // AskToClose() and then, when it agreed, PrepareToClose().
   virtual bool QueryClose() = 0;
+  // The save prompt of a modified document (saving when asked to); true when the editor may
+  // close. Marks nothing: a close that is called off later leaves the editor working.
+  virtual bool AskToClose() = 0;
+  // The close is certain: stops parsing and tells the others ("CodeEditor_BeforeClose").
+  virtual void PrepareToClose() = 0;
   virtual bool Close() = 0;
   virtual bool IsReferencingFile(const QString& aFileName) const = 0;
   virtual bool CanFeedWebPreview() const = 0;
@@ -223,5 +229,6 @@ class IMainForm : public virtual IInterface {
 
   // Opens a file the previewed page links (or switches to its tab) and activates its editor; a
   // newly opened editor takes aRemoteUrl as its remote URL. Null when the file cannot be opened.
-  virtual ICodeEditor* OpenLinkedFileInEditor(const QString& aFileName, const QString& aRemoteUrl) = 0;
+  virtual ICodeEditor* OpenLinkedFileInEditor(const QString& aFileName,
+                                              const QString& aRemoteUrl) = 0;
 };

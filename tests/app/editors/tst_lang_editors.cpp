@@ -2,10 +2,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "support/test_main.h"
-#include "support/editors_double.h"
+#include <QLabel>
 #include <QToolButton>
 #include <QTreeWidget>
+#include "support/editors_double.h"
+#include "support/test_main.h"
 
 #include "controls/path_bar.h"
 #include "core/css/css_dom.h"
@@ -72,6 +73,12 @@ class TEditorsWindow : public TEditorsDouble {
     return editor;
   }
 };
+
+// Adds text at the end of the document without moving the caret, as an edit.
+void AppendText(TfraBaseEditor& aEditor, const char* aText) {
+  const auto end = static_cast<unsigned long>(aEditor.Editor()->Send(TnuCodeEditor::SCI_GETLENGTH));
+  aEditor.Editor()->SendScintilla(TnuCodeEditor::SCI_INSERTTEXT, end, aText);
+}
 
 // Puts the caret at the first character of aNeedle (plus aOffset) in the editor's text.
 void PutCaret(TfraBaseEditor& aEditor, const QString& aNeedle, int aOffset = 0) {
@@ -235,16 +242,27 @@ class TstLangEditors : public QObject {
     editor->SetEditorText(text, true);
     editor->ForceParseSourceCode();
     TListener inspect(GlobalMsgs::htmledtr_force_inspect_html_node);
+    // The caret move has been handled once its interface update refreshed the position label.
+    const auto moveCaret = [&](const QString& aNeedle, int aOffset) {
+      PutCaret(*editor, aNeedle, aOffset);
+      QTRY_COMPARE(editor->LineColLabel()->text(),
+                   QStringLiteral("%1:%2")
+                       .arg(editor->Editor()->GetCurrentLineNo() + 1)
+                       .arg(editor->Editor()->GetCurrentColumnNo() + 1));
+    };
 
-    PutCaret(*editor, QStringLiteral("one"), 1);
+    moveCaret(QStringLiteral("one"), 1);
     QTRY_COMPARE(inspect.Values.size(), 1);
     const tesselo::TNuHtmlNode* div = editor->GetCurrentHtmlStartTag(QString());
     QCOMPARE(inspect.Values[0].AsInt64(), div->UID);
     QTRY_COMPARE(editor->DomNav()->Text(), QStringLiteral("html\\body\\div#main.a"));
-    PutCaret(*editor, QStringLiteral("two"), 2);
-    QTest::qWait(50);
+    moveCaret(QStringLiteral("two"), 2);
     QCOMPARE(inspect.Values.size(), 1);
-    PutCaret(*editor, QStringLiteral("three"));
+    // A new parse gives the nodes new UIDs; the element at the caret is still the one announced.
+    editor->ForceParseSourceCode();
+    moveCaret(QStringLiteral("two"), 1);
+    QCOMPARE(inspect.Values.size(), 1);
+    moveCaret(QStringLiteral("three"), 0);
     QTRY_COMPARE(inspect.Values.size(), 2);
     QCOMPARE(editor->GetCurrentHtmlStartTag(QString())->GetTagName(true), std::string("p"));
     QTRY_COMPARE(editor->DomNav()->Text(), QStringLiteral("html\\body\\p"));
@@ -377,38 +395,58 @@ class TstLangEditors : public QObject {
     QVERIFY(!editor->ContainsStyle(QStringLiteral("nav a"), QStringLiteral("color"),
                                    QStringLiteral("blue"), QString()));
 
-    tree->setCurrentItem(tree->topLevelItem(1));
-    QTRY_COMPARE(editor->GetSelectedText(), QStringLiteral("nav a"));
-    PutCaret(*editor, QStringLiteral("margin"));
-    QTRY_COMPARE(tree->currentItem(), tree->topLevelItem(0));
-    QCOMPARE(editor->GetCaretPos(), editor->GetEditorText().indexOf(QStringLiteral("margin")));
+    // The caret (at the start) is in "nav a": the tree follows it from the first build.
+    QCOMPARE(tree->currentItem(), tree->topLevelItem(1));
+    tree->setCurrentItem(tree->topLevelItem(0));
+    QTRY_COMPARE(editor->GetSelectedText(), QStringLiteral(".box, p"));
+    PutCaret(*editor, QStringLiteral("color"));
+    QTRY_COMPARE(tree->currentItem(), tree->topLevelItem(1));
+    QCOMPARE(editor->GetCaretPos(), editor->GetEditorText().indexOf(QStringLiteral("color")));
+
+    // An edit elsewhere parses again and rebuilds the tree: the caret's rule stays selected.
+    const tesselo::TNuTokenList* shown = editor->NavTreeList();
+    AppendText(*editor, "i { }\n");
+    QTRY_VERIFY(editor->NavTreeList() != shown && tree->topLevelItemCount() == 3);
+    QVERIFY(tree->currentItem());
+    QCOMPARE(tree->currentItem()->text(0), QStringLiteral("nav a"));
   }
 
+  // The outline comes from the real script environment, for the file as opened and after edits.
   void jsTreeFromTheOutline() {
+    const QString data = QStringLiteral(TESSELO_TEST_DATA_DIR "/parsers/js/");
+    const QString file = FDir->filePath(QStringLiteral("outline.js"));
+    QVERIFY(QFile::copy(data + QStringLiteral("outline.js"), file));
     TFilePageInfo page;
     auto* editor = new TfraJavaScriptEditor(QStringLiteral("Noname1.js"), &page, FWindow.get());
     FWindow->show();
     static_cast<QToolButton*>(editor->NavHeader())->click();
-    const QString data = QStringLiteral(TESSELO_TEST_DATA_DIR "/parsers/js/");
-    editor->SetEditorText(ReadText(data + QStringLiteral("outline.js")), true);
-    QTest::qWait(30);
+    QVERIFY(editor->LoadFromFile(file, false, false));
     QTreeWidget* tree = editor->NavTree();
-    QCOMPARE(tree->topLevelItemCount(), 0);  // no outline yet
-    editor->OutlineJsonArrived(ReadText(data + QStringLiteral("outline.json")));
-    QTRY_COMPARE(tree->topLevelItemCount(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(tree->topLevelItemCount(), 2, 30000);
     QCOMPARE(static_cast<QToolButton*>(editor->NavHeader())->text(),
              QStringLiteral(" Objects/Functions"));
     QCOMPARE(tree->topLevelItem(0)->text(0), QStringLiteral("app{}"));
     QCOMPARE(tree->topLevelItem(1)->text(0), QStringLiteral("Zed()"));
 
     tree->setCurrentItem(tree->topLevelItem(1));
-    QTRY_COMPARE(editor->GetSelectedText().left(3), QStringLiteral("Zed"));
+    QTRY_COMPARE(editor->GetSelectedText(), QStringLiteral("function Zed("));
     PutCaret(*editor, QStringLiteral("return 1"));
     QTRY_VERIFY(tree->currentItem() && tree->currentItem()->text(0) == QStringLiteral("init()"));
 
-    editor->OutlineJsonArrived(QString());  // the script environment had nothing to say
-    QTest::qWait(30);
-    QCOMPARE(tree->topLevelItemCount(), 2);
+    // An edit elsewhere brings a new outline and a new tree: the caret's item stays selected.
+    const tesselo::TNuTokenList* shown = editor->NavTreeList();
+    AppendText(*editor, "\nfunction Yan() {}\n");
+    QTRY_VERIFY_WITH_TIMEOUT(editor->NavTreeList() != shown && tree->topLevelItemCount() == 3,
+                             30000);
+    QVERIFY(tree->currentItem());
+    QCOMPARE(tree->currentItem()->text(0), QStringLiteral("init()"));
+
+    // The script environment had nothing to say: no parse starts and the tree stays.
+    shown = editor->NavTreeList();
+    editor->OutlineJsonArrived(QString());
+    QVERIFY(!editor->IsParsing());
+    QCOMPARE(editor->NavTreeList(), shown);
+    QCOMPARE(tree->topLevelItemCount(), 3);
   }
 
  private:

@@ -12,7 +12,7 @@
 #include "editors/editor_frame.h"
 #include "find/find_replace_form.h"
 #include "find/find_results_tree.h"
-#include "shell/main_form.h"
+#include "mainform/main_form.h"
 #include "shell/ts_app.h"
 #include "support/box_answer.h"
 #include "support/test_main.h"

@@ -1,16 +1,24 @@
+#include <QAbstractButton>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QSplitter>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QWebEngineView>
 
 #include "controls/floating_notice.h"
+#include "controls/msg_pane.h"
+#include "core/css/css_dom.h"
 #include "editors/code_editor.h"
+#include "editors/css_editor.h"
 #include "editors/editor_frame.h"
 #include "mainform/file_page_info.h"
 #include "mainform/main_form.h"
 #include "preview/web_preview_frame.h"
+#include "shell/global_msg_mgr.h"
+#include "shell/global_msgs.h"
 #include "shell/ts_app.h"
 #include "support/box_answer.h"
 #include "support/page_js.h"
@@ -25,6 +33,51 @@ QString WriteFile(const QTemporaryDir& aDir, const QString& aName, const QByteAr
   file.write(aBytes);
   return path;
 }
+
+// Answers the coming message boxes in order (by a word of the button's text) and records, for
+// each, its text and the file of the tab that was showing while it was up.
+struct TBoxAnswers {
+  QStringList Texts;
+  QStringList ShownFiles;
+  void Answer(TfrmMainCustom* aWindow, QStringList aButtons) {
+    if (aButtons.isEmpty()) {
+      return;
+    }
+    QTimer::singleShot(20, [this, aWindow, aButtons] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (!box) {
+        Answer(aWindow, aButtons);
+        return;
+      }
+      Texts << box->text();
+      ICodeEditor* shown = aWindow->GetActiveCodeEditor();
+      ShownFiles << (shown ? QFileInfo(shown->GetFileName()).fileName() : QString());
+      for (QAbstractButton* button : box->buttons()) {
+        if (button->text().remove(QLatin1Char('&')).contains(aButtons.first())) {
+          button->click();
+          break;
+        }
+      }
+      Answer(aWindow, aButtons.mid(1));
+    });
+  }
+};
+
+// Records the broadcasts of one name.
+struct TListener : IEventsObserver {
+  explicit TListener(QLatin1StringView aName) : Name(aName) {
+    TGlobalMsgMgr::Inst().SubscribeMessages(this);
+  }
+  ~TListener() override { TGlobalMsgMgr::Inst().UnsubscribeMessages(this); }
+  void ReceiveMsg(const QString& aMsgName, bool&, const TMsgValue& aValue,
+                  const TMsgValue&) override {
+    if (aMsgName == Name) {
+      Values << aValue.AsString();
+    }
+  }
+  QString Name;
+  QStringList Values;
+};
 
 }  // namespace
 
@@ -127,12 +180,115 @@ class TstMainForm : public QObject {
     QCOMPARE(FWindow->GetActivePageInfo()->WebPreview, htmlPage->WebPreview);
     QVERIFY(FWindow->OrphanCssFileHelp() == nullptr || !FWindow->OrphanCssFileHelp()->isVisible());
 
-    // The page feeding a shared preview cannot go before the style sheet.
+    // The page feeding a shared preview cannot go before the style sheet, whichever way the
+    // close comes; it is refused with the notice before anything is asked or marked.
+    TListener beforeClose(GlobalMsgs::CodeEditor_BeforeClose);
+    dynamic_cast<TfraBaseEditor*>(page)->Editor()->SendScintilla(TnuCodeEditor::SCI_INSERTTEXT, 0UL,
+                                                                 " ");
     FWindow->SwitchToPage(0, false);
     const int pages = FWindow->GetPageCount();
     QVERIFY(!FWindow->ClosePage(0));
-    QCOMPARE(FWindow->GetPageCount(), pages);
     QCOMPARE(TFloatingNotice::Visible().last()->Html(), TfrmMainCustom::kCloseIncludedFilesFirst);
+    const TFloatingNotice* first = TFloatingNotice::Visible().last();
+    FWindow->CloseActiveTab();  // the tab's close button and the Close command
+    QCOMPARE(FWindow->GetPageCount(), pages);
+    QVERIFY(TFloatingNotice::Visible().last() != first);
+    QCOMPARE(TFloatingNotice::Visible().last()->Html(), TfrmMainCustom::kCloseIncludedFilesFirst);
+    QVERIFY(beforeClose.Values.isEmpty());
+    QCOMPARE(FWindow->GetActivePageInfo(), htmlPage);
+    QVERIFY(htmlPage->HasWebPreview());
+
+    // Closing the style sheet first lets the page go too.
+    QVERIFY(FWindow->ClosePage(1));
+    TBoxAnswers answers;
+    answers.Answer(FWindow.get(), {QStringLiteral("No")});
+    QVERIFY(FWindow->ClosePage(0));
+    QCOMPARE(beforeClose.Values.size(), 2);
+    QCOMPARE(FWindow->GetPageCount(), 0);
+  }
+
+  // A quit cancelled at the second prompt leaves every tab as it was: nothing marked closing,
+  // nothing told it is closing, edits still parsed. Each prompt shows its file's tab first.
+  void aCancelledQuitLeavesEveryTabWorkingAndAQuitClosesAll() {
+    QList<TfraCssEditor*> editors;
+    for (const char* name : {"a.css", "b.css", "c.css"}) {
+      editors << dynamic_cast<TfraCssEditor*>(FWindow->OpenFile(
+          WriteFile(FDir, QString::fromLatin1(name), "p { color: red; }"), false, true, nullptr));
+      QVERIFY(editors.last());
+      editors.last()->Editor()->SendScintilla(TnuCodeEditor::SCI_INSERTTEXT, 0UL, "i { } ");
+    }
+    FWindow->SwitchToPage(0, false);
+    TListener beforeClose(GlobalMsgs::CodeEditor_BeforeClose);
+    TBoxAnswers answers;
+    answers.Answer(FWindow.get(), {QStringLiteral("No"), QStringLiteral("Cancel")});
+    QVERIFY(!FWindow->close());
+    QCOMPARE(answers.ShownFiles, QStringList({QStringLiteral("c.css"), QStringLiteral("b.css")}));
+    QVERIFY(answers.Texts[0].contains(QStringLiteral("c.css")));
+    QVERIFY(FWindow->isVisible());
+    QVERIFY(!TsApp().IsQuiting());
+    QCOMPARE(FWindow->GetPageCount(), 3);
+    QVERIFY(beforeClose.Values.isEmpty());
+    // The tab answered "No" still works: an edit is parsed, its file still watched.
+    TfraCssEditor* c = editors[2];
+    QVERIFY(c->GetIsModified());
+    c->Editor()->SendScintilla(TnuCodeEditor::SCI_INSERTTEXT, 0UL, "em { } ");
+    QTRY_VERIFY(c->CssRules() && c->CssRules()->Count() == 3);
+
+    // A quit answered "No" everywhere closes every tab and the window.
+    answers = {};
+    answers.Answer(FWindow.get(),
+                   {QStringLiteral("No"), QStringLiteral("No"), QStringLiteral("No")});
+    QVERIFY(FWindow->close());
+    QCOMPARE(answers.Texts.size(), 3);
+    QCOMPARE(FWindow->GetPageCount(), 0);
+    QCOMPARE(beforeClose.Values.size(), 3);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+
+  // A file deleted by another program: the editor says so, the tab shows unsaved changes, and
+  // closing asks before the only copy goes; saving writes the file again.
+  void aDeletedFileIsMarkedAndClosingAsks() {
+    const QString file = WriteFile(FDir, QStringLiteral("gone.txt"), "only copy");
+    auto* editor = dynamic_cast<TfraBaseEditor*>(FWindow->OpenFile(file, false, true, nullptr));
+    QVERIFY(editor);
+    QVERIFY(QFile::remove(file));
+    QTRY_VERIFY(editor->FileGonePane());
+    QCOMPARE(editor->FileGonePane()->Text(), TfraBaseEditor::kFileGonePaneText);
+    QVERIFY(editor->GetIsModified());
+    QTRY_COMPARE(FWindow->TabText(0), QStringLiteral("* gone.txt"));
+
+    TBoxAnswers answers;
+    answers.Answer(FWindow.get(), {QStringLiteral("Cancel")});
+    FWindow->CloseActiveTab();
+    QCOMPARE(answers.Texts.size(), 1);
+    QVERIFY(answers.Texts[0].contains(QStringLiteral("File is modifed")));
+    QCOMPARE(FWindow->GetActiveCodeEditor(), static_cast<ICodeEditor*>(editor));
+
+    QVERIFY(editor->Save(false));
+    QCOMPARE(QFileInfo(file).size(), qint64(9));
+    QVERIFY(!editor->GetIsModified());
+    QVERIFY(!editor->FileGonePane());
+    QTRY_COMPARE(FWindow->TabText(0), QStringLiteral("gone.txt"));
+  }
+
+  // Typing into a file opened read-only says why nothing happens; a binary file no application
+  // takes says so too.
+  void readOnlyTypingAndUnopenableFilesAreExplained() {
+    const QString file = WriteFile(FDir, QStringLiteral("fixed.txt"), "fixed");
+    auto* editor = dynamic_cast<TfraBaseEditor*>(FWindow->OpenFile(file, true, true, nullptr));
+    QVERIFY(editor);
+    QTest::keyClicks(editor->Editor(), QStringLiteral("x"));
+    QCOMPARE(editor->GetEditorText(), QStringLiteral("fixed"));
+    QVERIFY(editor->ReadOnlyPane());
+    QCOMPARE(editor->ReadOnlyPane()->Text(), TfraBaseEditor::kReadOnlyPaneText);
+
+    const QString binary =
+        WriteFile(FDir, QStringLiteral("blob.tesselo-unknown"), QByteArray("\x00\x01\xff\x00", 4));
+    QString text;
+    AnswerNextBox(&text);
+    QVERIFY(FWindow->OpenFile(binary, false, true, nullptr) == nullptr);
+    QCOMPARE(text,
+             TfrmMainCustom::kNoApplicationForFile.arg(QStringLiteral("blob.tesselo-unknown")));
   }
 
   void draggingTheToolbarMovesTheSplitterFromThreePixels() {
@@ -200,8 +356,9 @@ class TstMainForm : public QObject {
                               .arg(QLatin1String(aId)))
           .toString();
     };
-    QTRY_COMPARE_WITH_TIMEOUT(pageText("b"), QStringLiteral("two"), 30000);
-    QTRY_VERIFY_WITH_TIMEOUT(!preview->IsLoadingPreview() && !preview->IsDoingFlickerFreeReload(),
+    // One condition: while the preview loads, the page's text comes and goes.
+    QTRY_VERIFY_WITH_TIMEOUT(!preview->IsLoadingPreview() && !preview->IsDoingFlickerFreeReload() &&
+                                 pageText("b") == QStringLiteral("two"),
                              30000);
     EvalJs(page, QStringLiteral("document.getElementById('b').kept = true;"));
 

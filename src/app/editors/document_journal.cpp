@@ -1,0 +1,62 @@
+#include "editors/document_journal.h"
+
+#include <QDateTime>
+#include <QTimer>
+
+#include "core/recovery/journal_record.h"
+#include "editors/code_editor.h"
+#include "editors/editor_frame.h"
+#include "shell/crash_journal.h"
+
+TDocumentJournal::TDocumentJournal(TfraBaseEditor* aEditor)
+    : QObject(aEditor),
+      FEditor(aEditor),
+      FDocumentId(aEditor->GetEditorId()),
+      FIdle(new QTimer(this)) {
+  FIdle->setSingleShot(true);
+  FIdle->setInterval(kIdleMs);
+  connect(FIdle, &QTimer::timeout, this, &TDocumentJournal::TakeNow);
+}
+
+TDocumentJournal::~TDocumentJournal() {
+  Discard();
+}
+
+void TDocumentJournal::Edited() {
+  if (!FPendingSince.isValid()) {
+    FPendingSince.start();
+  }
+  if (FPendingSince.elapsed() >= kMaxDelayMs) {
+    TakeNow();  // typing without a pause: do not wait for one
+    return;
+  }
+  FIdle->start();
+}
+
+void TDocumentJournal::TakeNow() {
+  FIdle->stop();
+  FPendingSince.invalidate();
+  if (!FEditor->GetIsModified()) {
+    Discard();  // undone back to the saved text
+    return;
+  }
+  tesselo::TJournalRecord record;
+  record.FileName = FEditor->GetFileName().toStdString();
+  const QString url = FEditor->GetRemoteUrl();
+  if (!url.startsWith(QStringLiteral("file:"), Qt::CaseInsensitive)) {
+    record.RemoteUrl = url.toStdString();
+  }
+  record.TakenAtMs = QDateTime::currentMSecsSinceEpoch();
+  record.Text = FEditor->Editor()->GetTextUtf8().toStdString();
+  TCrashJournal::Inst().Write(FDocumentId, record);
+  FJournaled = true;
+}
+
+void TDocumentJournal::Discard() {
+  FIdle->stop();
+  FPendingSince.invalidate();
+  if (FJournaled) {
+    TCrashJournal::Inst().Remove(FDocumentId);
+    FJournaled = false;
+  }
+}

@@ -271,6 +271,7 @@ class TfraBaseEditor : public QWidget, public virtual ICodeEditor, public IEvent
 
   TParseTask* FParserThread = nullptr;
   bool FParseCodeWhenAppIsIdle = false;
+  bool FParseAgainWhenDone = false;  // the text changed while a parse ran
   bool FSyncingCodeEditorWithNavTreeItem = false;
   QElapsedTimer FLastEdited;
   QPoint FSplitterMouseDown;

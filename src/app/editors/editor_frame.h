@@ -389,6 +389,7 @@ class TfraBaseEditor : public QWidget, public virtual ICodeEditor, public IEvent
   // The parse tree the navigation tree shows, shared so that it outlives a newer parse.
   std::shared_ptr<tesselo::TNuTokenList> FNavTreeList;
   bool FParseCodeWhenAppIsIdle = false;
+  bool FParseAgainWhenDone = false;  // the text changed while a parse ran
   bool FSyncingCodeEditorWithNavTreeItem = false;
   QElapsedTimer FLastEdited;
   QPoint FSplitterMouseDown;

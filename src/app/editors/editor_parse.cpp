@@ -54,8 +54,10 @@ void TfraBaseEditor::StartParse() {
     return;
   }
   if (FParserThread) {
-    // A parse is still running: stop it, and let the next edit start a fresh one.
+    // A parse of older text is still running: stop it, and parse again once it has ended, so
+    // the last keystroke is never left unshown until some later edit.
     FParserThread->Cancel();
+    FParseAgainWhenDone = true;
     return;
   }
   TParseTask::TBody body = CreateParseTaskBody();
@@ -92,6 +94,10 @@ void TfraBaseEditor::OnParseTaskEnd() {
   if (FParserThread) {
     FParserThread->deleteLater();
     FParserThread = nullptr;
+  }
+  if (FParseAgainWhenDone && !FClosingWindow) {
+    FParseAgainWhenDone = false;
+    ScheduleIdleParse();
   }
   if (!FClosingWindow && FParsedSrcTree) {
     PostDelayedProc(

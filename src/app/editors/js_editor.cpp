@@ -64,16 +64,18 @@ void TfraJavaScriptEditor::StartIdleParse() {
   IJsEnv& env = TfrmJsEnv::Inst();
   const QString valueId = env.GenerateUniqueString();
   QPointer<TfraJavaScriptEditor> self(this);
-  env.ExecJsAndHandleReturnValue(JsOutlineScript(GetEditorText(), valueId), valueId,
-                                 [self](const QString& aJson) {
+  const QString source = GetEditorText();
+  env.ExecJsAndHandleReturnValue(JsOutlineScript(source, valueId), valueId,
+                                 [self, source](const QString& aJson) {
                                    if (self && !self->FClosingWindow) {
-                                     self->OutlineJsonArrived(aJson);
+                                     self->OutlineJsonArrived(aJson, source);
                                    }
                                  });
 }
 
-void TfraJavaScriptEditor::OutlineJsonArrived(const QString& aAstInJson) {
+void TfraJavaScriptEditor::OutlineJsonArrived(const QString& aAstInJson, const QString& aSource) {
   FAstInJson = aAstInJson;
+  FAstSource = aSource.isNull() ? GetEditorText() : aSource;
   StartParse();
 }
 
@@ -84,10 +86,13 @@ TParseTask::TBody TfraJavaScriptEditor::CreateParseTaskBody() {
     return {};
   }
   std::string json = FAstInJson.toStdString();
+  std::string source = FAstSource.toStdString();
   FAstInJson.clear();
-  return [json = std::move(json)](std::stop_token aStop, const TParseTask::TPost& aPost) {
+  FAstSource.clear();
+  return [json = std::move(json), source = std::move(source)](std::stop_token aStop,
+                                                              const TParseTask::TPost& aPost) {
     auto list = std::make_shared<tesselo::TNuJsTokenList>(true);
-    if (!tesselo::BuildJsOutline(json, *list) || aStop.stop_requested()) {
+    if (!tesselo::BuildJsOutline(json, *list, source) || aStop.stop_requested()) {
       return;
     }
     list->ParsedTick = TParseTask::CurrentTick();

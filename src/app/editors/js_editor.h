@@ -17,9 +17,10 @@ class TfraJavaScriptEditor : public TfraBaseEditor {
   bool SupportsWebPreview() const override { return false; }
   bool LocateTokenInCodeEditor(const tesselo::TNuToken* aToken, bool aCenterLine) override;
 
-  // The script environment's answer to the outline request: the JSON it made of the text.
-  // Starts the parse that turns it into the tree; an empty answer keeps the tree as it is.
-  void OutlineJsonArrived(const QString& aAstInJson);
+  // The script environment's answer to the outline request: the JSON it made of aSource (the
+  // text it was asked about; the editor's current text when not given). Starts the parse that
+  // turns it into the tree; an empty answer keeps the tree as it is.
+  void OutlineJsonArrived(const QString& aAstInJson, const QString& aSource = QString());
 
  protected:
   QString BeautifierFunctionName() const override { return QStringLiteral("js_beautify"); }
@@ -35,4 +36,6 @@ class TfraJavaScriptEditor : public TfraBaseEditor {
  private:
   // The last outline from the script environment, parsed once by the next parse task.
   QString FAstInJson;
+  // The text that outline was made of: its positions count UTF-16 units of it.
+  QString FAstSource;
 };

@@ -53,6 +53,10 @@ constexpr int kNoticeWidth = 500;
 constexpr int kNoticeHeight = 120;
 constexpr int kNoticeMs = 3000;
 
+// A file address from outside (typed, pasted, a page's link) that does not decode.
+const QString kBadFileUrl = QStringLiteral(
+    "This address cannot be opened, as it contains an invalid % escape sequence:\n\n%1");
+
 std::string Std(const QString& aText) {
   return aText.toStdString();
 }
@@ -604,7 +608,12 @@ ICodeEditor* TfrmMainCustom::CreateNewFile(TNuLangType aLangType, const QString&
 bool TfrmMainCustom::OpenUrlInNewWebPreviewTab(const QString& aUrl, bool aEnterInspectMode) {
   Q_UNUSED(aEnterInspectMode);
   if (tesselo::IsFileUrl(Std(aUrl))) {
-    const QString path = QString::fromStdString(tesselo::FileUrlToPath(Std(aUrl)));
+    const std::optional<std::string> converted = tesselo::TryFileUrlToPath(Std(aUrl));
+    if (!converted) {
+      ShowInfoBox(kBadFileUrl.arg(aUrl));
+      return false;
+    }
+    const QString path = QString::fromStdString(*converted);
     if (QFileInfo(path).isFile()) {
       return OpenFile(path, tesselo::IsReadOnlyFile(Std(path)), true, nullptr) != nullptr;
     }
@@ -676,13 +685,26 @@ void TfrmMainCustom::ReleaseWebPreview(IWebPreview* aWebPreview) {
 }
 
 void TfrmMainCustom::HandleUserClickedLink(const QString& aUrl) {
-  // A link to a local file or folder is the page's own business; a web page or a file URL opens
-  // in a new preview tab.
-  const bool isWebOrFileUrl = tesselo::IsUrl(Std(aUrl)) || tesselo::IsFileUrl(Std(aUrl));
-  if (!isWebOrFileUrl || QFileInfo::exists(aUrl)) {
+  // A web page opens in a new preview tab. A local file opens in the program, as from the start
+  // page; a local folder is left alone; a file that is not there is said to be missing.
+  if (!tesselo::IsFileUrl(Std(aUrl))) {
+    if (tesselo::IsUrl(Std(aUrl))) {
+      OpenUrlInNewWebPreviewTab(aUrl, true);
+    }
     return;
   }
-  OpenUrlInNewWebPreviewTab(aUrl, true);
+  const std::optional<std::string> converted = tesselo::TryFileUrlToPath(Std(aUrl));
+  if (!converted) {
+    ShowInfoBox(kBadFileUrl.arg(aUrl));
+    return;
+  }
+  const QString path = QString::fromStdString(*converted);
+  const QFileInfo info(path);
+  if (info.isFile()) {
+    OpenFile(path, tesselo::IsReadOnlyFile(Std(path)), true, nullptr);
+  } else if (!info.exists()) {
+    ShowInfoBox(QStringLiteral("The linked file does not exist:\n\n%1").arg(path));
+  }
 }
 
 ICodeEditor* TfrmMainCustom::OpenLinkedFileInEditor(const QString& aFileName,

@@ -25,6 +25,14 @@ bool IsSameSite(const QUrl& aInitiator, const QUrl& aUrl) {
          aInitiator.port() == aUrl.port();
 }
 
+// The address aFileName has on the site of aSiteUrl.
+QUrl SameSiteUrlOfFile(const QUrl& aSiteUrl, const QString& aFileName) {
+  QUrl url = QUrl::fromLocalFile(QFileInfo(aFileName).absoluteFilePath());
+  url.setScheme(aSiteUrl.scheme());
+  url.setHost(aSiteUrl.host());
+  return url;
+}
+
 ICodeEditors* OpenEditors() {
   // The main window's interfaces are looked up on each request: it may come and go.
   return dynamic_cast<ICodeEditors*>(TsApp().MainFormWindow());
@@ -67,19 +75,21 @@ void TAppSchemeHandler::requestStarted(QWebEngineUrlRequestJob* aJob) {
 }
 
 void TAppSchemeHandler::ServeEditorText(QWebEngineUrlRequestJob* aJob) {
-  const QUrlQuery query(aJob->requestUrl());
-  // Only a request from a page of the same site, carrying the secret only the program's own page
-  // scripts hold; a top-level navigation (no initiator) gets nothing either.
-  if (aJob->initiator().isEmpty() ||
-      query.queryItemValue(QStringLiteral("token")) != TPreviewSites::Inst().EditorTextToken()) {
-    aJob->fail(QWebEngineUrlRequestJob::RequestDenied);
-    return;
-  }
+  // Only for a page of the same site (a top-level navigation, with no initiator, gets nothing),
+  // and only an editor whose text that page could read anyway: its own unsaved page, or a file
+  // inside its site. No secret is involved: nothing here can be guessed into more.
+  const QUrl url = aJob->requestUrl();
   bool ok = false;
-  const qint64 id = query.queryItemValue(QStringLiteral("id")).toLongLong(&ok);
+  const qint64 id = QUrlQuery(url).queryItemValue(QStringLiteral("id")).toLongLong(&ok);
   ICodeEditors* editors = OpenEditors();
-  ICodeEditor* editor = ok && editors ? editors->GetCodeEditorById(id) : nullptr;
-  if (!editor) {
+  ICodeEditor* editor =
+      ok && editors && !aJob->initiator().isEmpty() ? editors->GetCodeEditorById(id) : nullptr;
+  const TPreviewSites& sites = TPreviewSites::Inst();
+  const bool mayRead =
+      editor && (url.host() == TPreviewSites::UrlForUnsavedPage(id).host() ||
+                 (!editor->GetFileName().isEmpty() &&
+                  !sites.LocalFileForUrl(SameSiteUrlOfFile(url, editor->GetFileName())).isEmpty()));
+  if (!mayRead) {
     aJob->fail(QWebEngineUrlRequestJob::UrlNotFound);
     return;
   }
@@ -120,7 +130,10 @@ void TAppSchemeHandler::ServeSiteFile(QWebEngineUrlRequestJob* aJob) {
   if (IsLiveServedFile(url)) {
     QUrl fileUrl = QUrl::fromLocalFile(fileName);
     fileUrl.setQuery(url.query(QUrl::FullyEncoded), QUrl::StrictMode);
-    if (ICodeEditor* editor = FindEditorForRequestUrl(fileUrl.toString(QUrl::FullyEncoded))) {
+    ICodeEditor* editor = FindEditorForRequestUrl(fileUrl.toString(QUrl::FullyEncoded));
+    // Found ignoring case, an editor might hold a file of another folder: it must be of the site.
+    if (editor && !editor->GetFileName().isEmpty() &&
+        !sites.LocalFileForUrl(SameSiteUrlOfFile(url, editor->GetFileName())).isEmpty()) {
       ReplyWith(aJob, LiveServedMimeType(url), editor->GetEditorText().toUtf8());
       return;
     }
@@ -144,15 +157,23 @@ void TAppSchemeHandler::ServeSiteFile(QWebEngineUrlRequestJob* aJob) {
 }
 
 void TAppSchemeHandler::ServeRemoteEditorFile(QWebEngineUrlRequestJob* aJob) {
-  // Any page may have been redirected here, but only with the program's token, and only for
-  // what an editor holds under that remote address.
+  // A remote page's style sheet or script that an editor holds, redirected here by the request
+  // interceptor. Served only to the page whose load was redirected, only a style sheet or
+  // script, and only from the editor that really holds that remote address.
   const QString remoteUrl = RemoteUrlOfEditorFileUrl(aJob->requestUrl());
-  ICodeEditor* editor = remoteUrl.isEmpty() || aJob->requestMethod() != "GET"
-                            ? nullptr
-                            : FindEditorForRequestUrl(remoteUrl);
+  const QUrl remote(remoteUrl);
+  const bool isWeb =
+      remote.scheme() == QStringLiteral("http") || remote.scheme() == QStringLiteral("https");
+  ICodeEditor* editor = nullptr;
+  if (aJob->requestMethod() == "GET" && isWeb && IsLiveServedFile(remote) &&
+      TPreviewSites::Inst().IsRedirectGranted(aJob->initiator(), remoteUrl)) {
+    if (ICodeEditors* editors = OpenEditors()) {
+      editor = editors->GetCodeEditorByRemoteUrl(RemoveCssReloadUrlParam(remoteUrl));
+    }
+  }
   if (!editor) {
     aJob->fail(QWebEngineUrlRequestJob::UrlNotFound);
     return;
   }
-  ReplyWith(aJob, LiveServedMimeType(QUrl(remoteUrl)), editor->GetEditorText().toUtf8());
+  ReplyWith(aJob, LiveServedMimeType(remote), editor->GetEditorText().toUtf8());
 }

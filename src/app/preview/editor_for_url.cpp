@@ -58,7 +58,8 @@ ICodeEditor* FindEditorForRequestUrl(const QString& aUrl) {
   if (!tesselo::IsFileUrl(url.toStdString())) {
     return nullptr;
   }
-  const QString path = QString::fromStdString(tesselo::FileUrlToPath(url.toStdString()));
+  const std::optional<std::string> converted = tesselo::TryFileUrlToPath(url.toStdString());
+  const QString path = converted ? QString::fromStdString(*converted) : QString();
   if (path.isEmpty()) {
     return nullptr;
   }
@@ -87,7 +88,6 @@ QUrl RemoteEditorFileUrl(const QUrl& aRemoteUrl) {
                                              .toUtf8()
                                              .toBase64(QByteArray::Base64UrlEncoding |
                                                        QByteArray::OmitTrailingEquals)));
-  query.addQueryItem(QStringLiteral("token"), TPreviewSites::Inst().EditorTextToken());
   url.setQuery(query);
   return url;
 }
@@ -98,8 +98,7 @@ bool IsRemoteEditorFileUrl(const QUrl& aUrl) {
 
 QString RemoteUrlOfEditorFileUrl(const QUrl& aUrl) {
   const QUrlQuery query(aUrl);
-  if (!IsRemoteEditorFileUrl(aUrl) ||
-      query.queryItemValue(QStringLiteral("token")) != TPreviewSites::Inst().EditorTextToken()) {
+  if (!IsRemoteEditorFileUrl(aUrl)) {
     return {};
   }
   return QString::fromUtf8(

@@ -26,9 +26,9 @@ ICodeEditor* FindEditorForRequestUrl(const QString& aUrl);
 QByteArray LiveServedMimeType(const QUrl& aUrl);
 
 // Remote pages: where a style sheet or script the page loads from the web is fetched instead
-// when an editor holds it, and back again. The token keeps pages from asking for other
-// editors' texts under made-up addresses.
+// when an editor holds it, and back again. The address holds no secret (the page can read it);
+// what is served under it is checked by the scheme handler.
 QUrl RemoteEditorFileUrl(const QUrl& aRemoteUrl);
 bool IsRemoteEditorFileUrl(const QUrl& aUrl);
-// The remote address a redirected URL stands for; empty when the token does not match.
+// The remote address a redirected URL stands for; empty for another URL.
 QString RemoteUrlOfEditorFileUrl(const QUrl& aUrl);

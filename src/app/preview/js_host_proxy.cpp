@@ -22,3 +22,8 @@ void TJsHostProxy::SendStringValueToHostApp(const QString& aValueId, const QStri
 void TJsHostProxy::SendWinMsg(int aHandle, int aMsg, int aWParam, int aLParam) {
   emit WinMsgReceived(aHandle, aMsg, aWParam, aLParam);
 }
+
+void TJsHostProxy::UserClickedLink(const QString& aUrl) {
+  emit ProcessMessageReceived(
+      TProcessMessage(QString(GlobalMsgs::WebPreview_UserClickedLink), {aUrl, QString()}));
+}

@@ -21,6 +21,8 @@ class TJsHostProxy final : public QObject {
   void LocateHtmlSourceCode(int aEditorHandle, int aNodeInspId, int aTextElementIdx, int aCharIdx);
   void SendStringValueToHostApp(const QString& aValueId, const QString& aStrValue);
   void SendWinMsg(int aHandle, int aMsg, int aWParam, int aLParam);
+  // The user followed a link (a real click, not a script's): aUrl opens where the program says.
+  void UserClickedLink(const QString& aUrl);
 
  signals:
   void ProcessMessageReceived(const TProcessMessage& aMessage);

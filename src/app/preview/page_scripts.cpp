@@ -100,9 +100,6 @@ QString BuildPageInjectionScript(const TPageScriptState& aState) {
                 "window.lumeHtmlPreviewPaneHandle = %2;")
                 .arg(aState.HtmlEditorHandle)
                 .arg(aState.PreviewHandle);
-  script += aState.EditorTextToken.isEmpty() ? QStringLiteral("window.lumeEditorTextToken = '';")
-                                             : QStringLiteral("window.lumeEditorTextToken = %1;")
-                                                   .arg(JsStringLiteral(aState.EditorTextToken));
   script += aState.LockBrowserUIUpdate ? QStringLiteral("window.lumeLockBrowserUIUpdate = true;")
                                        : QStringLiteral("window.lumeLockBrowserUIUpdate = false;");
   script += InspectStateScript(aState.InspectOn);

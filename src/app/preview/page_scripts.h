@@ -14,8 +14,6 @@ struct TPageScriptState {
   bool LockBrowserUIUpdate = false;
   bool InspectOn = false;
   std::int64_t SelectedHtmlNodeId = -1;
-  // Only the program's own pages get the secret that reads editors; empty for web pages.
-  QString EditorTextToken;
 };
 QString BuildPageInjectionScript(const TPageScriptState& aState);
 

@@ -7,7 +7,6 @@
 
 #include "preview/js_host_proxy.h"
 #include "preview/preview_profile.h"
-#include "shell/global_msgs.h"
 
 namespace {
 
@@ -44,6 +43,15 @@ void TPreviewPage::InstallBridgeScripts() {
   bridge.setWorldId(kScriptWorld);
   bridge.setRunsOnSubFrames(false);
   scripts().insert(bridge);
+
+  // fetch() of the page's own site, in the page's world and in its frames.
+  QWebEngineScript fetch;
+  fetch.setName(QStringLiteral("site_fetch"));
+  fetch.setSourceCode(ReadResourceText(QStringLiteral(":/preview/scripts/site_fetch.js")));
+  fetch.setInjectionPoint(QWebEngineScript::DocumentCreation);
+  fetch.setWorldId(QWebEngineScript::MainWorld);
+  fetch.setRunsOnSubFrames(true);
+  scripts().insert(fetch);
 }
 
 void TPreviewPage::RunScript(const QString& aScript) {
@@ -52,13 +60,11 @@ void TPreviewPage::RunScript(const QString& aScript) {
 
 bool TPreviewPage::acceptNavigationRequest(const QUrl& aUrl, NavigationType aType,
                                            bool aIsMainFrame) {
-  if (aType == NavigationTypeLinkClicked && aIsMainFrame) {
-    // The main window decides where a followed link opens; the preview stays on its page.
-    emit ProcessMessageReceived(TProcessMessage(QString(GlobalMsgs::WebPreview_UserClickedLink),
-                                                {aUrl.toString(QUrl::FullyEncoded), QString()}));
-    return false;
-  }
-  return true;
+  (void)aUrl;
+  // The preview stays on its page. A link the user clicks is reported by the program's page
+  // script, which tells a real click from a script's; a link click that arrives here is one the
+  // page made up (el.click()) or hid from that script, and opens nothing.
+  return !(aType == NavigationTypeLinkClicked && aIsMainFrame);
 }
 
 QWebEnginePage* TPreviewPage::createWindow(WebWindowType aType) {

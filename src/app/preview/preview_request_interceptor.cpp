@@ -1,26 +1,13 @@
 #include "preview/preview_request_interceptor.h"
 
-#include "core/preview/preview_paths.h"
 #include "preview/editor_for_url.h"
 #include "preview/preview_sites.h"
 
 namespace {
 
-// Loads whose content stays opaque to page scripts, or that replace the page altogether.
-bool IsOpaqueToScripts(QWebEngineUrlRequestInfo::ResourceType aType) {
-  using R = QWebEngineUrlRequestInfo;
-  switch (aType) {
-    case R::ResourceTypeMainFrame:
-    case R::ResourceTypeStylesheet:
-    case R::ResourceTypeScript:
-    case R::ResourceTypeImage:
-    case R::ResourceTypeFontResource:
-    case R::ResourceTypeMedia:
-    case R::ResourceTypeFavicon:
-      return true;
-    default:
-      return false;
-  }
+bool IsSheetOrScript(QWebEngineUrlRequestInfo::ResourceType aType) {
+  return aType == QWebEngineUrlRequestInfo::ResourceTypeStylesheet ||
+         aType == QWebEngineUrlRequestInfo::ResourceTypeScript;
 }
 
 }  // namespace
@@ -31,31 +18,24 @@ void TPreviewRequestInterceptor::interceptRequest(QWebEngineUrlRequestInfo& aInf
     RedirectToEditor(aInfo);
     return;
   }
-  if (IsOpaqueToScripts(aInfo.resourceType())) {
-    return;
-  }
-  const TPreviewSites& sites = TPreviewSites::Inst();
-  if (sites.IsProgramPage(url) || url.path() == TPreviewSites::EditorTextPath()) {
-    return;  // the scheme handler checks these itself
-  }
-  const QString folder = sites.SiteFolder(url.host());
-  const QString file = sites.LocalFileForUrl(url);
-  if (folder.isEmpty() || file.isEmpty() ||
-      !tesselo::IsPathInsideFolder(file.toStdString(), folder.toStdString())) {
+  // A remote page's sheet or script from an editor is loaded as one, never read by a script
+  // (fetch, XHR): the scheme answers other origins as CORS allows, and the page is another
+  // origin. Everything else of the scheme is checked where it is answered (the scheme
+  // handler): every answer, whatever kind of load asked for it, stays inside the page's site.
+  if (IsRemoteEditorFileUrl(url) && !IsSheetOrScript(aInfo.resourceType())) {
     aInfo.block(true);
   }
 }
 
 void TPreviewRequestInterceptor::RedirectToEditor(QWebEngineUrlRequestInfo& aInfo) {
   // A remote page's style sheet or script that an editor holds comes from the editor instead.
-  using R = QWebEngineUrlRequestInfo;
   const QUrl url = aInfo.requestUrl();
-  const bool isSheetOrScript = aInfo.resourceType() == R::ResourceTypeStylesheet ||
-                               aInfo.resourceType() == R::ResourceTypeScript;
-  if (!isSheetOrScript || url.scheme() == QStringLiteral("file") || !IsLiveServedFile(url) ||
-      !FindEditorForRequestUrl(url.toString(QUrl::FullyEncoded))) {
+  if (!IsSheetOrScript(aInfo.resourceType()) || url.scheme() == QStringLiteral("file") ||
+      !IsLiveServedFile(url) || !FindEditorForRequestUrl(url.toString(QUrl::FullyEncoded))) {
     return;
   }
   // The reload parameter stays, so each reload is a fresh address the browser cannot cache.
+  // Only the page whose load this is may then fetch the editor's text.
+  TPreviewSites::Inst().GrantRedirect(aInfo.initiator(), url.toString(QUrl::FullyEncoded));
   aInfo.redirect(RemoteEditorFileUrl(url));
 }

@@ -2,11 +2,9 @@
 
 #include <QWebEngineUrlRequestInterceptor>
 
-// Keeps page scripts of a local page inside the page's folder tree. A page may load what it
-// links (style sheets, scripts, images, fonts, media) from anywhere, as a browser loads a local
-// page; but requests whose answer a script can read (fetch, XHR, frames, workers) are refused
-// outside the folder of the site the page belongs to. Style sheets and scripts of remote pages
-// that an editor holds are redirected to the program's scheme, which serves the editor's text.
+// Style sheets and scripts of remote pages that an editor holds are redirected to the program's
+// scheme, which serves the editor's text to that page. Requests of the program's scheme itself
+// are left to its handler, which keeps every answer inside the page's site.
 class TPreviewRequestInterceptor final : public QWebEngineUrlRequestInterceptor {
   Q_OBJECT
  public:

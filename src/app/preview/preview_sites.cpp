@@ -2,8 +2,9 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QRandomGenerator>
 
+#include "core/preview/linked_files.h"
+#include "core/preview/preview_paths.h"
 #include "preview/app_url_scheme.h"
 
 QString AppSchemeName() {
@@ -13,15 +14,6 @@ QString AppSchemeName() {
 TPreviewSites& TPreviewSites::Inst() {
   static TPreviewSites instance;
   return instance;
-}
-
-TPreviewSites::TPreviewSites() {
-  // 128 random bits from the system's generator: nothing a page could guess.
-  quint32 words[4];
-  QRandomGenerator::system()->fillRange(words);
-  for (const quint32 word : words) {
-    FToken += QStringLiteral("%1").arg(word, 8, 16, QLatin1Char('0'));
-  }
 }
 
 QUrl TPreviewSites::LoadingStatusPageUrl() {
@@ -36,14 +28,27 @@ QString TPreviewSites::EditorTextPath() {
   return QStringLiteral("/.tesselo/editor-text");
 }
 
+QString TPreviewSites::SiteRootOfFolder(const QString& aFolder) {
+  auto it = FRootByFolder.constFind(aFolder);
+  if (it == FRootByFolder.constEnd()) {
+    it = FRootByFolder.insert(aFolder, QString::fromStdString(tesselo::FindPreviewSiteRoot(
+                                           aFolder.toStdString(), QDir::homePath().toStdString())));
+  }
+  return *it;
+}
+
 QUrl TPreviewSites::UrlForLocalFile(const QString& aFileName) {
   const QFileInfo info(aFileName);
   const QString folder = QDir::cleanPath(info.absolutePath());
-  QString host = FHostByFolder.value(folder);
+  QString root = SiteRootOfFolder(folder);
+  if (root.isEmpty()) {
+    root = folder;  // a folder that does not exist (yet): the page alone is the site
+  }
+  QString host = FHostByFolder.value(root);
   if (host.isEmpty()) {
     host = QStringLiteral("site%1").arg(FFolderByHost.size() + 1);
-    FHostByFolder.insert(folder, host);
-    FFolderByHost.insert(host, folder);
+    FHostByFolder.insert(root, host);
+    FFolderByHost.insert(host, root);
   }
   QUrl url = QUrl::fromLocalFile(QDir::cleanPath(info.absoluteFilePath()));
   url.setScheme(AppSchemeName());
@@ -66,7 +71,14 @@ QString TPreviewSites::LocalFileForUrl(const QUrl& aUrl) const {
   QUrl file = aUrl.adjusted(QUrl::RemoveQuery | QUrl::RemoveFragment);
   file.setScheme(QStringLiteral("file"));
   file.setHost(QString());
-  return QDir::cleanPath(file.toLocalFile());
+  const QString path = QDir::cleanPath(file.toLocalFile());
+  // Only what lies inside the site's root, after links are resolved, outside hidden folders.
+  if (tesselo::ServablePathInSite(path.toStdString(),
+                                  FFolderByHost.value(aUrl.host()).toStdString())
+          .empty()) {
+    return {};
+  }
+  return path;
 }
 
 QString TPreviewSites::SiteFolder(const QString& aHost) const {
@@ -92,4 +104,27 @@ void TPreviewSites::SetPageCopy(const QUrl& aUrl, const QString& aHtml) {
 QString TPreviewSites::PageCopy(const QUrl& aUrl) const {
   const auto it = FPageCopies.constFind(KeyOf(aUrl));
   return it == FPageCopies.constEnd() ? QString() : *it;
+}
+
+namespace {
+
+QString GrantKey(const QUrl& aInitiator, const QString& aRemoteUrl) {
+  // The reload parameter changes with every edit; the sheet stays the same.
+  const QString url =
+      QString::fromStdString(tesselo::RemoveCssReloadUrlParam(aRemoteUrl.toStdString()));
+  return aInitiator
+             .adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment |
+                       QUrl::RemoveUserInfo)
+             .toString() +
+         QLatin1Char(' ') + url;
+}
+
+}  // namespace
+
+void TPreviewSites::GrantRedirect(const QUrl& aInitiator, const QString& aRemoteUrl) {
+  FGrantedRedirects.insert(GrantKey(aInitiator, aRemoteUrl));
+}
+
+bool TPreviewSites::IsRedirectGranted(const QUrl& aInitiator, const QString& aRemoteUrl) const {
+  return !aInitiator.isEmpty() && FGrantedRedirects.contains(GrantKey(aInitiator, aRemoteUrl));
 }

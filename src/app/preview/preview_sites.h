@@ -1,15 +1,18 @@
 #pragma once
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QUrl>
 
 // Where the preview's pages live in the program's URL scheme.
 //
 // A local page is shown as tesselo://<site>/<absolute path of the file>. The host names the
-// page's folder (one host per folder, so every previewed site is its own origin) and the path is
-// the file's real path, so relative links resolve exactly as they would on disk. The host "app"
-// holds the program's own pages (the loading-status page).
+// page's site root (one host per root, so every previewed site is its own origin) and the path
+// is the file's path, so relative links resolve exactly as they would on disk. The root is the
+// page's project folder, found as a development server finds it (FindPreviewSiteRoot): nothing
+// outside it, behind a link leading out of it or in a hidden folder is ever served. The host
+// "app" holds the program's own pages (the loading-status page).
 //
 // The registry also holds the page copies that previews are showing: the handler serves them in
 // place of the file on disk. Main thread only.
@@ -20,11 +23,12 @@ class TPreviewSites {
   // The scheme URL under which a local file is shown; its folder becomes (or is) a site.
   QUrl UrlForLocalFile(const QString& aFileName);
   // A scheme URL for a page that has no file yet, unique per editor id.
-  QUrl UrlForUnsavedPage(std::int64_t aEditorId);
-  // The local file a scheme URL stands for; empty for another scheme, the "app" host or an
-  // unknown site.
+  static QUrl UrlForUnsavedPage(std::int64_t aEditorId);
+  // The local file a scheme URL stands for, when the site may serve it; empty for another
+  // scheme, the "app" host, an unknown site, or a file outside the site's root (links resolved)
+  // or in a hidden folder.
   QString LocalFileForUrl(const QUrl& aUrl) const;
-  // The folder tree page scripts of a site may read; empty for an unknown host.
+  // The root folder of a site (a real path); empty for an unknown host.
   QString SiteFolder(const QString& aHost) const;
   bool IsProgramPage(const QUrl& aUrl) const;
 
@@ -33,22 +37,25 @@ class TPreviewSites {
   // Null QString when there is none.
   QString PageCopy(const QUrl& aUrl) const;
 
-  // The secret that page scripts of the program's own world present to read an editor's text;
-  // the page's own scripts cannot see it.
-  const QString& EditorTextToken() const { return FToken; }
+  // Remote pages: the interceptor grants the page of origin aInitiator the editor's text of the
+  // style sheet or script at aRemoteUrl when it redirects that load; only then is it served.
+  void GrantRedirect(const QUrl& aInitiator, const QString& aRemoteUrl);
+  bool IsRedirectGranted(const QUrl& aInitiator, const QString& aRemoteUrl) const;
 
   static QUrl LoadingStatusPageUrl();
   // Path of the editor-text service on every site host.
   static QString EditorTextPath();
 
  private:
-  TPreviewSites();
+  TPreviewSites() = default;
+  QString SiteRootOfFolder(const QString& aFolder);
   static QString KeyOf(const QUrl& aUrl);
 
   QHash<QString, QString> FFolderByHost;
   QHash<QString, QString> FHostByFolder;
+  QHash<QString, QString> FRootByFolder;
   QHash<QString, QString> FPageCopies;
-  QString FToken;
+  QSet<QString> FGrantedRedirects;
 };
 
 // The scheme's name as a QString.

@@ -10,6 +10,7 @@
 #include <QMessageBox>
 #include <QTimer>
 #include <QUuid>
+#include <QWebEngineHistory>
 #include <QWebEngineView>
 #include <atomic>
 #include <cmath>
@@ -277,14 +278,16 @@ void TfraWebPreview::UpdateAddressField() {
   }
 }
 
-void TfraWebPreview::LoadSourceString(const QString& aSource, bool aBypassCache) {
+void TfraWebPreview::LoadSourceString(const QString& aSource) {
   const QUrl url = BrowserUrlForPage();
   SetShownCopy(aSource);
   if (url.scheme() == AppSchemeName()) {
     TPreviewSites::Inst().SetPageCopy(url, aSource);
-    if (aBypassCache && FPage->url() == url) {
-      // An explicit reload fetches every linked file again, so a style sheet changed on disk
-      // or in an editor is not taken from the browser's cache.
+    if (FPage->history()->currentItem().url() == url) {
+      // Every linked file is fetched again. The browser keeps what the program's scheme served
+      // for as long as the renderer lives, so a plain load would bring back a style sheet as
+      // it was first fetched, not as its editor holds it now. (Only a page already shown is
+      // reloaded: a reload while its first load is on the way would reload the page before.)
       FPage->triggerAction(QWebEnginePage::ReloadAndBypassCache);
     } else {
       FPage->load(url);
@@ -318,7 +321,7 @@ void TfraWebPreview::LoadFromCodeEditor(bool aReparse) {
     }
     FCurrentHtmlCodeIsFromCodeEditor = true;
     SetLoadingPreview(true);
-    LoadSourceString(source, aReparse);
+    LoadSourceString(source);
     UpdateAddressField();
   };
   if (FLoadingPreview) {
@@ -388,7 +391,7 @@ void TfraWebPreview::DoFlickerFreeReload(const QString& aSource) {
     }
     FCurrentHtmlCodeIsFromCodeEditor = true;
     SetLoadingPreview(true);
-    LoadSourceString(aSource, false);
+    LoadSourceString(aSource);
     // The new page re-selects the element at the editor's caret.
     const std::int64_t caretNode = FSourceHtmlCodeEditor->GetHtmlNodeIdAtCaret();
     if (caretNode >= 0) {
@@ -514,11 +517,6 @@ void TfraWebPreview::InjectPageScripts() {
   state.LockBrowserUIUpdate = FDoingFlickerFreeWebPageReload;
   state.InspectOn = FInspectOn;
   state.SelectedHtmlNodeId = PageIdOf(FCurrSelectedHtmlNodeId);
-  // Only pages of the program's own scheme may read editors; a web page never gets the key.
-  const QUrl url = FPage->url();
-  if (url.scheme() == AppSchemeName() && !TPreviewSites::Inst().IsProgramPage(url)) {
-    state.EditorTextToken = TPreviewSites::Inst().EditorTextToken();
-  }
   ExecJs(BuildPageInjectionScript(state));
   FJsEnvInitialized = true;
 }
@@ -677,31 +675,45 @@ void TfraWebPreview::ReceiveMsg(const QString& aMsgName, bool& aStopDispatch,
 
 // ---- Linked files ----
 
-bool TfraWebPreview::IsLinkingFile(const QString& aUrl) const {
-  if (aUrl.isEmpty()) {
-    return false;
+namespace {
+
+// One spelling for addresses that name the same file: percent escapes decoded (an editor's file
+// URL escapes "[" and "]", the page's does not), case ignored, and a local file's query dropped
+// (a.css?v=2 is a.css).
+QString UrlKey(const QString& aUrl) {
+  QString url = aUrl;
+  if (IsFileUrlText(url)) {
+    url = url.section(QLatin1Char('?'), 0, 0);
   }
+  return QUrl::fromPercentEncoding(url.toUtf8()).toLower();
+}
+
+}  // namespace
+
+QString TfraWebPreview::LinkedUrlOf(const QString& aUrl) const {
+  if (aUrl.isEmpty()) {
+    return {};
+  }
+  const QString wanted = UrlKey(aUrl);
   for (const auto& file : FExternalFiles) {
     const QString linked = QString::fromStdString(file.FullUrl);
-    // A local sheet is one file whatever query the page adds to its address (a.css?v=2).
-    const QString linkedFile =
-        IsFileUrlText(linked) ? linked.section(QLatin1Char('?'), 0, 0) : linked;
-    if (linked.compare(aUrl, Qt::CaseInsensitive) == 0 ||
-        linkedFile.compare(aUrl, Qt::CaseInsensitive) == 0) {
-      return true;
+    if (UrlKey(linked) == wanted) {
+      return linked;
     }
   }
-  return false;
+  return {};
 }
 
 void TfraWebPreview::ReloadEditedStyleSheet(const QString& aSheetUrl) {
   // A sheet the page does not link leaves the page as it is.
-  if (FExiting || !isVisible() || !IsLinkingFile(aSheetUrl)) {
+  const QString linked = FExiting || !isVisible() ? QString() : LinkedUrlOf(aSheetUrl);
+  if (linked.isEmpty()) {
     return;
   }
   // The page keeps its state (scripts, scroll, form input): only the one sheet is fetched again.
+  // It is named as the page names it.
   ExecJs(QStringLiteral("lumeReady(function() {  reloadExternalCssFile(%1);});")
-             .arg(JsStringLiteral(aSheetUrl)));
+             .arg(JsStringLiteral(linked)));
 }
 
 void TfraWebPreview::ShowExternalFileList() {
@@ -757,7 +769,14 @@ void TfraWebPreview::OpenExternalFile(int aIndex) {
     ShowInfoBox(QStringLiteral("Opening remote files is not available yet: %1").arg(url));
     return;
   }
-  const QString path = QString::fromStdString(tesselo::FileUrlToPath(file.FullUrl));
+  const std::optional<std::string> converted = tesselo::TryFileUrlToPath(file.FullUrl);
+  if (!converted) {
+    ShowInfoBox(QStringLiteral("This address cannot be opened, as it contains an invalid % "
+                               "escape sequence:\n\n%1")
+                    .arg(url));
+    return;
+  }
+  const QString path = QString::fromStdString(*converted);
   if (mainForm->OpenLinkedFileInEditor(path, url)) {
     file.Opened = true;
     UpdateLinkedFilesView();

@@ -20,6 +20,7 @@ class QAction;
 class QLabel;
 class QLineEdit;
 class QSplitter;
+class QTimer;
 class QToolButton;
 class QWebEngineView;
 class ICodeEditor;
@@ -84,6 +85,9 @@ class TfraWebPreview final : public QWidget, public IWebPreview, public IEventsO
   QUrl BrowserUrl() const;
 
   static constexpr int kFlickerFreeSettleMs = 50;
+  // A load shows the loading strip only once it has taken this long.
+  static constexpr int kLoadingStripDelayMs = 300;
+  bool IsLoadingStripVisible() const;
 
  signals:
   // The browser finished loading a page of this preview (after the scripts were injected).
@@ -113,7 +117,7 @@ class TfraWebPreview final : public QWidget, public IWebPreview, public IEventsO
   void OnProcessMessage(const TProcessMessage& aMessage);
   void SetUrl(const QString& aUrl);
   QUrl BrowserUrlForPage() const;
-  void LoadSourceString(const QString& aSource, bool aBypassCache);
+  void LoadSourceString(const QString& aSource);
   void SaveScrollPositionThen(std::function<void()> aNext);
   void RestoreScrollPosition();
   void InjectPageScripts();
@@ -135,8 +139,9 @@ class TfraWebPreview final : public QWidget, public IWebPreview, public IEventsO
   void ProcessPendingSource();
   void FinishPendingURLToLoad();
   void ShowExternalFileList();
-  // Whether the page links aUrl (a linked-files entry, compared ignoring case).
-  bool IsLinkingFile(const QString& aUrl) const;
+  // The linked-files entry that names the same file as aUrl, as the page spells it; empty when
+  // the page does not link it.
+  QString LinkedUrlOf(const QString& aUrl) const;
   // The edited style sheet at aSheetUrl replaces the page's copy without reloading the page.
   void ReloadEditedStyleSheet(const QString& aSheetUrl);
   void CheckDownloadedSource();
@@ -187,6 +192,7 @@ class TfraWebPreview final : public QWidget, public IWebPreview, public IEventsO
   TPreviewPage* FPage = nullptr;
   QLabel* FFrozenFrame = nullptr;
   QWidget* pnlLoading = nullptr;
+  QTimer* FLoadingStripTimer = nullptr;
   QLabel* lblUrlName = nullptr;
   QWidget* pnlRight = nullptr;
   QLabel* lblFilesTab = nullptr;

@@ -10,6 +10,7 @@
 #include <QProgressBar>
 #include <QSplitter>
 #include <QStyle>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWebEngineView>
@@ -132,6 +133,16 @@ void TfraWebPreview::BuildLayout() {
   loading->addWidget(wait);
   loading->addWidget(lblUrlName, 1);
   pnlLoading->hide();
+  // Most loads from the editor end within a few frames; the strip would only flicker by.
+  FLoadingStripTimer = new QTimer(this);
+  FLoadingStripTimer->setSingleShot(true);
+  FLoadingStripTimer->setInterval(kLoadingStripDelayMs);
+  connect(FLoadingStripTimer, &QTimer::timeout, this, [this] {
+    if (FLoadingPreview && !FExiting) {
+      pnlLoading->show();
+      LayoutWebArea();
+    }
+  });
 
   // Right pane: the styles of the selected element above the linked files.
   pnlRight = new QWidget(FSplitter);
@@ -267,10 +278,17 @@ void TfraWebPreview::SetLoadingPreview(bool aValue) {
       actToggleInspect->setEnabled(!aValue);
     }
   }
-  pnlLoading->setVisible(aValue);
-  if (aValue) {
-    LayoutWebArea();
+  // The strip shows only for a load that takes long enough to notice.
+  if (!aValue) {
+    FLoadingStripTimer->stop();
+    pnlLoading->hide();
+  } else if (!pnlLoading->isVisible() && !FLoadingStripTimer->isActive()) {
+    FLoadingStripTimer->start();
   }
+}
+
+bool TfraWebPreview::IsLoadingStripVisible() const {
+  return pnlLoading->isVisible();
 }
 
 void TfraWebPreview::UpdateLinkedFilesView() {

@@ -19,12 +19,20 @@ QString BaseName() {
   return QString::fromLatin1(ipc::kIpcServerBaseName.data(), ipc::kIpcServerBaseName.size());
 }
 
-// Reads one request frame from the socket, answers it, and closes when the client does.
+// Serves one client: one request at a time, in order. The next request is read only once the
+// last answer has gone out, and the socket takes no more from the system than one read chunk,
+// so a client that sends many requests without reading the answers makes the program hold at
+// most one answer and a little input for it, and waits instead of being served ahead.
 class TIpcConnection final : public QObject {
  public:
   TIpcConnection(QLocalSocket* aSocket, ICodeEditors* aEditorMgr)
       : QObject(aSocket), FSocket(aSocket), FEditorMgr(aEditorMgr), FReader(ipc::kMaxRequestBytes) {
-    connect(aSocket, &QLocalSocket::readyRead, this, &TIpcConnection::OnReadyRead);
+    aSocket->setReadBufferSize(kReadChunkBytes);
+    connect(aSocket, &QLocalSocket::readyRead, this, &TIpcConnection::Serve);
+    connect(aSocket, &QLocalSocket::bytesWritten, this, [this] {
+      FIdle.start(TIpcSvr::kIdleTimeoutMs);  // the client is reading: it is not idle
+      Serve();
+    });
     connect(aSocket, &QLocalSocket::disconnected, aSocket, &QObject::deleteLater);
     FIdle.setSingleShot(true);
     connect(&FIdle, &QTimer::timeout, aSocket, [aSocket] {
@@ -35,18 +43,27 @@ class TIpcConnection final : public QObject {
   }
 
  private:
-  void OnReadyRead() {
-    const QByteArray bytes = FSocket->readAll();
-    FReader.Feed(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
-    while (FReader.Status() == ipc::TFrameReader::TStatus::Ready) {
-      const auto request = FReader.Take();
-      Reply(ipc::AnswerMessage(*request, Lookup()));
-      FIdle.start(TIpcSvr::kIdleTimeoutMs);
-    }
-    if (FReader.Status() == ipc::TFrameReader::TStatus::Invalid) {
-      // Garbage or an oversized frame: an empty answer, and the stream is over.
-      Reply({});
-      FSocket->disconnectFromServer();
+  static constexpr qint64 kReadChunkBytes = 16 * 1024;
+
+  void Serve() {
+    while (FSocket->state() == QLocalSocket::ConnectedState && FSocket->bytesToWrite() == 0) {
+      if (FReader.Status() == ipc::TFrameReader::TStatus::Ready) {
+        const auto request = FReader.Take();
+        Reply(ipc::AnswerMessage(*request, Lookup()));
+        FIdle.start(TIpcSvr::kIdleTimeoutMs);
+        continue;  // the answer may have gone out at once
+      }
+      if (FReader.Status() == ipc::TFrameReader::TStatus::Invalid) {
+        // Garbage or an oversized frame: an empty answer, and the stream is over.
+        Reply({});
+        FSocket->disconnectFromServer();
+        return;
+      }
+      const QByteArray bytes = FSocket->read(kReadChunkBytes);
+      if (bytes.isEmpty()) {
+        return;
+      }
+      FReader.Feed(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
     }
   }
 

@@ -122,8 +122,8 @@ void TfraStartPage::BuildLayout() {
     TNuLangType Lang;
   };
   for (const TNewButton& newButton : {TNewButton{"New &HTML File", TNuLangType::ltHtml},
-                                 TNewButton{"New &CSS File", TNuLangType::ltCss},
-                                 TNewButton{"New &JS File", TNuLangType::ltJs}}) {
+                                      TNewButton{"New &CSS File", TNuLangType::ltCss},
+                                      TNewButton{"New &JS File", TNuLangType::ltJs}}) {
     auto* button = new QPushButton(QString::fromLatin1(newButton.Caption), topPanel);
     const TNuLangType lang = newButton.Lang;
     connect(button, &QPushButton::clicked, this, [this, lang] {
@@ -578,7 +578,9 @@ void TfraStartPage::UpdateClipboardFileButton() {
   if (const QMimeData* data = QApplication::clipboard()->mimeData(); data && data->hasText()) {
     QString text = data->text().trimmed();
     if (tesselo::IsFileUrl(Std(text))) {
-      text = QString::fromStdString(tesselo::FileUrlToPath(Std(text)));
+      // Any program may put text here: an address that does not decode names no file.
+      const std::optional<std::string> path = tesselo::TryFileUrlToPath(Std(text));
+      text = path ? QString::fromStdString(*path) : QString();
     }
     if (!text.isEmpty() && !text.contains(QLatin1Char('\n')) && QFileInfo(text).isAbsolute() &&
         QFileInfo(text).isFile()) {

@@ -139,6 +139,14 @@ std::string FileUrlToPath(std::string_view aUrl, TPathStyle aStyle) {
   return DecodePercentEscapes(path);
 }
 
+std::optional<std::string> TryFileUrlToPath(std::string_view aUrl, TPathStyle aStyle) {
+  try {
+    return FileUrlToPath(aUrl, aStyle);
+  } catch (const EConvertError&) {
+    return std::nullopt;
+  }
+}
+
 std::string FilePathToUrl(std::string_view aPath, bool aPercentEncode, TPathStyle aStyle) {
   if (aPath.empty()) {
     return std::string();

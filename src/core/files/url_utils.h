@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -32,6 +33,10 @@ std::string RemoveUrlParams(std::string_view aUrl);
 // \\server\share\a. POSIX: file:///home/a%20b/x.html?q=1 -> /home/a b/x.html (query and
 // fragment are cut before decoding, since "?" and "#" are legal in POSIX file names).
 std::string FileUrlToPath(std::string_view aUrl, TPathStyle aStyle = kHostPathStyle);
+// The same for text from outside (a typed address, the clipboard, a page's link): nullopt where
+// FileUrlToPath would throw EConvertError (a malformed percent escape).
+std::optional<std::string> TryFileUrlToPath(std::string_view aUrl,
+                                            TPathStyle aStyle = kHostPathStyle);
 
 // C:\My Site\a#b.html -> file:///C:/My%20Site/a%23b.html (aPercentEncode) or
 // file:///C:/My Site/a%23b.html; \\server\x -> file://server/x; /home/a b -> file:///home/a%20b.

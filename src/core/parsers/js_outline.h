@@ -13,6 +13,10 @@ namespace tesselo {
 // every other member whose name does not start with "_ts_" and whose value is an object is a
 // child declaration, in member order. The top level is sorted by name. False (and aList empty)
 // when the text is not JSON or not an object.
-bool BuildJsOutline(std::string_view aJson, TNuJsTokenList& aList);
+//
+// The script environment counts positions in UTF-16 units of aSource (the UTF-8 text the outline
+// was made from); they are turned into code points, so a declaration after an emoji is found
+// where it is.
+bool BuildJsOutline(std::string_view aJson, TNuJsTokenList& aList, std::string_view aSource = {});
 
 }  // namespace tesselo

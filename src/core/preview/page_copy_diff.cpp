@@ -153,6 +153,12 @@ std::size_t RawTextEnd(std::string_view aText, std::size_t aFrom, std::string_vi
   return npos;
 }
 
+// The browser's formatting elements: one left open when an end tag closes the element around it
+// (or a block starts) is opened again, as a copy, in the content that follows.
+constexpr std::array<std::string_view, 14> kFormatting = {
+    "a",    "b", "big",   "code",   "em",     "font", "i",
+    "nobr", "s", "small", "strike", "strong", "tt",   "u"};
+
 struct TOpenElement {
   std::string Name;
   std::int64_t Mark = -1;        // index of its id among the copy's ids
@@ -160,8 +166,11 @@ struct TOpenElement {
 };
 
 // The elements open at aLimit, outermost first, as the start and end tags before it nest them.
+// aFormattingCutShort is set when an end tag closed a formatting element it did not name: the
+// browser then keeps that element in its list and opens a copy of it in later content.
 std::vector<TOpenElement> OpenElementsAt(std::string_view aText, const std::vector<TIdMark>& aMarks,
-                                         std::size_t aLimit) {
+                                         std::size_t aLimit, bool& aFormattingCutShort) {
+  aFormattingCutShort = false;
   std::vector<TOpenElement> open;
   std::size_t mark = 0;
   std::size_t at = 0;
@@ -193,7 +202,12 @@ std::vector<TOpenElement> OpenElementsAt(std::string_view aText, const std::vect
       const auto match = std::find_if(open.rbegin(), open.rend(),
                                       [&name](const TOpenElement& e) { return e.Name == name; });
       if (match != open.rend()) {
-        open.erase(std::next(match).base(), open.end());
+        const auto first = std::next(match).base();
+        aFormattingCutShort =
+            aFormattingCutShort || std::any_of(std::next(first), open.end(), [](const auto& e) {
+              return IsOneOf(e.Name, kFormatting);
+            });
+        open.erase(first, open.end());
       }
       at = end;
     } else if (IsAsciiAlpha(next)) {
@@ -356,7 +370,14 @@ std::optional<TPageCopyPatch> DiffPageCopies(std::string_view aOld, std::string_
   const std::size_t newChangeEnd = newTail.second - suffix;
 
   // The innermost element around the change whose old and new content are plain inline markup.
-  const std::vector<TOpenElement> open = OpenElementsAt(aNew, newMarks, newChangeStart);
+  bool formattingCutShort = false;
+  const std::vector<TOpenElement> open =
+      OpenElementsAt(aNew, newMarks, newChangeStart, formattingCutShort);
+  // A formatting element the browser may open again inside later blocks: the new content would
+  // be built without it. Rare enough to reload for.
+  if (formattingCutShort) {
+    return std::nullopt;
+  }
   // Inside foreign content, a template or a select, markup is built by other rules.
   static constexpr std::array<std::string_view, 4> kOtherRules = {"svg", "math", "template",
                                                                   "select"};
@@ -367,7 +388,19 @@ std::optional<TPageCopyPatch> DiffPageCopies(std::string_view aOld, std::string_
   }
   constexpr std::size_t kMaxLevels = 4;
   for (std::size_t level = 0; level < std::min(kMaxLevels, open.size()); ++level) {
-    const TOpenElement& element = open[open.size() - 1 - level];
+    const std::size_t index = open.size() - 1 - level;
+    const TOpenElement& element = open[index];
+    // An unclosed formatting element around a block: a block start (a second "<p>", "<li>")
+    // may close what lies between, and the browser then copies the formatting element into
+    // the block. Only phrasing between the two is safe.
+    const auto formatting = std::find_if(open.begin(), open.begin() + index, [](const auto& e) {
+      return IsOneOf(e.Name, kFormatting);
+    });
+    if (formatting != open.begin() + index &&
+        std::any_of(std::next(formatting), open.begin() + index + 1,
+                    [](const auto& e) { return !IsOneOf(e.Name, kPlainInline); })) {
+      return std::nullopt;
+    }
     if (IsOneOf(element.Name, kNotReplaceable) || element.Mark < 0 ||
         static_cast<std::size_t>(element.Mark) >= first) {
       return std::nullopt;
@@ -403,8 +436,9 @@ std::optional<TPageCopyPatch> DiffPageCopies(std::string_view aOld, std::string_
 }
 
 bool CopyMayRunScripts(std::string_view aCopy) {
-  static constexpr std::array<std::string_view, 6> kScripted = {"script",   "noscript", "template",
-                                                                "frameset", "object",   "embed"};
+  // Frames too: an iframe's srcdoc holds a page whose markup is escaped, scripts included.
+  static constexpr std::array<std::string_view, 8> kScripted = {
+      "script", "noscript", "template", "frameset", "object", "embed", "iframe", "frame"};
   auto isDelimiter = [&aCopy](std::size_t aAt) {
     return aAt == aCopy.size() || IsSpace(aCopy[aAt]) || aCopy[aAt] == '/' || aCopy[aAt] == '>';
   };

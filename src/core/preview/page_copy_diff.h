@@ -37,7 +37,8 @@ struct TPageCopyPatch {
 std::optional<TPageCopyPatch> DiffPageCopies(std::string_view aOld, std::string_view aNew);
 
 // Whether the copy holds anything that runs or builds content when the page loads: script,
-// noscript, template, frameset, object or embed elements, or event handler attributes. Such a
+// noscript, template, frameset, object, embed, iframe or frame elements (an iframe's srcdoc
+// hides its scripts behind escapes), or event handler attributes. Such a
 // page must be reloaded to show an edit. A false alarm only costs a reload.
 bool CopyMayRunScripts(std::string_view aCopy);
 

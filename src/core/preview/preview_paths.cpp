@@ -1,6 +1,9 @@
 #include "core/preview/preview_paths.h"
 
+#include <algorithm>
 #include <array>
+#include <filesystem>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -100,6 +103,72 @@ bool IsPathInsideFolder(std::string_view aPath, std::string_view aFolder, TPathS
     }
   }
   return true;
+}
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The real path: the existing part with its links resolved, the rest as written (lexically
+// normal); empty on error.
+fs::path RealPath(std::string_view aPath) {
+  std::error_code error;
+  fs::path real = fs::weakly_canonical(fs::path(std::string(aPath)), error);
+  return error ? fs::path() : real.lexically_normal();
+}
+
+bool HoldsProjectMarker(const fs::path& aFolder) {
+  static constexpr std::array<std::string_view, 4> kMarkers = {".git", "package.json", ".hg",
+                                                               ".svn"};
+  std::error_code error;
+  return std::any_of(kMarkers.begin(), kMarkers.end(), [&](std::string_view aMarker) {
+    return fs::exists(aFolder / fs::path(std::string(aMarker)), error);
+  });
+}
+
+}  // namespace
+
+std::string FindPreviewSiteRoot(std::string_view aPageFolder, std::string_view aHomeFolder) {
+  const fs::path page = RealPath(aPageFolder);
+  if (page.empty()) {
+    return {};
+  }
+  const fs::path home = aHomeFolder.empty() ? fs::path() : RealPath(aHomeFolder);
+  for (fs::path folder = page; !folder.empty(); folder = folder.parent_path()) {
+    if (folder == folder.root_path() || (!home.empty() && folder == home)) {
+      break;
+    }
+    if (HoldsProjectMarker(folder)) {
+      return folder.string();
+    }
+    if (folder.parent_path() == folder) {
+      break;
+    }
+  }
+  return page.string();
+}
+
+std::string ServablePathInSite(std::string_view aPath, std::string_view aSiteRoot) {
+  if (aSiteRoot.empty() || !IsAbsolutePath(aPath, TPathStyle::Posix)) {
+    return {};
+  }
+  const fs::path root = RealPath(aSiteRoot);
+  const fs::path real = RealPath(aPath);
+  if (root.empty() || real.empty()) {
+    return {};
+  }
+  const fs::path relative = real.lexically_relative(root);
+  if (relative.empty()) {
+    return {};
+  }
+  for (const fs::path& segment : relative) {
+    const std::string name = segment.string();
+    // ".." means outside the root; any other dot name is hidden (".git", ".env", "..x").
+    if (!name.empty() && name != "." && name.front() == '.') {
+      return {};
+    }
+  }
+  return real.string();
 }
 
 }  // namespace tesselo

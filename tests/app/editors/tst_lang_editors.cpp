@@ -1,10 +1,13 @@
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThreadPool>
 
 #include <QLabel>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <future>
 #include "support/editors_double.h"
 #include "support/test_main.h"
 
@@ -231,6 +234,31 @@ class TstLangEditors : public QObject {
     QCOMPARE(editor.GetProcessedSourceCode(), edited.Values[0].AsString());
     QTest::qWait(50);
     QCOMPARE(edited.Values.size(), 1);  // one per parse
+  }
+
+  void keystrokeDuringAParseIsShownWhenItEnds() {
+    TFilePageInfo page;
+    TfraHtmlEditor editor(QStringLiteral("Noname1.html"), &page);
+    TListener edited(GlobalMsgs::htmledtr_html_edited);
+    // The workers are busy, so the parse of the first text is still to come when the next
+    // keystroke lands.
+    QThreadPool* pool = QThreadPool::globalInstance();
+    std::promise<void> gate;
+    std::shared_future<void> opened = gate.get_future().share();
+    for (int i = 0; i < pool->maxThreadCount(); ++i) {
+      pool->start([opened] { opened.wait(); });
+    }
+    auto openGate = qScopeGuard([&gate] { gate.set_value(); });
+    editor.SetEditorText(QStringLiteral("<body><p>one</p></body>"), false);
+    QTRY_VERIFY(editor.IsParsing());
+    editor.SetEditorText(QStringLiteral("<body><p>two</p></body>"), false);
+    // The keystroke's idle moment comes while the first parse still waits for a worker.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    openGate.dismiss();
+    gate.set_value();
+    QTRY_VERIFY(!edited.Values.isEmpty() &&
+                edited.Values.last().AsString().contains(QStringLiteral(">two<")));
   }
 
   void htmlCaretAnnouncesEachElementOnceAndDrivesThePathBar() {

@@ -12,6 +12,8 @@
 #include "preview/web_preview_factory.h"
 #include "preview/web_preview_frame.h"
 #include "preview_test_doubles.h"
+#include "shell/global_msgs.h"
+#include "mainform/startup.h"
 #include "shell/ts_app.h"
 
 namespace {
@@ -37,6 +39,7 @@ class TstLiveFiles : public QObject {
   void cleanup();
   void removesOnlyTheReloadParameter();
   void editedSheetRestylesThePageWithoutReload();
+  void editedSheetSurvivesAPageReload();
 
  private:
   QWebEnginePage* Page() const { return FPreview->BrowserView()->page(); }
@@ -142,6 +145,48 @@ void TstLiveFiles::editedSheetRestylesThePageWithoutReload() {
   QVERIFY2(hrefA.contains(QStringLiteral("a.css?v=2&lume_reload=")), qPrintable(hrefA));
   QCOMPARE(Js(QStringLiteral("window.marker + ',' + window.loads")).toString(),
            QStringLiteral("kept,1"));
+  FMainForm->Editors.clear();
+}
+
+void TstLiveFiles::editedSheetSurvivesAPageReload() {
+  // A folder name with brackets: the editor's file URL escapes them, the page's does not.
+  const QString site = FDir->filePath(QStringLiteral("my [draft] site"));
+  WriteFile(site + QStringLiteral("/index.html"), "<p>saved</p>");
+  WriteFile(site + QStringLiteral("/style.css"), "#p { color: rgb(0, 0, 0); }");
+  // The page has a script, so an edit of it reloads the page.
+  const auto page = [](const char* aText) {
+    return QStringLiteral(
+               "<!DOCTYPE html><html lumeid=\"1\"><head lumeid=\"2\">"
+               "<link lumeid=\"4\" rel=\"stylesheet\" href=\"style.css\">"
+               "<script lumeid=\"5\">window.loads = (window.loads || 0) + 1;</script></head>"
+               "<body lumeid=\"3\"><p id=\"p\" lumeid=\"6\">%1</p></body></html>")
+        .arg(QLatin1String(aText));
+  };
+  TTestHtmlEditor htmlEditor(7, site + QStringLiteral("/index.html"), page("one"));
+  TCssEditorOnPage style(site + QStringLiteral("/style.css"));
+  style.Editor.SetEditorText(QStringLiteral("#p { color: rgb(1, 2, 3); }"), true);
+  FMainForm->Editors = {&htmlEditor, &style.Editor};
+  FPreview = CreateWebPreview(FMainForm.get(), &htmlEditor, nullptr);
+  FMainForm->layout()->addWidget(FPreview);
+  FMainForm->show();
+  QVERIFY(QTest::qWaitForWindowExposed(FMainForm.get()));
+  QTRY_COMPARE_WITH_TIMEOUT(Color("p"), QStringLiteral("rgb(1, 2, 3)"), kTimeout);
+  QTRY_COMPARE_WITH_TIMEOUT(FPreview->ExternalFiles().size(), std::size_t(1), kTimeout);
+
+  // A style sheet edit reaches the page in place...
+  style.Editor.Editor()->SetText(QStringLiteral("#p { color: rgb(4, 5, 6); }"));
+  QTRY_COMPARE_WITH_TIMEOUT(Color("p"), QStringLiteral("rgb(4, 5, 6)"), kTimeout);
+  // ... and a keystroke in the page that reloads it keeps the sheet as edited.
+  int loads = 0;
+  connect(FPreview, &TfraWebPreview::PreviewLoadFinished, this, [&loads] { ++loads; });
+  htmlEditor.SetEditorText(page("two"));
+  TGlobalMsgMgr::Inst().BroadcastMsg(QString(GlobalMsgs::htmledtr_html_edited),
+                                     TMsgValue::FromString(page("two")),
+                                     TMsgValue::FromInterface(&htmlEditor));
+  QTRY_COMPARE_WITH_TIMEOUT(loads, 1, kTimeout);
+  QCOMPARE(Js(QStringLiteral("document.getElementById('p').textContent")).toString(),
+           QStringLiteral("two"));
+  QTRY_COMPARE_WITH_TIMEOUT(Color("p"), QStringLiteral("rgb(4, 5, 6)"), kTimeout);
   FMainForm->Editors.clear();
 }
 

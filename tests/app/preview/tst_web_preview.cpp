@@ -2,8 +2,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QTcpServer>
-#include <QTcpSocket>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWebEngineView>
@@ -18,6 +17,7 @@
 #include "preview_test_doubles.h"
 #include "shell/global_msgs.h"
 #include "shell/ts_app.h"
+#include "support/tiny_http_server.h"
 
 namespace {
 
@@ -43,30 +43,6 @@ QString TallPage(const QString& aMarker, const QString& aHead = QString()) {
 // A page with a script of its own: edits reach it by a full reload, so the script runs again.
 const QString kScriptHead = QStringLiteral("<script lumeid=\"4\">window.runs = 1;</script>");
 
-// Answers every request with one HTML page, as a remote web server would.
-class TTinyHttpServer final : public QTcpServer {
- public:
-  explicit TTinyHttpServer(QByteArray aBody) : FBody(std::move(aBody)) {
-    connect(this, &QTcpServer::newConnection, this, [this] {
-      while (QTcpSocket* socket = nextPendingConnection()) {
-        connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
-          if (!socket->readAll().contains("\r\n\r\n")) {
-            return;
-          }
-          socket->write(
-              "HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=utf-8\r\n"
-              "Content-Length: " +
-              QByteArray::number(FBody.size()) + "\r\nConnection: close\r\n\r\n" + FBody);
-          socket->disconnectFromHost();
-        });
-      }
-    });
-  }
-
- private:
-  QByteArray FBody;
-};
-
 }  // namespace
 
 class TstWebPreview : public QObject {
@@ -85,11 +61,12 @@ class TstWebPreview : public QObject {
   void caretMoveSelectsTheElementInThePage();
   void linkClickFollowsInspectMode();
   void rulesReporterOrdersAndStrikes();
-  void localPageReadsOnlyItsFolderTreeAndUnsavedFiles();
-  void remotePageCannotReadEditors();
+  void localPageReadsOnlyItsSite();
+  void remotePageReadsNothingOfTheEditors();
 
  private:
-  TfraWebPreview* MakePreview(const QString& aText);
+  TfraWebPreview* MakePreview(const QString& aText,
+                              const QString& aPage = QStringLiteral("site/index.html"));
   QWebEnginePage* Page() const { return FPreview->BrowserView()->page(); }
   QVariant Js(const QString& aScript) { return EvalJs(Page(), aScript, 0); }
   QVariant OurJs(const QString& aScript) {
@@ -99,6 +76,7 @@ class TstWebPreview : public QObject {
   void Edit(const QString& aText);
   void ClickCharacter(const QString& aElementId, int aIndex);
   void MoveEditorCaretTo(std::int64_t aNodeId);
+  void UserClicks(const QString& aElementId);
 
   std::unique_ptr<QTemporaryDir> FDir;
   std::unique_ptr<TTestMainForm> FMainForm;
@@ -125,8 +103,8 @@ void TstWebPreview::cleanup() {
   FDir.reset();
 }
 
-TfraWebPreview* TstWebPreview::MakePreview(const QString& aText) {
-  const QString fileName = FDir->filePath(QStringLiteral("site/index.html"));
+TfraWebPreview* TstWebPreview::MakePreview(const QString& aText, const QString& aPage) {
+  const QString fileName = FDir->filePath(aPage);
   WriteFile(fileName, "<p>the saved file, not the editor's text</p>");
   FEditor = std::make_unique<TTestHtmlEditor>(7, fileName, aText);
   FMainForm->Editors.push_back(FEditor.get());
@@ -165,6 +143,25 @@ void TstWebPreview::ClickCharacter(const QString& aElementId, int aIndex) {
          .arg(JsStringLiteral(aElementId))
          .arg(aIndex)
          .arg(aIndex + 1));
+}
+
+// A real click of the user's on the middle of the element, through the browser's widget.
+void TstWebPreview::UserClicks(const QString& aElementId) {
+  const QJsonObject box =
+      QJsonDocument::fromJson(
+          Js(QStringLiteral("(function() { var b = document.getElementById(%1)"
+                            "  .getBoundingClientRect(); return JSON.stringify("
+                            "{x: b.left + b.width / 2, y: b.top + b.height / 2});"
+                            "})()")
+                 .arg(JsStringLiteral(aElementId)))
+              .toString()
+              .toUtf8())
+          .object();
+  QWidget* target = FPreview->BrowserView()->focusProxy();
+  QVERIFY(target);
+  QTest::mouseClick(target, Qt::LeftButton, {},
+                    QPoint(qRound(box.value(QStringLiteral("x")).toDouble()),
+                           qRound(box.value(QStringLiteral("y")).toDouble())));
 }
 
 // The editor's caret enters the element with node id aNodeId.
@@ -269,6 +266,42 @@ void TstWebPreview::inPlaceUpdateGivesTheFreshPage_data() {
                                   << PageCopy(QStringLiteral("<p lumeid=\"5\">x</p>"),
                                               QStringLiteral("<base lumeid=\"6\" href=\"sub/\">"))
                                   << false;
+  // Formatting elements the browser opens again in later blocks.
+  QTest::newRow("bold cut short by an earlier end tag")
+      << PageCopy(QStringLiteral("<p lumeid=\"5\"><b lumeid=\"6\">x</p><p lumeid=\"7\">y</p>"))
+      << PageCopy(QStringLiteral("<p lumeid=\"15\"><b lumeid=\"16\">x</p><p lumeid=\"17\">yz</p>"))
+      << true;
+  QTest::newRow("italic cut short by a misnested end tag")
+      << PageCopy(QStringLiteral("<b lumeid=\"5\"><i lumeid=\"6\">x</b>y</i><p lumeid=\"7\">q</p>"))
+      << PageCopy(QStringLiteral("<b lumeid=\"15\"><i lumeid=\"16\">x</b>y</i>"
+                                 "<p lumeid=\"17\">q!</p>"))
+      << true;
+  QTest::newRow("a font left open before a list")
+      << PageCopy(QStringLiteral("<p lumeid=\"5\"><font lumeid=\"6\" color=\"red\">x"
+                                 "<ul lumeid=\"7\"><li lumeid=\"8\">a</li></ul>"))
+      << PageCopy(QStringLiteral("<p lumeid=\"15\"><font lumeid=\"16\" color=\"red\">x"
+                                 "<ul lumeid=\"17\"><li lumeid=\"18\">ab</li></ul>"))
+      << true;
+  QTest::newRow("an element after the end of the page")
+      << PageCopy(QStringLiteral("<p lumeid=\"5\">x</p>"))
+      << PageCopy(QStringLiteral("<p lumeid=\"5\">x</p>")) + QStringLiteral("<p>after</p>") << true;
+  QTest::newRow("a comment after the end of the page")
+      << PageCopy(QStringLiteral("<p lumeid=\"5\">x</p>"))
+      << PageCopy(QStringLiteral("<p lumeid=\"5\">x</p>")) + QStringLiteral("<!-- end -->")
+      << false;
+  QTest::newRow("a doctype of limited quirks")
+      << PageCopy(QStringLiteral("<p lumeid=\"5\">x</p>"))
+      << PageCopy(QStringLiteral("<p lumeid=\"5\">x</p>"))
+             .replace(QStringLiteral("<!DOCTYPE html>"),
+                      QStringLiteral("<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 Transitional"
+                                     "//EN\" \"http://www.w3.org/TR/xhtml1/DTD/"
+                                     "xhtml1-transitional.dtd\">"))
+      << false;
+  QTest::newRow("a script in an escaped srcdoc")
+      << PageCopy(QStringLiteral("<p lumeid=\"5\">x</p>"))
+      << PageCopy(QStringLiteral("<p lumeid=\"5\">x</p><iframe lumeid=\"6\" srcdoc=\""
+                                 "&lt;script&gt;parent.ran = 1&lt;/script&gt;\"></iframe>"))
+      << false;
 }
 
 void TstWebPreview::inPlaceUpdateGivesTheFreshPage() {
@@ -282,11 +315,20 @@ void TstWebPreview::inPlaceUpdateGivesTheFreshPage() {
   Edit(after);
   // Whichever way the edit went, the page is what the browser makes of the new text (elements
   // kept by an update in place keep the ids the page was loaded with).
+  // The whole document is compared: its doctype and mode, and nodes outside the html element.
   const QString sameAsFresh =
       QStringLiteral(
           "(function() { var ids = / lumeid=\"\\d+\"/g;"
-          "  return document.documentElement.outerHTML.replace(ids, '') === new DOMParser()"
-          "    .parseFromString(%1, 'text/html').documentElement.outerHTML.replace(ids, ''); })()")
+          "  function text(doc) {"
+          "    var parts = [doc.compatMode];"
+          "    for (var n = doc.firstChild; n; n = n.nextSibling) {"
+          "      parts.push(n.nodeType === 10 ? n.name + n.publicId + n.systemId"
+          "                 : n.nodeType === 8 ? '<!--' + n.data + '-->' : n.outerHTML);"
+          "    }"
+          "    return parts.join('|').replace(ids, '');"
+          "  }"
+          "  return text(document) === text(new DOMParser().parseFromString(%1, 'text/html'));"
+          "})()")
           .arg(JsStringLiteral(after));
   QTRY_VERIFY_WITH_TIMEOUT(Js(sameAsFresh).toBool(), kTimeout);
   QCOMPARE(Js(QStringLiteral("document.documentElement.kept === true")).toBool(), inPlace);
@@ -401,28 +443,33 @@ void TstWebPreview::caretMoveSelectsTheElementInThePage() {
 }
 
 void TstWebPreview::linkClickFollowsInspectMode() {
-  MakePreview(PageCopy(QStringLiteral(
-      "<a id=\"l\" lumeid=\"41\" href=\"https://example.invalid/next.html\">next</a>")));
+  MakePreview(PageCopy(
+      QStringLiteral("<a id=\"l\" lumeid=\"41\" href=\"https://example.invalid/next.html\" "
+                     "style=\"font-size:40px\">next</a>")));
   WaitForPageScripts();
+  QTRY_VERIFY_WITH_TIMEOUT(!FPreview->IsDoingFlickerFreeReload(), kTimeout);
   const QUrl before = FPreview->BrowserUrl();
   TMsgRecorder recorder;
-  const QString click = QStringLiteral("document.getElementById('l').click();");
+  const QString link = QStringLiteral("WebPreview_UserClickedLink");
 
   FPreview->ToggleInspectMode();
-  Js(click);
+  UserClicks(QStringLiteral("l"));
   // The click is still inspected, but the link is not followed.
   QTRY_VERIFY_WITH_TIMEOUT(recorder.Last(QString(GlobalMsgs::WebPreview_InspectHtmlNode)),
                            kTimeout);
-  QTest::qWait(300);
-  QCOMPARE(recorder.Count(QString(GlobalMsgs::WebPreview_UserClickedLink)), 0);
-
   FPreview->ToggleInspectMode();
-  Js(click);
-  QTRY_VERIFY_WITH_TIMEOUT(recorder.Last(QString(GlobalMsgs::WebPreview_UserClickedLink)),
-                           kTimeout);
-  const auto* link = recorder.Last(QString(GlobalMsgs::WebPreview_UserClickedLink));
-  QCOMPARE(link->Message.GetString(0), QStringLiteral("https://example.invalid/next.html"));
-  QCOMPARE(link->Message.GetString(1), FPreview->GetURL());
+  // A page's script clicking links opens nothing, however often it clicks...
+  Js(
+      QStringLiteral("for (var i = 0; i < 20; i++) { document.getElementById('l').click();"
+                     "  document.getElementById('l').dispatchEvent(new MouseEvent('click', "
+                     "  {bubbles: true, cancelable: true})); }"));
+  // ... and the user's own click is the only one that does.
+  UserClicks(QStringLiteral("l"));
+  QTRY_VERIFY_WITH_TIMEOUT(recorder.Last(link), kTimeout);
+  QCOMPARE(recorder.Count(link), 1);
+  const auto* clicked = recorder.Last(link);
+  QCOMPARE(clicked->Message.GetString(0), QStringLiteral("https://example.invalid/next.html"));
+  QCOMPARE(clicked->Message.GetString(1), FPreview->GetURL());
   QCOMPARE(FPreview->BrowserUrl(), before);
 }
 
@@ -467,30 +514,93 @@ void TstWebPreview::rulesReporterOrdersAndStrikes() {
   QCOMPARE(rules[1][QStringLiteral("specificity")].toString(), QStringLiteral("0,1,0,0"));
 }
 
-void TstWebPreview::localPageReadsOnlyItsFolderTreeAndUnsavedFiles() {
-  WriteFile(FDir->filePath(QStringLiteral("site/data/in.txt")), "inside");
+void TstWebPreview::localPageReadsOnlyItsSite() {
+  // The page lives in a sub-folder of a project (package.json marks it): the project is its site.
+  const QString project = FDir->filePath(QStringLiteral("proj"));
+  WriteFile(project + QStringLiteral("/package.json"), "{}");
+  WriteFile(project + QStringLiteral("/site/data/in.txt"), "inside");
+  WriteFile(project + QStringLiteral("/shared/style.css"), "p { color: rgb(1, 2, 3); }");
+  WriteFile(project + QStringLiteral("/shared/ok.js"), "window.stolen = 'ok';");
+  WriteFile(project + QStringLiteral("/.git/config.js"), "window.stolen = 'git';");
+  WriteFile(project + QStringLiteral("/site/.hidden/h.js"), "window.stolen = 'hidden';");
+  WriteFile(FDir->filePath(QStringLiteral("outside.js")), "window.stolen = 'outside';");
   WriteFile(FDir->filePath(QStringLiteral("outside.txt")), "outside");
-  WriteFile(FDir->filePath(QStringLiteral("shared/style.css")), "p { color: rgb(1, 2, 3); }");
+  QVERIFY(QFile::link(FDir->filePath(QStringLiteral("outside.js")),
+                      project + QStringLiteral("/site/link.js")));
+  QVERIFY(QFile::link(FDir->filePath(QStringLiteral("outside.txt")),
+                      project + QStringLiteral("/site/link.txt")));
   MakePreview(PageCopy(QStringLiteral("<p id=\"p\" lumeid=\"61\">x</p>"),
-                       QStringLiteral("<link rel=\"stylesheet\" href=\"../shared/style.css\">")));
+                       QStringLiteral("<link rel=\"stylesheet\" href=\"../shared/style.css\">")),
+              QStringLiteral("proj/site/index.html"));
   WaitForPageScripts();
-  // A page links files from anywhere, as a local page does...
+  // A sub-folder's page links the project's files.
   QTRY_COMPARE_WITH_TIMEOUT(
       Js(QStringLiteral("getComputedStyle(document.getElementById('p')).color")).toString(),
       QStringLiteral("rgb(1, 2, 3)"), kTimeout);
-  // ... but its scripts read only its own folder tree.
-  const QString read = QStringLiteral(
-      "(function() { try { var x = new XMLHttpRequest(); x.open('GET', '%1', false); x.send();"
+
+  // Scripts loaded as sub-resources: their globals would be readable by the page.
+  const QString outsideAbs =
+      QUrl::fromLocalFile(FDir->filePath(QStringLiteral("outside.js"))).path(QUrl::FullyEncoded);
+  const std::pair<QString, QString> scripts[] = {
+      {QStringLiteral("../shared/ok.js"), QStringLiteral("loaded ok")},
+      {QStringLiteral("../../outside.js"), QStringLiteral("refused")},
+      {QStringLiteral("%2e%2e/%2e%2e/outside.js"), QStringLiteral("refused")},
+      {QStringLiteral("..%2f..%2foutside.js"), QStringLiteral("refused")},
+      {outsideAbs, QStringLiteral("refused")},
+      {QStringLiteral("link.js"), QStringLiteral("refused")},
+      {QStringLiteral(".hidden/h.js"), QStringLiteral("refused")},
+      {QStringLiteral("../.git/config.js"), QStringLiteral("refused")},
+  };
+  for (const auto& [path, expected] : scripts) {
+    Js(QStringLiteral("window.stolen = undefined; window.outcome = undefined;"
+                      "var s = document.createElement('script'); s.src = %1;"
+                      "s.onload = function() { window.outcome = 'loaded ' + window.stolen; };"
+                      "s.onerror = function() { window.outcome = 'refused'; };"
+                      "document.head.appendChild(s);")
+           .arg(JsStringLiteral(path)));
+    QTRY_VERIFY_WITH_TIMEOUT(!Js(QStringLiteral("window.outcome")).isNull(), kTimeout);
+    QCOMPARE(Js(QStringLiteral("String(window.outcome)")).toString() + QLatin1Char(' ') + path,
+             expected + QLatin1Char(' ') + path);
+  }
+  // What scripts read: XHR and fetch() reach the site and nothing beyond it.
+  const QString xhr = QStringLiteral(
+      "(function() { try { var x = new XMLHttpRequest(); x.open('GET', %1, false); x.send();"
       "  return x.status === 200 ? x.responseText : 'status ' + x.status; }"
       "  catch (e) { return 'refused'; } })()");
-  QCOMPARE(Js(read.arg(QStringLiteral("data/in.txt"))).toString(), QStringLiteral("inside"));
-  QVERIFY(Js(read.arg(QStringLiteral("../outside.txt"))).toString() != QStringLiteral("outside"));
-  // The editor-reading service wants the key that only the program's own scripts hold.
-  const QString service = QStringLiteral("/.tesselo/editor-text?id=7&token=");
-  QVERIFY(Js(read.arg(service + QStringLiteral("guess"))).toString() != FEditor->GetEditorText());
+  const QString fetch = QStringLiteral(
+      "window.fetched = undefined; fetch(%1).then(function(r) { return r.ok ? r.text() : "
+      "'status ' + r.status; }).then(function(t) { window.fetched = t; }, function() {"
+      "  window.fetched = 'refused'; });");
+  const std::pair<QString, bool> reads[] = {
+      {QStringLiteral("data/in.txt"), true},
+      {QStringLiteral("../../outside.txt"), false},
+      {QStringLiteral("link.txt"), false},
+      {QStringLiteral("../.git/config.js"), false},
+      {QStringLiteral("tesselo://site999/etc/hostname"), false},
+  };
+  for (const auto& [path, readable] : reads) {
+    const QString got = Js(xhr.arg(JsStringLiteral(path))).toString();
+    QVERIFY2((got == QStringLiteral("inside")) == readable,
+             qPrintable(path + QLatin1Char(' ') + got));
+    Js(fetch.arg(JsStringLiteral(path)));
+    QTRY_VERIFY_WITH_TIMEOUT(!Js(QStringLiteral("window.fetched")).isNull(), kTimeout);
+    const QString fetched = Js(QStringLiteral("window.fetched")).toString();
+    QVERIFY2((fetched == QStringLiteral("inside")) == readable,
+             qPrintable(path + QLatin1Char(' ') + fetched));
+  }
+  // The editor-text service gives the page only what it could read anyway: its own editor...
+  const QString service = QStringLiteral("/.tesselo/editor-text?id=%1");
   QCOMPARE(OurJs(QStringLiteral("lumeApp.GetEditorText(7)")).toString(), FEditor->GetEditorText());
+  // ... but no editor of a file outside the site, even unsaved and asked for by id.
+  TTestHtmlEditor elsewhere(8, FDir->filePath(QStringLiteral("notes.css")),
+                            QStringLiteral("secret notes"));
+  FMainForm->Editors.push_back(&elsewhere);
+  QVERIFY(Js(xhr.arg(JsStringLiteral(service.arg(8)))).toString() != elsewhere.GetEditorText());
+  QCOMPARE(OurJs(QStringLiteral("lumeApp.GetEditorText(8)")).toString(), QString());
+  FMainForm->Editors.pop_back();
+
   // A linked style sheet open in an editor is served as the editor holds it, saved or not.
-  TTestHtmlEditor cssEditor(8, FDir->filePath(QStringLiteral("shared/style.css")),
+  TTestHtmlEditor cssEditor(9, project + QStringLiteral("/shared/style.css"),
                             QStringLiteral("p { color: rgb(9, 8, 7); }"));
   FMainForm->Editors.push_back(&cssEditor);
   FPreview->ReloadWebPage();
@@ -500,40 +610,92 @@ void TstWebPreview::localPageReadsOnlyItsFolderTreeAndUnsavedFiles() {
   // The linked-files list names it by its file URL.
   QTRY_COMPARE_WITH_TIMEOUT(FPreview->ExternalFiles().size(), std::size_t(1), kTimeout);
   QCOMPARE(QString::fromStdString(FPreview->ExternalFiles()[0].FullUrl),
-           QUrl::fromLocalFile(FDir->filePath(QStringLiteral("shared/style.css"))).toString());
+           QUrl::fromLocalFile(project + QStringLiteral("/shared/style.css")).toString());
   QVERIFY(FPreview->ExternalFiles()[0].Opened);
   FMainForm->Editors.pop_back();
 }
 
-void TstWebPreview::remotePageCannotReadEditors() {
-  TTinyHttpServer server("<!DOCTYPE html><html><body><p id=\"r\">remote</p></body></html>");
+void TstWebPreview::remotePageReadsNothingOfTheEditors() {
+  const QByteArray remotePage =
+      "<!DOCTYPE html><html><head><link rel=\"stylesheet\" href=\"site.css\"></head>"
+      "<body><p id=\"r\">remote</p></body></html>";
+  TTinyHttpServer server;
+  server.Serve("/page.html", "text/html; charset=utf-8", remotePage);
+  server.Serve("/site.css", "text/css", "#r { color: rgb(0, 0, 1); }");
+  server.Serve("/other.css", "text/css", "#r { color: rgb(0, 0, 2); }");
   QVERIFY(server.listen(QHostAddress::LocalHost));
   MakePreview(PageCopy(QStringLiteral("<p>local</p>")));
   WaitForPageScripts();
-  const QString remote = QStringLiteral("http://127.0.0.1:%1/page.html").arg(server.serverPort());
-  // An empty editor takes the downloaded source without asking.
-  FEditor->SetEditorText(QString());
-  FPreview->LoadFromUrl(remote, false);
+  // The page's own sheet is open in an editor, and so are another remote sheet and a local,
+  // unsaved one.
+  TTestHtmlEditor remoteSheet(21, QString(),
+                              QStringLiteral("#r { color: rgb(5, 6, 7); "
+                                             "background: url(#frag); }"));
+  remoteSheet.SetRemoteUrl(server.UrlOf(QStringLiteral("/site.css")));
+  TTestHtmlEditor otherSheet(22, QString(), QStringLiteral("#r { color: rgb(8, 8, 8); }"));
+  otherSheet.SetRemoteUrl(server.UrlOf(QStringLiteral("/other.css")));
+  TTestHtmlEditor localSheet(23, FDir->filePath(QStringLiteral("site/local.css")),
+                             QStringLiteral("unsaved local text"));
+  FMainForm->Editors.push_back(&remoteSheet);
+  FMainForm->Editors.push_back(&otherSheet);
+  FMainForm->Editors.push_back(&localSheet);
+  const auto cleanupEditors = qScopeGuard([this] { FMainForm->Editors.resize(1); });
+
+  FEditor->SetEditorText(QString());  // an empty editor takes the downloaded source
+  FPreview->LoadFromUrl(server.UrlOf(QStringLiteral("/page.html")), false);
   QTRY_COMPARE_WITH_TIMEOUT(Js(QStringLiteral("document.getElementById('r') && "
                                               "document.getElementById('r').textContent"))
                                 .toString(),
                             QStringLiteral("remote"), kTimeout);
   WaitForPageScripts();
   QVERIFY(!FPreview->IsPreviewingLocalPage());
-  QTRY_VERIFY_WITH_TIMEOUT(FEditor->GetEditorText().contains(QStringLiteral("remote")), kTimeout);
-  // The page's own scripts see neither lumeApp nor the channel.
+  // The page's sheet comes from its editor.
+  QTRY_COMPARE_WITH_TIMEOUT(
+      Js(QStringLiteral("getComputedStyle(document.getElementById('r')).color")).toString(),
+      QStringLiteral("rgb(5, 6, 7)"), kTimeout);
+  // The page's own scripts see neither lumeApp nor the channel, and nothing the page can read
+  // carries a secret: the sheet's address resolves relative addresses in plain view.
   QCOMPARE(Js(QStringLiteral("typeof lumeApp + ',' + typeof qt")).toString(),
            QStringLiteral("undefined,undefined"));
-  // Even the program's own scripts get nothing from the editors on a web page...
+  const QString seen = Js(QStringLiteral("getComputedStyle(document.getElementById('r'))"
+                                         ".backgroundImage + ' ' + document.styleSheets[0].href"))
+                           .toString();
+  QVERIFY2(!seen.contains(QStringLiteral("token")), qPrintable(seen));
+  // Even the program's own scripts get nothing from the editors on a web page.
   QCOMPARE(OurJs(QStringLiteral("lumeApp.GetEditorText(7)")).toString(), QString());
-  // ... and the page cannot ask the program's scheme with the real key either.
-  const QString steal =
-      QStringLiteral(
-          "(function() { try { var x = new XMLHttpRequest();"
-          "  x.open('GET', 'tesselo://site1%1/.tesselo/editor-text?id=7&token=%2', false);"
-          "  x.send(); return x.responseText; } catch (e) { return 'refused'; } })()")
-          .arg(QString(), TPreviewSites::Inst().EditorTextToken());
-  QVERIFY(Js(steal).toString() != FEditor->GetEditorText());
+
+  // Made-up addresses of the program's scheme: the local sheet, a sheet the page never loaded,
+  // the page's own sheet read by script, and a site's files. None is readable, none applies.
+  auto redirected = [](const QString& aUrl) -> QString {
+    return QStringLiteral("tesselo://remote-files/x.css?url=") +
+           QString::fromLatin1(aUrl.toUtf8().toBase64(QByteArray::Base64UrlEncoding |
+                                                      QByteArray::OmitTrailingEquals));
+  };
+  const QString attempts[] = {
+      redirected(QUrl::fromLocalFile(localSheet.GetFileName()).toString()),
+      redirected(server.UrlOf(QStringLiteral("/other.css"))),
+      redirected(server.UrlOf(QStringLiteral("/site.css"))),
+      QStringLiteral("tesselo://site1") + QUrl::fromLocalFile(FEditor->GetFileName()).path(),
+      QStringLiteral("tesselo://site1/.tesselo/editor-text?id=23"),
+  };
+  const QString read = QStringLiteral(
+      "(function() { try { var x = new XMLHttpRequest(); x.open('GET', %1, false); x.send();"
+      "  return x.responseText; } catch (e) { return 'refused'; } })()");
+  for (const QString& url : attempts) {
+    const QString got = Js(read.arg(JsStringLiteral(url))).toString();
+    QVERIFY2(!got.contains(QStringLiteral("unsaved local")) && !got.contains(QStringLiteral("rgb")),
+             qPrintable(url + QLatin1Char(' ') + got));
+  }
+  Js(QStringLiteral("window.sheetLoaded = undefined; var l = document.createElement('link');"
+                    "l.rel = 'stylesheet'; l.href = %1;"
+                    "l.onload = function() { window.sheetLoaded = 'loaded'; };"
+                    "l.onerror = function() { window.sheetLoaded = 'refused'; };"
+                    "document.head.appendChild(l);")
+         .arg(JsStringLiteral(attempts[1])));
+  QTRY_VERIFY_WITH_TIMEOUT(!Js(QStringLiteral("window.sheetLoaded")).isNull(), kTimeout);
+  QCOMPARE(Js(QStringLiteral("window.sheetLoaded")).toString(), QStringLiteral("refused"));
+  QCOMPARE(Js(QStringLiteral("getComputedStyle(document.getElementById('r')).color")).toString(),
+           QStringLiteral("rgb(5, 6, 7)"));
 }
 
 int main(int argc, char** argv) {

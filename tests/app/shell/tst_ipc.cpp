@@ -3,6 +3,7 @@
 #include <QFuture>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QScopeGuard>
 #include <QTest>
 #include <QThread>
 #include <future>
@@ -55,6 +56,20 @@ QByteArray RawExchange(const QByteArray& aBytes, bool aWaitForClose) {
     QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
   }
   return reply.get();
+}
+
+// The process's resident memory, from the kernel's report.
+qint64 ResidentBytes() {
+  QFile status(QStringLiteral("/proc/self/status"));
+  if (!status.open(QIODevice::ReadOnly)) {
+    return 0;
+  }
+  for (const QByteArray& line : status.readAll().split('\n')) {
+    if (line.startsWith("VmRSS:")) {
+      return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
+    }
+  }
+  return 0;
 }
 
 std::optional<ipc::TMessageData> DecodeOne(const QByteArray& aBytes) {
@@ -143,6 +158,38 @@ class TstIpc : public QObject {
     QVERIFY(FServer->Start());
     QVERIFY(!QFile::exists(stale));
     QCOMPARE(AskFromWorker({FHtml->GetEditorId(), {}}).Status, ipc::TEditorTextStatus::Text);
+  }
+
+  void clientThatNeverReadsIsServedOneAnswerAtATime() {
+    // A big editor and a client that pipelines a thousand requests for it without reading.
+    ICodeEditor* big =
+        FWindow->CreateNewFile(TNuLangType::ltCss, QString(1 << 20, QLatin1Char('x')), {},
+                               QStringLiteral("/site/big.css"), {}, false, false);
+    QVERIFY(big);
+    std::string requests;
+    for (int i = 0; i < 1000; ++i) {
+      requests += ipc::EncodeFrame(ipc::MakeEditorTextRequestMessage({big->GetEditorId(), {}}));
+    }
+    const qint64 rssBefore = ResidentBytes();
+    std::promise<void> gate;
+    auto hog = std::async(std::launch::async, [&requests, opened = gate.get_future()] {
+      QLocalSocket socket;
+      socket.connectToServer(TIpcSvr::ServerNameOfThisProcess());
+      if (!socket.waitForConnected(5000)) {
+        return false;
+      }
+      socket.write(requests.data(), static_cast<qint64>(requests.size()));
+      socket.waitForBytesWritten(5000);
+      opened.wait();  // holds the connection open, reading nothing
+      return true;
+    });
+    // Opens the gate however the test ends, before the hog's thread is waited for.
+    const auto openGate = qScopeGuard([&gate] { gate.set_value(); });
+    // Meanwhile the window answers others, and the hog has not made it hold its answers.
+    for (int i = 0; i < 3; ++i) {
+      QCOMPARE(AskFromWorker({FCss->GetEditorId(), {}}).Status, ipc::TEditorTextStatus::Text);
+    }
+    QVERIFY(ResidentBytes() - rssBefore < qint64{64} << 20);
   }
 
   void socketIsPrivateToTheUser() {

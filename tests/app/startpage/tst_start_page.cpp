@@ -161,6 +161,28 @@ class TstStartPage : public QObject {
     QTRY_VERIFY(!FPage->ClipboardFileButton()->isVisible());
   }
 
+  void fileAddressWithABadEscapeIsToldNotFatal() {
+    // Another program's clipboard text: no file, no button, no crash.
+    QApplication::clipboard()->setText(QStringLiteral("file:///tmp/a%zz.html"));
+    FPage->UpdateClipboardFileButton();
+    QVERIFY(!FPage->ClipboardFileButton()->isVisible());
+    // Typed into the address box and into the history search: a message, nothing opened.
+    const std::pair<QLineEdit*, QString> typed[] = {
+        {FPage->AddressBox(), QStringLiteral("file:///tmp/a%zz.html")},
+        {FPage->SearchBox(), QStringLiteral("file:///tmp/b%2")},
+    };
+    for (const auto& [box, address] : typed) {
+      box->setText(address);
+      QTRY_COMPARE(FPage->RecentFilesList()->count(), 0);
+      QString text;
+      AnswerNextBox(&text);
+      QTest::keyClick(box, Qt::Key_Return);
+      QTRY_VERIFY(!text.isEmpty());
+      QVERIFY2(text.contains(QStringLiteral("invalid % escape")), qPrintable(text));
+      QCOMPARE(FWindow->GetPageCount(), 1);
+    }
+  }
+
   void missingFileEntryIsReportedAndKept() {
     const QString gone = Touch(FDir, QStringLiteral("gone.html"));
     AddToHistory(gone);

@@ -52,7 +52,14 @@ class TEditorsDouble : public QWidget, public ICodeEditors, public IMainForm {
     }
     return nullptr;
   }
-  ICodeEditor* GetCodeEditorByRemoteUrl(const QString&) const override { return nullptr; }
+  ICodeEditor* GetCodeEditorByRemoteUrl(const QString& aUrl) const override {
+    for (ICodeEditor* e : Editors) {
+      if (!aUrl.trimmed().isEmpty() && e->GetRemoteUrl().compare(aUrl, Qt::CaseInsensitive) == 0) {
+        return e;
+      }
+    }
+    return nullptr;
+  }
   int GetCodeEditorCount() const override { return static_cast<int>(Editors.size()); }
 
   // IMainForm

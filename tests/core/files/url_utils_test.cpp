@@ -95,6 +95,10 @@ TEST(UrlUtils, FileUrlsBothWays) {
   EXPECT_EQ(FileUrlToPath("file:///home/x.html#top", P), "/home/x.html");
   EXPECT_EQ(FileUrlToPath("file://localhost/home/x.html", P), "/home/x.html");
   EXPECT_THROW(FileUrlToPath("file:///C:/a%zz.html", W), EConvertError);
+  // Text from outside gets an answer, not an exception.
+  EXPECT_EQ(TryFileUrlToPath("file:///C:/a%zz.html", W), std::nullopt);
+  EXPECT_EQ(TryFileUrlToPath("file:///home/a%2", P), std::nullopt);
+  EXPECT_EQ(TryFileUrlToPath("file:///home/a%20b", P), "/home/a b");
 }
 
 }  // namespace

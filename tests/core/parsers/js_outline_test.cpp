@@ -46,6 +46,23 @@ TEST(JsOutline, TurnsTheOutlineIntoSortedDeclarationsWithChildrenInMemberOrder) 
   EXPECT_EQ(list.FindJsObjFuncDeclByPos(static_cast<std::int32_t>(script.find("Zed(a)") + 1)), zed);
 }
 
+TEST(JsOutline, Utf16PositionsBecomeCodePoints) {
+  // "é" is one unit in both counts; the emoji is two UTF-16 units but one code point.
+  const std::string source = "var s = '\xC3\xA9\xF0\x9F\x98\x80';\nfunction f() {}";
+  // As the script environment counts: "function" starts at UTF-16 offset 15, the text ends at 30.
+  TNuJsTokenList list(true);
+  ASSERT_TRUE(BuildJsOutline(
+      R"({"f": {"_ts_type": "func", "_ts_startPos": 15, "_ts_endPos": 30, "_ts_defEndPos": 27}})",
+      list, source));
+  ASSERT_EQ(list.Count(), 1);
+  // 14 code points come before "function" (1-based: 15); the text holds 29.
+  EXPECT_EQ(list.Items(0)->PosStart, 15);
+  EXPECT_EQ(list.Items(0)->PosEnd, 30);
+  // Without the source the numbers are taken as they come.
+  ASSERT_TRUE(BuildJsOutline(R"({"f": {"_ts_startPos": 15}})", list));
+  EXPECT_EQ(list.Items(0)->PosStart, 16);
+}
+
 TEST(JsOutline, TextThatIsNoOutlineObjectFailsAndLeavesTheListEmpty) {
   for (const char* json : {"", "{\"a\": {\"_ts_startPos\": 1", "[1, 2]", "\"text\""}) {
     TNuJsTokenList list(true);

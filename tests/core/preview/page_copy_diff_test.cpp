@@ -68,6 +68,25 @@ TEST(DiffPageCopies, FindsTheInnermostElementWithPlainInlineContent) {
        Page("<table lumeid=\"15\"><tr lumeid=\"16\">x</tr></table>", 11), -1, ""},
       {"a pre's leading newline", Page("<pre lumeid=\"5\">a</pre>", 1),
        Page("<pre lumeid=\"15\">\na</pre>", 11), -1, ""},
+      // Formatting elements the browser opens again in later blocks.
+      {"bold cut short by an end tag earlier",
+       Page("<p lumeid=\"5\"><b lumeid=\"6\">x</p><p lumeid=\"7\">y</p>", 1),
+       Page("<p lumeid=\"15\"><b lumeid=\"16\">x</p><p lumeid=\"17\">yz</p>", 11), -1, ""},
+      {"italic cut short by a misnested end tag",
+       Page("<b lumeid=\"5\"><i lumeid=\"6\">x</b>y</i><p lumeid=\"7\">q</p>", 1),
+       Page("<b lumeid=\"15\"><i lumeid=\"16\">x</b>y</i><p lumeid=\"17\">qz</p>", 11), -1, ""},
+      {"an unclosed font around the next paragraph",
+       Page("<p lumeid=\"5\"><font lumeid=\"6\">x<p lumeid=\"7\">y</p>", 1),
+       Page("<p lumeid=\"15\"><font lumeid=\"16\">x<p lumeid=\"17\">yz</p>", 11), -1, ""},
+      {"a link around a block", Page("<a lumeid=\"5\" href=\"#\"><div lumeid=\"6\">y</div></a>", 1),
+       Page("<a lumeid=\"15\" href=\"#\"><div lumeid=\"16\">yz</div></a>", 11), -1, ""},
+      {"closed formatting before is harmless",
+       Page("<p lumeid=\"5\"><b lumeid=\"6\">x</b></p><p lumeid=\"7\">y</p>", 1),
+       Page("<p lumeid=\"15\"><b lumeid=\"16\">x</b></p><p lumeid=\"17\">yz</p>", 11), 7, "yz"},
+      {"a span inside bold",
+       Page("<p lumeid=\"5\"><b lumeid=\"6\"><span lumeid=\"7\">y</span></b></p>", 1),
+       Page("<p lumeid=\"15\"><b lumeid=\"16\"><span lumeid=\"17\">yz</span></b></p>", 11), 7,
+       "yz"},
   };
   for (const TCase& c : cases) {
     const auto patch = DiffPageCopies(c.Old, c.New);
@@ -134,6 +153,9 @@ TEST(CopyMayRunScripts, FindsScriptsAndHandlerAttributes) {
       {"<p>turn on the light</p>", false},
       {"<scripts>", false},
       {"<p class=\"one\">", false},
+      {"<iframe srcdoc=\"&lt;script&gt;parent.x=1&lt;/script&gt;\"></iframe>", true},
+      {"<IFRAME src=\"a.html\">", true},
+      {"<p>a frame of mind</p>", false},
   };
   for (const auto& [copy, expected] : cases) {
     EXPECT_EQ(CopyMayRunScripts(copy), expected) << copy;

@@ -8,16 +8,17 @@
 //
 // lumePatchDocument(html) brings the whole document up to date by changing only the nodes that
 // differ. The program sends only pages without scripts or event handler attributes (those must
-// load again, so their scripts run on the new text). It answers 'patched', 'patched-links' (the
-// linked style sheets changed) or 'reload' when what changed is something a document only takes
-// when it loads (doctype, base, meta).
+// load again, so their scripts run on the new text). It answers 'patched', or 'reload' when what
+// changed is something a document only takes when it loads (the doctype, even between no-quirks
+// and limited-quirks, base, meta), lies outside the html element (comments before or after it),
+// or is a linked style sheet (a new link would be served from the browser's memory of the file,
+// which may be older than its editor's text; a reload fetches it afresh).
 
 // The outlines live in inline styles the new text does not have; the selection is made again
-// afterwards by id.
+// afterwards by id. Every outline the inspector drew goes, not only the last ones.
 function lumeForgetOutlines() {
-  if (typeof lumeRestoreOldBoxShadow === 'function') {
-    lumeRestoreOldBoxShadow(window.lumeHotNode);
-    lumeRestoreOldBoxShadow(window.lumeSelectedNode);
+  if (typeof lumeClearAllOutlines === 'function') {
+    lumeClearAllOutlines();
   }
   window.lumeHotNode = null;
   window.lumeSelectedNode = null;
@@ -36,7 +37,15 @@ function lumeReplaceContent(aId, aHtml) {
 var lumePatchDocument = (function() {
   // What a document takes only when it loads, ids left out (they change with every parse).
   function loadTimeSignature(doc) {
-    var parts = [doc.compatMode];
+    var type = doc.doctype;
+    var parts = [doc.compatMode,
+                 type ? type.name + '|' + type.publicId + '|' + type.systemId : 'no doctype'];
+    // Comments before or after the html element are the document's own children.
+    for (var n = doc.firstChild; n; n = n.nextSibling) {
+      if (n.nodeType === Node.COMMENT_NODE || n.nodeType === Node.PROCESSING_INSTRUCTION_NODE) {
+        parts.push('#' + n.nodeType + ':' + n.nodeValue);
+      }
+    }
     var fixed = doc.querySelectorAll('base, meta');
     for (var i = 0; i < fixed.length; i++) {
       parts.push(fixed[i].nodeName);
@@ -54,7 +63,8 @@ var lumePatchDocument = (function() {
     var hrefs = [];
     var links = doc.getElementsByTagName('link');
     for (var i = 0; i < links.length; i++) {
-      hrefs.push((links[i].getAttribute('rel') || '') + ' ' + (links[i].getAttribute('href') || ''));
+      hrefs.push((links[i].getAttribute('rel') || '') + ' ' +
+                 removeReloadParam(links[i].getAttribute('href') || ''));
     }
     return hrefs.join('\n');
   }
@@ -149,13 +159,13 @@ var lumePatchDocument = (function() {
 
   return function(html) {
     var doc = new DOMParser().parseFromString(html, 'text/html');
-    if (!document.body || !doc.body || loadTimeSignature(document) !== loadTimeSignature(doc)) {
+    if (!document.body || !doc.body || loadTimeSignature(document) !== loadTimeSignature(doc) ||
+        linkedSheets(document) !== linkedSheets(doc)) {
       return 'reload';
     }
     lumeForgetOutlines();
-    var sheetsBefore = linkedSheets(document);
     patchAttributes(document.documentElement, doc.documentElement);
     patchChildren(document.documentElement, doc.documentElement);
-    return linkedSheets(document) === sheetsBefore ? 'patched' : 'patched-links';
+    return 'patched';
   };
 }());

@@ -12,11 +12,32 @@ function lumeRestoreOldBoxShadow(node) {
   }
 }
 
+// Every element the inspector has outlined, so that an update can take all outlines away even
+// when a mouse-out went unseen.
+var lumeOutlinedNodes = [];
+
+function lumeOutline(node, shadow) {
+  node.style.boxShadow = shadow;
+  if (lumeOutlinedNodes.indexOf(node) < 0) {
+    lumeOutlinedNodes.push(node);
+  }
+}
+
+function lumeClearAllOutlines() {
+  var nodes = lumeOutlinedNodes;
+  lumeOutlinedNodes = [];
+  nodes.forEach(lumeRestoreOldBoxShadow);
+}
+
 function LumeHighlightHotNode(node) {
   if (!node || !node.style) {
     return;
   }
-  node.style.boxShadow = lumeHoverShadow;
+  var previous = window.lumeHotNode;
+  if (previous && previous !== node && previous !== window.lumeSelectedNode) {
+    lumeRestoreOldBoxShadow(previous);
+  }
+  lumeOutline(node, lumeHoverShadow);
   window.lumeHotNode = node;
 }
 
@@ -48,7 +69,7 @@ function LumeHighlightSelectedNode() {
   if (node.style.boxShadow !== lumeSelectedShadow) {
     node.oldBoxShadow = node.style.boxShadow;
   }
-  node.style.boxShadow = lumeSelectedShadow;
+  lumeOutline(node, lumeSelectedShadow);
 }
 
 function LumeHandleInspectElement(aNode, x, y, aLocateInHtmlCodeEditor) {
@@ -93,6 +114,38 @@ function LumeOnClick(event) {
   return true;
 }
 
+// The link a click lands in: the nearest a or area element with an address.
+function lumeLinkOf(node) {
+  while (node && node !== document) {
+    if ((node.nodeName === 'A' || node.nodeName === 'AREA') && node.hasAttribute('href')) {
+      return node;
+    }
+    node = node.parentNode;
+  }
+  return null;
+}
+
+// Following a link (inspect mode off) opens it where the program decides; the preview stays on
+// its page. Runs after the page's own handlers, so a link the page handles itself is left to it.
+// Only a real click counts: a script clicking links (el.click(), made-up events) opens nothing.
+function LumeOnLinkClick(event) {
+  if (window.lumeInspectOn || event.defaultPrevented || event.button !== 0) {
+    return;
+  }
+  var link = lumeLinkOf(event.target);
+  if (!link || !link.href) {
+    return;
+  }
+  var here = location.href.split('#')[0];
+  if (link.href.split('#')[0] === here && link.href.indexOf('#') >= 0) {
+    return;  // a place on this page: the browser scrolls there
+  }
+  event.preventDefault();
+  if (event.isTrusted) {
+    lumeApp.UserClickedLink(lumeProgramUrl(link.href));
+  }
+}
+
 function LumeOnWindowScroll() {
   if (!window.lumeScrollingByCode) {
     lumeApp.SendWinMsg(window.lumeHtmlPreviewPaneHandle, 1024 + 2002, window.pageXOffset,
@@ -117,6 +170,7 @@ lumeReady(function() {
   document.addEventListener('mouseover', LumeOnMouseOver, true);
   document.addEventListener('mouseout', LumeOnMouseOut, true);
   document.addEventListener('click', LumeOnClick, true);
+  window.addEventListener('click', LumeOnLinkClick, false);
   window.addEventListener('scroll', LumeOnWindowScroll);
   window.lumeSelectedNode = null;
 });

@@ -27,6 +27,9 @@
     SendStringValueToHostApp: function(aValueId, aStrValue) {
       send('SendStringValueToHostApp', [String(aValueId), String(aStrValue)]);
     },
+    UserClickedLink: function(aUrl) {
+      send('UserClickedLink', [String(aUrl)]);
+    },
     SendWinMsg: function(aHandle, aMsg, wParam, lParam) {
       send('SendWinMsg', [aHandle, aMsg, Math.round(wParam), Math.round(lParam)]);
     },
@@ -39,18 +42,17 @@
       var before = at > 0 ? aUrl.charAt(at - 1) : '';
       return aUrl.substring(0, before === '&' || before === '?' ? at - 1 : at);
     },
-    // An editor's live text, read synchronously from the program. The program hands the token
-    // only to its own pages (never to a remote page), and serves the text only to a request
-    // from the same site that carries it; everything else answers the empty string.
+    // An editor's live text, read synchronously from the program. The program serves it only
+    // to a page of its own scheme, and only an editor the page could read anyway (its own
+    // unsaved page, a file of its site); everything else answers the empty string.
     GetEditorText: function(aEditorId) {
-      var token = window.lumeEditorTextToken;
-      if (!token || location.protocol !== 'tesselo:') {
+      if (location.protocol !== 'tesselo:') {
         return '';
       }
       try {
         var xhr = new XMLHttpRequest();
         xhr.open('GET', 'tesselo://' + location.host + '/.tesselo/editor-text?id=' +
-                            encodeURIComponent(aEditorId) + '&token=' + token, false);
+                            encodeURIComponent(aEditorId), false);
         xhr.send();
         return xhr.status === 200 ? xhr.responseText : '';
       } catch (e) {

@@ -24,20 +24,32 @@ function lumeProgramUrl(url) {
   }
 }
 
+// One spelling for addresses that name the same file: escapes decoded ("%5B" is "["), case
+// ignored, a local file's query dropped (a.css?v=2 is a.css).
+function lumeUrlKey(url) {
+  var u = String(url);
+  if (u.indexOf('file:') === 0) {
+    u = removeUriQueryString(u);
+  }
+  try {
+    u = decodeURI(u);
+  } catch (e) {
+    // a malformed escape: compared as written
+  }
+  return u.toLowerCase();
+}
+
 // Re-requests one style sheet under a fresh address, so the edited sheet replaces the old one
-// without reloading the page. Addresses are compared ignoring case, as a page written for a
-// case-blind file system may spell the sheet's name otherwise; the link keeps its own spelling,
-// since lower-casing it would name another file where case matters.
+// without reloading the page. Addresses are compared in one normal form (lumeUrlKey), as a page
+// written for a case-blind file system may spell the sheet's name otherwise; the link keeps its
+// own spelling, since lower-casing it would name another file where case matters.
 function reloadExternalCssFile(aUrl) {
-  var wanted = String(aUrl).toLowerCase();
+  var wanted = lumeUrlKey(aUrl);
   var links = document.getElementsByTagName('link');
   for (var i = 0; i < links.length; i++) {
     var link = links[i];
     var address = lumeApp.RemoveCssReloadUrlParam(link.href);
-    var known = lumeProgramUrl(address).toLowerCase();
-    // A local sheet is one file whatever query the page adds to its address.
-    var knownFile = known.indexOf('file:') === 0 ? removeUriQueryString(known) : known;
-    if (address.toLowerCase() === wanted || known === wanted || knownFile === wanted) {
+    if (lumeUrlKey(address) === wanted || lumeUrlKey(lumeProgramUrl(address)) === wanted) {
       link.href = address + (address.indexOf('?') >= 0 ? '&' : '?') + 'lume_reload=' +
                   new Date().getTime();
     }

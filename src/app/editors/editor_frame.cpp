@@ -291,14 +291,18 @@ void TfraBaseEditor::WireEditor() {
   connect(FEditor, &QsciScintillaBase::SCN_CHARADDED, this,
           [this](int aChar) { CharAdded(aChar); });
   FEditor->installEventFilter(this);
+  WireCompletion();
 }
 
 // --- edits and interface updates -------------------------------------------------------------
 
 void TfraBaseEditor::OnModified(int aModificationType) {
   if (!(aModificationType &
-        (TnuCodeEditor::SC_MOD_INSERTTEXT | TnuCodeEditor::SC_MOD_DELETETEXT)) ||
-      FLoadingFile) {
+        (TnuCodeEditor::SC_MOD_INSERTTEXT | TnuCodeEditor::SC_MOD_DELETETEXT))) {
+    return;
+  }
+  ++FEditGeneration;  // loading changes the text too: an earlier parse no longer describes it
+  if (FLoadingFile) {
     return;
   }
   FLastEdited.start();
@@ -324,7 +328,9 @@ void TfraBaseEditor::OnUpdateUi(int aUpdated) {
       QStringLiteral("TfraBaseEditor.UpdateLabels"));
   const bool selection = aUpdated & TnuCodeEditor::SC_UPDATE_SELECTION;
   const bool content = aUpdated & TnuCodeEditor::SC_UPDATE_CONTENT;
-  if (selection && !content && !FSyncingCodeEditorWithNavTreeItem) {
+  if (selection && !content && IsCompletionListMine()) {
+    FollowCaretInCompletion();
+  } else if (selection && !content && !FSyncingCodeEditorWithNavTreeItem) {
     PostDelayedProc(
         [self = QPointer<TfraBaseEditor>(this)] {
           if (self) {
@@ -428,6 +434,9 @@ bool TfraBaseEditor::eventFilter(QObject* aWatched, QEvent* aEvent) {
   }
   if (aWatched == FEditor && aEvent->type() == QEvent::KeyPress) {
     auto* key = static_cast<QKeyEvent*>(aEvent);
+    if (HandleCompletionKey(key) || HandleTypingAidKey(key)) {
+      return true;
+    }
     bool cancel = false;
     if (HandleShortcut(key->modifiers(), key->key(), cancel) && cancel) {
       return true;

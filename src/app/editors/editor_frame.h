@@ -9,6 +9,7 @@
 #include <list>
 #include <memory>
 
+#include "completion/code_comp_client.h"
 #include "core/files/charset.h"
 #include "editors/parse_task.h"
 #include "shell/editor_interfaces.h"
@@ -22,10 +23,13 @@ class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 class QAction;
+class QKeyEvent;
 class QVBoxLayout;
 class TMsgPane;
 class TnuCodeEditor;
 namespace tesselo {
+class TCodeCompContext;
+class TCodeCompItem;
 class TNuToken;
 class TNuTokenList;
 }  // namespace tesselo
@@ -35,7 +39,10 @@ class TNuTokenList;
 // edit (interface updates, a background parse when the program is idle, the navigation tree) and
 // is what the rest of the program drives through ICodeEditor. The language frames derive from it
 // and override the hooks below.
-class TfraBaseEditor : public QWidget, public virtual ICodeEditor, public IEventsObserver {
+class TfraBaseEditor : public QWidget,
+                       public virtual ICodeEditor,
+                       public IEventsObserver,
+                       public ICodeCompClient {
   Q_OBJECT
  public:
   // Texts of the document prompts.
@@ -152,6 +159,16 @@ class TfraBaseEditor : public QWidget, public virtual ICodeEditor, public IEvent
   void FormatSourceCode() override;
   void GotoNavPane() override;
   void ToggleNavPane() override;
+  void ShowCodeCompletionWindow(bool aForceShow) override;
+
+  // Code completion (editor_completion.cpp). What the caret is on, from the last parse; false
+  // without a parse of the current text (a list older than the last edit never answers).
+  virtual bool GetCodeCompleteContextAtCursor(tesselo::TCodeCompContext& aToken) const;
+  // ICodeCompClient
+  void AcceptCodeCompleteItem(tesselo::TCodeCompItem& aCCItem,
+                              const tesselo::TCodeCompContext& aCCContext) override;
+  int GetCurrentLinePixelHeight() const override;
+  QWidget* CodeCompClientWidget() const override;
 
   // The tab's split between editor and preview (kept by the main window).
   void ToggleWebPreview();
@@ -188,6 +205,29 @@ class TfraBaseEditor : public QWidget, public virtual ICodeEditor, public IEvent
   virtual QString BeautifierFunctionName() const { return {}; }
   // The parse started when the program becomes idle after an edit.
   virtual void StartIdleParse() { StartParse(); }
+  // Whether what the completion context is read from describes the current text; the base
+  // frame has nothing to wait for.
+  virtual bool IsCompletionDataCurrent() const { return true; }
+  // After a completion item replaced the token (the HTML frame closes the tag).
+  virtual void AfterAcceptCodeComplete(const tesselo::TCodeCompItem& aCCItem,
+                                       const tesselo::TCodeCompContext& aCCContext) {
+    Q_UNUSED(aCCItem);
+    Q_UNUSED(aCCContext);
+  }
+  // A key press of the editor after the completion list declined it (the HTML typing aids);
+  // true when it was consumed.
+  virtual bool HandleTypingAidKey(QKeyEvent* aKey) {
+    Q_UNUSED(aKey);
+    return false;
+  }
+  // Edits so far, counted: a parse result is current when it was made from the text after the
+  // last of them. Milliseconds cannot tell a parse that began before an edit from one after it.
+  std::uint64_t EditGeneration() const { return FEditGeneration; }
+  // The edit count of the text the running (or last started) parse works on.
+  std::uint64_t ParsingGeneration() const { return FParsingGeneration; }
+  bool IsParseCurrent() const { return FParsedSrcTree && FParsedGeneration == FEditGeneration; }
+  // For a parse run on the user-interface thread: its result describes the current text.
+  void MarkParseCurrent() { FParsedGeneration = FEditGeneration; }
   // Replaces the whole text as one undoable step.
   void ReplaceWholeText(const QString& aText);
   // The navigation header's caption for a tree of aCount top-level items.
@@ -237,6 +277,13 @@ class TfraBaseEditor : public QWidget, public virtual ICodeEditor, public IEvent
   void RefreshPreviewToggle();
   bool HandleToolbarDrag(QEvent* aEvent);
   void OnParseTaskEnd();
+  // Code completion (editor_completion.cpp).
+  void WireCompletion();
+  bool HandleCompletionKey(QKeyEvent* aKey);
+  void TrackCompletionEdit(int aPosition, int aModificationType, const char* aText, int aLength);
+  void FollowCaretInCompletion();
+  void AutoShowCodeCompletion();
+  bool IsCompletionListMine() const;
   void OnNavTreeSelection();
   void FillTreeChildren(QTreeWidgetItem* aItem, const tesselo::TNuToken* aToken);
   bool EncodeForSave(QByteArray& aBytes);
@@ -273,6 +320,15 @@ class TfraBaseEditor : public QWidget, public virtual ICodeEditor, public IEvent
   bool FParseCodeWhenAppIsIdle = false;
   bool FSyncingCodeEditorWithNavTreeItem = false;
   QElapsedTimer FLastEdited;
+  std::uint64_t FEditGeneration = 0;
+  std::uint64_t FParsingGeneration = 0;
+  std::uint64_t FParsedGeneration = 0;
+  // The edit count when a completion item was last accepted: the list opens by itself again
+  // only after a later edit.
+  std::uint64_t FLastAcceptedCodeComplete = 0;
+  // A forced request that waits for a parse of the current text.
+  bool FForcedCompletionPending = false;
+  long FCodeCompStartPos = -1;
   QPoint FSplitterMouseDown;
   bool FToolbarPressed = false;
   bool FDraggingSplitter = false;

@@ -53,6 +53,7 @@ void TfraBaseEditor::StartParse() {
   if (!body) {
     return;
   }
+  FParsingGeneration = FEditGeneration;
   FParserThread = new TParseTask(
       std::move(body),
       [this](int aMsgId, const std::any& aPayload) {
@@ -72,6 +73,7 @@ void TfraBaseEditor::HandleParseTaskMessage(int aMsgId, const std::any& aPayload
   } else if (aMsgId == TParseTask::kMsgTokenList) {
     if (const auto* list = std::any_cast<std::shared_ptr<tesselo::TNuTokenList>>(&aPayload)) {
       FParsedSrcTree = *list;
+      FParsedGeneration = FParsingGeneration;
       FParsedSrcTree->FileUri = GetFileNameAsUri(true).toStdString();
     }
   }
@@ -83,6 +85,7 @@ void TfraBaseEditor::OnParseTaskEnd() {
     FParserThread = nullptr;
   }
   if (!FClosingWindow && FParsedSrcTree) {
+    AutoShowCodeCompletion();
     PostDelayedProc(
         [self = QPointer<TfraBaseEditor>(this)] {
           if (self) {

@@ -4,6 +4,7 @@
 #include "editors/html_editor.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTimer>
 #include <QTreeWidget>
@@ -56,7 +57,7 @@ ICodeEditors* MainWindowEditors() {
 }  // namespace
 
 TfraHtmlEditor::TfraHtmlEditor(const QString& aFileName, TFilePageInfo* aPageId, QWidget* aParent)
-    : TfraBaseEditor(aFileName, aPageId, aParent), FDomNav(new TPathBar(this)) {
+    : TfraBaseEditor(aFileName, aPageId, aParent), FDomNav(new TPathBar(this)), FAidTail(FEditor) {
   setObjectName(QStringLiteral("fraHtmlEditor"));
   FEditor->SetLexer(TnuCodeEditor::SCLEX_HTML);
   HideNavPane();
@@ -171,6 +172,7 @@ void TfraHtmlEditor::ForceParseSourceCode() {
   list->ParsedTick = TParseTask::CurrentTick();
   list->FileUri = GetFileNameAsUri(true).toStdString();
   FParsedSrcTree = std::move(list);
+  MarkParseCurrent();
 }
 
 // --- the node at the caret -------------------------------------------------------------------
@@ -239,6 +241,7 @@ bool TfraHtmlEditor::eventFilter(QObject* aWatched, QEvent* aEvent) {
   if (aWatched == FEditor->viewport() && aEvent->type() == QEvent::MouseButtonRelease) {
     AnnounceCurrentNode();
   }
+
   return TfraBaseEditor::eventFilter(aWatched, aEvent);
 }
 

@@ -109,6 +109,11 @@ class ICodeEditor : public virtual IInterface {
   virtual void GotoNavPane() = 0;
   virtual void ToggleNavPane() = 0;
 
+  // Editing assistance.
+  // Opens the completion list for the token at the caret: by itself (aForceShow false) only for
+  // a usable token, forced also for a blank position. Nothing when the list is already up.
+  virtual void ShowCodeCompletionWindow(bool aForceShow) = 0;
+
   // The node id (lumeid) of the element whose start tag holds the caret; -1 when none.
   virtual std::int64_t GetHtmlNodeIdAtCaret() const { return -1; }
 };

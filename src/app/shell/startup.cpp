@@ -2,6 +2,7 @@
 
 #include <QApplication>
 
+#include "completion/code_comp_setup.h"
 #include "preview/app_url_scheme.h"
 #include "shell/delay_queue.h"
 #include "shell/dm_global.h"
@@ -36,6 +37,8 @@ int RunTesselo(int aArgc, char** aArgv) {
     QApplication app(aArgc, aArgv);
     QApplication::setApplicationDisplayName(QStringLiteral("Tesselo"));
     QApplication::setApplicationVersion(QStringLiteral(TESSELO_VERSION));
+    // First in the deferred queue: the completion providers register once the loop runs.
+    QueueCodeCompletionSetup();
     {
       TdmGlobal dmGlobal;
       TfrmMainCustom mainForm;

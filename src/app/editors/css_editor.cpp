@@ -4,6 +4,8 @@
 #include <mutex>
 
 #include "core/common/file_types.h"
+#include "core/completion/code_comp_context.h"
+#include "core/completion/css_tokenizer.h"
 #include "core/css/css_dom.h"
 #include "editors/code_editor.h"
 #include "shell/global_msgs.h"
@@ -123,6 +125,7 @@ TParseTask::TBody TfraCssEditor::CreateParseTaskBody() {
 void TfraCssEditor::HandleParseTaskMessage(int aMsgId, const std::any& aPayload) {
   if (aMsgId == kMsgCssTokens) {
     FCssTokens = aPayload;
+    FCssTokensGeneration = ParsingGeneration();
     return;
   }
   TfraBaseEditor::HandleParseTaskMessage(aMsgId, aPayload);
@@ -203,4 +206,26 @@ void TfraCssEditor::SelectTreeItemOfCaret() {
   }
   const tesselo::TNuCssRule* rule = rules->FindRuleByPos(GetCaretPos() + 1);
   SelectNavTreeItem(rule ? NavTreeItemOfPath({rule}) : nullptr);
+}
+
+// --- completion ------------------------------------------------------------------------------
+
+bool TfraCssEditor::IsCompletionDataCurrent() const {
+  return FCssTokens.has_value() && FCssTokensGeneration == EditGeneration();
+}
+
+bool TfraCssEditor::GetCodeCompleteContextAtCursor(tesselo::TCodeCompContext& aToken) const {
+  const auto* tokens = std::any_cast<std::shared_ptr<const tesselo::THclCSSTokenList>>(&FCssTokens);
+  if (!tokens || !*tokens || !IsCompletionDataCurrent()) {
+    return false;
+  }
+  if (!(*tokens)->ParseCodeCompleteContext(GetCaretPos() + 1, aToken)) {
+    return false;
+  }
+  // Right after "color:" the values are what one wants to see, as after "color: ".
+  if (aToken.TargetTokenType == tesselo::TCodeCompTokenType::cttCssPropValue &&
+      aToken.TargetToken.empty()) {
+    aToken.AllowBlankToken = true;
+  }
+  return true;
 }

@@ -44,6 +44,7 @@ class TfraCssEditor : public TfraBaseEditor, public ICssCodeEditor {
                      const QString& aMedia) const override;
 
   bool LocateTokenInCodeEditor(const tesselo::TNuToken* aToken, bool aCenterLine) override;
+  bool GetCodeCompleteContextAtCursor(tesselo::TCodeCompContext& aToken) const override;
 
  protected:
   QString BeautifierFunctionName() const override { return QStringLiteral("css_beautify"); }
@@ -56,6 +57,7 @@ class TfraCssEditor : public TfraBaseEditor, public ICssCodeEditor {
   void AfterTextEdited() override;
   void SelectTreeItemOfCaret() override;
   QString NavCaption(int aCount) const override;
+  bool IsCompletionDataCurrent() const override;
 
  private:
   void NotifyWebPreview();
@@ -63,4 +65,5 @@ class TfraCssEditor : public TfraBaseEditor, public ICssCodeEditor {
 
   QTimer* FTimerNotifyWebPrv;
   std::any FCssTokens;
+  std::uint64_t FCssTokensGeneration = 0;  // the edit count of the text the tokens describe
 };

@@ -301,14 +301,18 @@ void TfraBaseEditor::WireEditor() {
   FEditor->installEventFilter(this);
   FEditor->viewport()->installEventFilter(this);
   FLblLineColTop->installEventFilter(this);
+  WireCompletion();
 }
 
 // --- edits and interface updates -------------------------------------------------------------
 
 void TfraBaseEditor::OnModified(int aModificationType) {
   if (!(aModificationType &
-        (TnuCodeEditor::SC_MOD_INSERTTEXT | TnuCodeEditor::SC_MOD_DELETETEXT)) ||
-      FLoadingFile) {
+        (TnuCodeEditor::SC_MOD_INSERTTEXT | TnuCodeEditor::SC_MOD_DELETETEXT))) {
+    return;
+  }
+  ++FEditGeneration;  // loading changes the text too: an earlier parse no longer describes it
+  if (FLoadingFile) {
     return;
   }
   FLastEdited.start();
@@ -342,7 +346,9 @@ void TfraBaseEditor::OnUpdateUi(int aUpdated) {
       QStringLiteral("TfraBaseEditor.UpdateLabels"));
   const bool selection = aUpdated & TnuCodeEditor::SC_UPDATE_SELECTION;
   const bool content = aUpdated & TnuCodeEditor::SC_UPDATE_CONTENT;
-  if (selection && !content && !FSyncingCodeEditorWithNavTreeItem) {
+  if (selection && !content && IsCompletionListMine()) {
+    FollowCaretInCompletion();
+  } else if (selection && !content && !FSyncingCodeEditorWithNavTreeItem) {
     PostDelayedProc(
         [self = QPointer<TfraBaseEditor>(this)] {
           if (self) {
@@ -465,6 +471,9 @@ bool TfraBaseEditor::eventFilter(QObject* aWatched, QEvent* aEvent) {
   }
   if (aWatched == FEditor && aEvent->type() == QEvent::KeyPress) {
     auto* key = static_cast<QKeyEvent*>(aEvent);
+    if (HandleCompletionKey(key) || HandleTypingAidKey(key)) {
+      return true;
+    }
     // Find (Ctrl+F) and Find Next (F3) until the program's command list binds them.
     if (key->key() == Qt::Key_F && key->modifiers() == Qt::ControlModifier) {
       PostDelayedProc([] { TTsApp::ShowFindReplaceForm(); },

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "controls/floating_window.h"
+#include "completion/code_comp_client.h"
 #include "core/files/charset.h"
 #include "core/files/file_stamp.h"
 #include "editors/parse_task.h"
@@ -27,6 +28,7 @@ class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 class QAction;
+class QKeyEvent;
 class QVBoxLayout;
 class TFilePageInfo;
 class QMenu;
@@ -34,6 +36,8 @@ class TDocumentJournal;
 class TMsgPane;
 class TnuCodeEditor;
 namespace tesselo {
+class TCodeCompContext;
+class TCodeCompItem;
 class TNuToken;
 class TNuTokenList;
 }  // namespace tesselo
@@ -43,7 +47,10 @@ class TNuTokenList;
 // edit (interface updates, a background parse when the program is idle, the navigation tree) and
 // is what the rest of the program drives through ICodeEditor. The language frames derive from it
 // and override the hooks below.
-class TfraBaseEditor : public QWidget, public virtual ICodeEditor, public IEventsObserver {
+class TfraBaseEditor : public QWidget,
+                       public virtual ICodeEditor,
+                       public IEventsObserver,
+                       public ICodeCompClient {
   Q_OBJECT
  public:
   // Texts of the document prompts.
@@ -175,6 +182,16 @@ class TfraBaseEditor : public QWidget, public virtual ICodeEditor, public IEvent
   void FindNextMatch() override;
   void GotoNavPane() override;
   void ToggleNavPane() override;
+  void ShowCodeCompletionWindow(bool aForceShow) override;
+
+  // Code completion (editor_completion.cpp). What the caret is on, from the last parse; false
+  // without a parse of the current text (a list older than the last edit never answers).
+  virtual bool GetCodeCompleteContextAtCursor(tesselo::TCodeCompContext& aToken) const;
+  // ICodeCompClient
+  void AcceptCodeCompleteItem(tesselo::TCodeCompItem& aCCItem,
+                              const tesselo::TCodeCompContext& aCCContext) override;
+  int GetCurrentLinePixelHeight() const override;
+  QWidget* CodeCompClientWidget() const override;
 
   // Assistance (editor_assist.cpp, code_block_layer.cpp).
   void ShowGotoLineDlg() override;
@@ -255,6 +272,29 @@ class TfraBaseEditor : public QWidget, public virtual ICodeEditor, public IEvent
   virtual void OpenFileByName(const QString& aFileName);
   // The HTML frame shows the code-block layer; others have none.
   void CreateCodeBlockLayer();
+  // Whether what the completion context is read from describes the current text; the base
+  // frame has nothing to wait for.
+  virtual bool IsCompletionDataCurrent() const { return true; }
+  // After a completion item replaced the token (the HTML frame closes the tag).
+  virtual void AfterAcceptCodeComplete(const tesselo::TCodeCompItem& aCCItem,
+                                       const tesselo::TCodeCompContext& aCCContext) {
+    Q_UNUSED(aCCItem);
+    Q_UNUSED(aCCContext);
+  }
+  // A key press of the editor after the completion list declined it (the HTML typing aids);
+  // true when it was consumed.
+  virtual bool HandleTypingAidKey(QKeyEvent* aKey) {
+    Q_UNUSED(aKey);
+    return false;
+  }
+  // Edits so far, counted: a parse result is current when it was made from the text after the
+  // last of them. Milliseconds cannot tell a parse that began before an edit from one after it.
+  std::uint64_t EditGeneration() const { return FEditGeneration; }
+  // The edit count of the text the running (or last started) parse works on.
+  std::uint64_t ParsingGeneration() const { return FParsingGeneration; }
+  bool IsParseCurrent() const { return FParsedSrcTree && FParsedGeneration == FEditGeneration; }
+  // For a parse run on the user-interface thread: its result describes the current text.
+  void MarkParseCurrent() { FParsedGeneration = FEditGeneration; }
   // Replaces the whole text as one undoable step.
   void ReplaceWholeText(const QString& aText);
   // The navigation header's caption for a tree of aCount top-level items.
@@ -328,6 +368,13 @@ class TfraBaseEditor : public QWidget, public virtual ICodeEditor, public IEvent
   void RefreshPreviewToggle();
   bool HandleToolbarDrag(QEvent* aEvent);
   void OnParseTaskEnd();
+  // Code completion (editor_completion.cpp).
+  void WireCompletion();
+  bool HandleCompletionKey(QKeyEvent* aKey);
+  void TrackCompletionEdit(int aPosition, int aModificationType, const char* aText, int aLength);
+  void FollowCaretInCompletion();
+  void AutoShowCodeCompletion();
+  bool IsCompletionListMine() const;
   void OnNavTreeSelection();
   void FillTreeChildren(QTreeWidgetItem* aItem);
   // The bytes to write, asking where something would be lost; aNewEncoding and aNewText are set
@@ -392,6 +439,15 @@ class TfraBaseEditor : public QWidget, public virtual ICodeEditor, public IEvent
   bool FParseAgainWhenDone = false;  // the text changed while a parse ran
   bool FSyncingCodeEditorWithNavTreeItem = false;
   QElapsedTimer FLastEdited;
+  std::uint64_t FEditGeneration = 0;
+  std::uint64_t FParsingGeneration = 0;
+  std::uint64_t FParsedGeneration = 0;
+  // The edit count when a completion item was last accepted: the list opens by itself again
+  // only after a later edit.
+  std::uint64_t FLastAcceptedCodeComplete = 0;
+  // A forced request that waits for a parse of the current text.
+  bool FForcedCompletionPending = false;
+  long FCodeCompStartPos = -1;
   QPoint FSplitterMouseDown;
   bool FToolbarPressed = false;
   bool FDraggingSplitter = false;

@@ -65,6 +65,7 @@ void TfraBaseEditor::StartParse() {
     return;
   }
   const int generation = ++FParseGeneration;
+  FParsingGeneration = FEditGeneration;
   FParserThread = new TParseTask(
       std::move(body),
       [this, generation](int aMsgId, const std::any& aPayload) {
@@ -84,6 +85,7 @@ void TfraBaseEditor::HandleParseTaskMessage(int aMsgId, const std::any& aPayload
   } else if (aMsgId == TParseTask::kMsgTokenList) {
     if (const auto* list = std::any_cast<std::shared_ptr<tesselo::TNuTokenList>>(&aPayload)) {
       FParsedSrcTree = *list;
+      FParsedGeneration = FParsingGeneration;
       FParsedSrcTree->FileUri = GetFileNameAsUri(true).toStdString();
     }
     QueueCodeBlockLayerUpdate();
@@ -100,6 +102,7 @@ void TfraBaseEditor::OnParseTaskEnd() {
     ScheduleIdleParse();
   }
   if (!FClosingWindow && FParsedSrcTree) {
+    AutoShowCodeCompletion();
     PostDelayedProc(
         [self = QPointer<TfraBaseEditor>(this)] {
           if (self) {

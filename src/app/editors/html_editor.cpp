@@ -4,6 +4,7 @@
 #include "editors/html_editor.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTimer>
 #include <QTreeWidget>
@@ -59,7 +60,7 @@ ICodeEditors* MainWindowEditors() {
 }  // namespace
 
 TfraHtmlEditor::TfraHtmlEditor(const QString& aFileName, TFilePageInfo* aPageId, QWidget* aParent)
-    : TfraBaseEditor(aFileName, aPageId, aParent), FDomNav(new TPathBar(this)) {
+    : TfraBaseEditor(aFileName, aPageId, aParent), FDomNav(new TPathBar(this)), FAidTail(FEditor) {
   setObjectName(QStringLiteral("fraHtmlEditor"));
   FEditor->SetLexer(TnuCodeEditor::SCLEX_HTML);
   HideNavPane();
@@ -199,6 +200,7 @@ void TfraHtmlEditor::ForceParseSourceCode() {
   list->ParsedTick = TParseTask::CurrentTick();
   list->FileUri = GetFileNameAsUri(true).toStdString();
   const std::shared_ptr<tesselo::TNuTokenList> previous = std::exchange(FParsedSrcTree, list);
+  MarkParseCurrent();
   KeepSelectedNodeAcrossParse(static_cast<const tesselo::TNuHtmlNodeList*>(previous.get()));
 }
 
@@ -291,6 +293,7 @@ bool TfraHtmlEditor::eventFilter(QObject* aWatched, QEvent* aEvent) {
   if (aWatched == FEditor->viewport() && aEvent->type() == QEvent::MouseButtonRelease) {
     AnnounceCurrentNode();
   }
+
   return TfraBaseEditor::eventFilter(aWatched, aEvent);
 }
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "editors/editor_frame.h"
+#include "editors/typing_aid_tail.h"
 
 class TPathBar;
 namespace tesselo {
@@ -80,7 +81,15 @@ class TfraHtmlEditor : public TfraBaseEditor, public IHtmlCodeEditor {
   void ClearParseResults() override;
   void CharAdded(int aChar) override;
   void AfterUpdateUi(int aUpdated) override;
+  bool HandleTypingAidKey(QKeyEvent* aKey) override;
+  bool IsCompletionDataCurrent() const override { return IsParseCurrent(); }
+  void AfterAcceptCodeComplete(const tesselo::TCodeCompItem& aCCItem,
+                               const tesselo::TCodeCompContext& aCCContext) override;
 
+ public:
+  bool GetCodeCompleteContextAtCursor(tesselo::TCodeCompContext& aToken) const override;
+
+ protected:
  private:
   tesselo::TNuHtmlNodeList* Nodes() const;
   // The relative path of aFileName from this page's folder, with "/" separators and no leading
@@ -99,6 +108,8 @@ class TfraHtmlEditor : public TfraBaseEditor, public IHtmlCodeEditor {
   void ReplaceCharRange(int aStart, int aEnd, const QString& aText);
 
   TPathBar* FDomNav;
+  // What the "=" and "</" aids wrote after the caret, stepped over when typed by hand.
+  TTypingAidTail FAidTail;
   std::vector<tesselo::TNuHtmlNode*> FCurrNodeHierarchy;
   std::int64_t FUserSelectedNodeUIDInPreview = -1;
 };

@@ -1,5 +1,10 @@
 // The HTML frame's path bar, typing aids, tag rewrites and the code-block rectangle.
+#include <QKeyEvent>
+
 #include "controls/path_bar.h"
+#include "core/completion/code_comp_context.h"
+#include "core/completion/code_comp_item.h"
+#include "core/completion/html_code_comp_context.h"
 #include "core/parsers/html_node.h"
 #include "core/parsers/html_start_tag_tokenizer.h"
 #include "editors/code_editor.h"
@@ -78,6 +83,7 @@ void TfraHtmlEditor::CloseElementAfterSlash() {
   const QByteArray insert = QByteArray::fromStdString(tag + ">");
   FEditor->SendScintilla(TnuCodeEditor::SCI_INSERTTEXT, static_cast<uintptr_t>(-1),
                          insert.constData());
+  FAidTail.StartSuggestion(insert);
 }
 
 void TfraHtmlEditor::QuoteAttributeValueAfterEqual() {
@@ -101,6 +107,7 @@ void TfraHtmlEditor::QuoteAttributeValueAfterEqual() {
   FEditor->SendScintilla(TnuCodeEditor::SCI_INSERTTEXT, static_cast<uintptr_t>(-1), "\"\"");
   const long pos = FEditor->Send(TnuCodeEditor::SCI_GETCURRENTPOS) + 1;
   FEditor->Send(TnuCodeEditor::SCI_SETSEL, static_cast<unsigned long>(pos), pos);
+  FAidTail.StartClosingQuote();
 }
 
 // --- tag rewrites ----------------------------------------------------------------------------
@@ -168,9 +175,12 @@ void TfraHtmlEditor::SetHtmlTagAttrValue(tesselo::TNuHtmlNode* aHtmlNode, const 
   const std::string attrName = aAttrName.toStdString();
   const std::string attrValue = aAttrValue.toStdString();
   const std::string writtenName =
-      FEditor->GetTextRange_CharPos(start + 1, start + 1 + CodePointCount(QString::fromUtf8(
-                                                                aHtmlNode->DiHtmlTag->Name.data(),
-                                                                static_cast<qsizetype>(aHtmlNode->DiHtmlTag->Name.size()))))
+      FEditor
+          ->GetTextRange_CharPos(
+              start + 1, start + 1 +
+                             CodePointCount(QString::fromUtf8(
+                                 aHtmlNode->DiHtmlTag->Name.data(),
+                                 static_cast<qsizetype>(aHtmlNode->DiHtmlTag->Name.size()))))
           .toStdString();
   tesselo::TNuHtmlTag written;
   written.TagType = aHtmlNode->DiHtmlTag->TagType;
@@ -235,4 +245,37 @@ QRect TfraHtmlEditor::GetCodeBlockRect() const {
   // Right and bottom are the first pixels outside the block.
   const QPoint topLeft(x(startByte), y(startByte));
   return QRect(topLeft, QSize(right - topLeft.x(), bottom - topLeft.y()));
+}
+
+// --- completion ------------------------------------------------------------------------------
+
+bool TfraHtmlEditor::HandleTypingAidKey(QKeyEvent* aKey) {
+  return FAidTail.HandleKeyPress(aKey);
+}
+
+bool TfraHtmlEditor::GetCodeCompleteContextAtCursor(tesselo::TCodeCompContext& aToken) const {
+  if (!Nodes() || !IsParseCurrent()) {
+    return false;
+  }
+  // The component's own buffer, without a copy of a long page.
+  const auto* text =
+      reinterpret_cast<const char*>(FEditor->Send(TnuCodeEditor::SCI_GETCHARACTERPOINTER));
+  const auto length = static_cast<std::size_t>(FEditor->Send(TnuCodeEditor::SCI_GETLENGTH));
+  return tesselo::THtmlCodeCompContextParser::Inst().ParseCodeCompleteContext(
+      aToken, GetCaretPos() + 1, std::string_view(text, length), *Nodes());
+}
+
+void TfraHtmlEditor::AfterAcceptCodeComplete(const tesselo::TCodeCompItem& aCCItem,
+                                             const tesselo::TCodeCompContext& aCCContext) {
+  // A tag name accepted at the end of what was typed gets its end tag (or just ">").
+  if (aCCContext.TargetTokenType != tesselo::TCodeCompTokenType::cttHtmlStartTagName ||
+      !(aCCContext.MatchStr.empty() || aCCContext.MatchStr == aCCContext.TargetToken)) {
+    return;
+  }
+  const std::string& name = aCCItem.Content;
+  const std::string tail =
+      tesselo::TNuHtmlNode::IsSelfClosingTag(name) ? std::string(">") : "></" + name + ">";
+  FEditor->SendScintilla(TnuCodeEditor::SCI_INSERTTEXT, static_cast<uintptr_t>(-1), tail.c_str());
+  const long caret = FEditor->Send(TnuCodeEditor::SCI_GETCURRENTPOS) + 1;
+  FEditor->Send(TnuCodeEditor::SCI_GOTOPOS, static_cast<unsigned long>(caret));
 }

@@ -4,6 +4,7 @@
 
 #include "mainform/main_form.h"
 #include "jsenv/js_env.h"
+#include "completion/code_comp_setup.h"
 #include "preview/app_url_scheme.h"
 #include "preview/preview_profile.h"
 #include "shell/crash_journal.h"
@@ -46,6 +47,8 @@ int RunTesselo(int aArgc, char** aArgv) {
     QApplication app(aArgc, aArgv);
     QApplication::setApplicationDisplayName(QStringLiteral("Tesselo"));
     QApplication::setApplicationVersion(QStringLiteral(TESSELO_VERSION));
+    // First in the deferred queue: the completion providers register once the loop runs.
+    QueueCodeCompletionSetup();
     {
       TdmGlobal dmGlobal;
       TfrmMainCustom mainForm;

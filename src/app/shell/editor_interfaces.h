@@ -142,6 +142,10 @@ class ICodeEditor : public virtual IInterface {
   // Shows or hides the line-number margin of every editor and remembers the choice; answers
   // whether the numbers are now shown.
   virtual bool ToggleLineNumbers() = 0;
+  // Editing assistance.
+  // Opens the completion list for the token at the caret: by itself (aForceShow false) only for
+  // a usable token, forced also for a blank position. Nothing when the list is already up.
+  virtual void ShowCodeCompletionWindow(bool aForceShow) = 0;
 
   // The node id (lumeid) of the element whose start tag holds the caret; -1 when none.
   virtual std::int64_t GetHtmlNodeIdAtCaret() const { return -1; }

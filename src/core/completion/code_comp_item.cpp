@@ -53,6 +53,8 @@ void TCodeCompItemList::SortCodeCompItems(std::string_view aPrefix) {
                    [](const TCodeCompItem* a, const TCodeCompItem* b) {
                      return LessIgnoringAZCase(a->Name, b->Name);
                    });
+  std::stable_partition(FItems.begin(), FItems.end(),
+                        [](const TCodeCompItem* item) { return !item->Obsolete; });
   if (!aPrefix.empty()) {
     std::stable_partition(FItems.begin(), FItems.end(), [aPrefix](const TCodeCompItem* item) {
       return StartsWithIgnoringAZCase(item->Name, aPrefix);

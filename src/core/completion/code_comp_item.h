@@ -22,6 +22,10 @@ class TCodeCompItem {
   std::string Content;
   // Where the caret goes after insertion; set when the item is accepted.
   std::int32_t CaretPos = 0;
+  // A short description shown beside the selected item; empty when the data has none.
+  std::string Description;
+  // The data marks the name obsolete: offered, but after the current names.
+  bool Obsolete = false;
 };
 
 // An ordered list of items. An owning list destroys its items; the list popup takes the items
@@ -44,7 +48,8 @@ class TCodeCompItemList {
   void Clear();
 
   // Sorts by Name, folding only A-Z; then, for a non-empty aPrefix, moves the names that begin
-  // with it (ignoring A-Z case) to the front. Both steps keep the order of equal names.
+  // with it (ignoring A-Z case) to the front; obsolete names go after the current ones of their
+  // group. Every step keeps the order of equal names.
   void SortCodeCompItems(std::string_view aPrefix);
 
  private:

@@ -162,6 +162,26 @@ class TstLangEditors : public QObject {
                                                       << "="
                                                       << "<a href=\"\">x</a>"
                                                       << "\">x</a>";
+    QTest::newRow("quotes typed by hand after = are written once") << "<a href>x</a>"
+                                                                   << "href"
+                                                                   << "=\"u\""
+                                                                   << "<a href=\"u\">x</a>"
+                                                                   << ">x</a>";
+    QTest::newRow("a single quote after = turns the pair") << "<a href>x</a>"
+                                                           << "href"
+                                                           << "='u'"
+                                                           << "<a href='u'>x</a>"
+                                                           << ">x</a>";
+    QTest::newRow("an end tag typed by hand after </ is written once") << "<p>a<br>b\n"
+                                                                       << "<br>b"
+                                                                       << "</p>"
+                                                                       << "<p>a<br>b</p>\n"
+                                                                       << "\n";
+    QTest::newRow("another end tag replaces the suggestion") << "<div>hello\n"
+                                                             << "hello"
+                                                             << "</span>"
+                                                             << "<div>hello</span>\n"
+                                                             << "\n";
     QTest::newRow("= in text stays alone") << "<p>a</p>"
                                            << "<p>a"
                                            << "="

@@ -47,6 +47,15 @@ TEST(CodeCompItemList, SortsByNameThenPutsPrefixMatchesFirst) {
   }
   plain.SortCodeCompItems("");
   EXPECT_EQ(Names(plain), "apple,Zoo,\xC3\xA9t\xC3\xA9");
+
+  // Obsolete names follow the current ones of their group (prefix matches, then the others).
+  TCodeCompItemList aged;
+  for (const char* name : {"menuitem", "main", "keygen", "meta", "kbd"}) {
+    aged.Add(name)->Obsolete =
+        std::string_view(name) == "menuitem" || std::string_view(name) == "keygen";
+  }
+  aged.SortCodeCompItems("m");
+  EXPECT_EQ(Names(aged), "main,meta,menuitem,kbd,keygen");
 }
 
 TEST(CodeCompItemList, NonOwningListLeavesItemsAlive) {

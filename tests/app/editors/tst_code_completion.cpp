@@ -1,0 +1,141 @@
+// Completion in the real editors: the list opens by itself after typing, filters as one types,
+// takes its keys from the editor and writes the accepted item; forced opening; keystrokes that
+// outrun the parse never write at an old position.
+#include <QTest>
+
+#include "completion/code_comp_list.h"
+#include "completion/code_comp_setup.h"
+#include "editors/code_editor.h"
+#include "editors/css_editor.h"
+#include "editors/html_editor.h"
+#include "shell/file_page_info.h"
+#include "support/test_main.h"
+
+namespace {
+
+TfrmCodeCompList& List() {
+  return TfrmCodeCompList::Inst();
+}
+
+bool ListShows() {
+  return TfrmCodeCompList::Existing() && TfrmCodeCompList::Existing()->IsDisplaying();
+}
+
+QString TextAfterCaret(const TfraBaseEditor& aEditor) {
+  return aEditor.GetEditorText().mid(aEditor.GetCaretPos());
+}
+
+}  // namespace
+
+class TstCodeCompletion : public QObject {
+  Q_OBJECT
+ private Q_SLOTS:
+  void initTestCase() { RegisterCodeCompletionNow(); }
+
+  void cleanup() {
+    if (ListShows()) {
+      List().HideListWindow();
+    }
+    FEditor.reset();
+  }
+
+  void htmlTagNameListAndEnter() {
+    OpenHtml(QStringLiteral("<p>x</p>\n"));
+    QTest::keyClicks(FEditor->Editor(), QStringLiteral("<di"));
+    QTRY_VERIFY(ListShows());
+    QCOMPARE(List().SelectedName(), QStringLiteral("div"));
+    QVERIFY(List().VisibleNames().contains(QStringLiteral("dialog")));
+    QTest::keyClick(FEditor->Editor(), Qt::Key_Return);
+    QVERIFY(!ListShows());
+    QCOMPARE(FEditor->GetEditorText(), QStringLiteral("<p>x</p>\n<div></div>"));
+    QCOMPARE(TextAfterCaret(*FEditor), QStringLiteral("</div>"));
+    // One undo takes the whole acceptance back.
+    FEditor->Undo();
+    QCOMPARE(FEditor->GetEditorText(), QStringLiteral("<p>x</p>\n<di"));
+  }
+
+  void htmlAttributeNamesForTheTag() {
+    OpenHtml(QStringLiteral("<p>x</p>\n"));
+    QTest::keyClicks(FEditor->Editor(), QStringLiteral("<div cl"));
+    QTRY_VERIFY(ListShows());
+    QCOMPARE(List().SelectedName(), QStringLiteral("class"));
+    QVERIFY(!List().VisibleNames().contains(QStringLiteral("href")));
+  }
+
+  void keysCloseTheListAndCtrlJForcesIt() {
+    OpenHtml(QStringLiteral("<p>x</p>\n"));
+    QTest::keyClicks(FEditor->Editor(), QStringLiteral("<di"));
+    QTRY_VERIFY(ListShows());
+    QTest::keyClick(FEditor->Editor(), Qt::Key_Escape);
+    QVERIFY(!ListShows());
+    QCOMPARE(FEditor->GetEditorText(), QStringLiteral("<p>x</p>\n<di"));
+    // Forced, the list comes back for the same token; a character that cannot continue a name
+    // closes it and is typed as usual.
+    QTest::keyClick(FEditor->Editor(), Qt::Key_J, Qt::ControlModifier);
+    QTRY_VERIFY(ListShows());
+    QTest::keyClick(FEditor->Editor(), '>');
+    QVERIFY(!ListShows());
+    QCOMPARE(FEditor->GetEditorText(), QStringLiteral("<p>x</p>\n<di>"));
+    // Forced on a blank position inside a tag: the attributes.
+    FEditor->SetEditorText(QStringLiteral("<a ></a>"), true);
+    FEditor->ForceParseSourceCode();
+    FEditor->SetSelectionPos(3, 3);
+    QTest::keyClick(FEditor->Editor(), Qt::Key_J, Qt::ControlModifier);
+    QTRY_VERIFY(ListShows());
+    QVERIFY(List().VisibleNames().contains(QStringLiteral("href")));
+  }
+
+  void typingAheadOfTheParseKeepsTheTokenCurrent() {
+    OpenHtml(QStringLiteral("<p>x</p>\n"));
+    QTest::keyClicks(FEditor->Editor(), QStringLiteral("<d"));
+    QTRY_VERIFY(ListShows());
+    // No event is handled between these keys: no parse sees "<sp" before Enter.
+    QTest::keyClick(FEditor->Editor(), Qt::Key_Backspace);
+    QTest::keyClicks(FEditor->Editor(), QStringLiteral("sp"));
+    QCOMPARE(List().SelectedName(), QStringLiteral("span"));
+    QTest::keyClick(FEditor->Editor(), Qt::Key_Return);
+    QCOMPARE(FEditor->GetEditorText(), QStringLiteral("<p>x</p>\n<span></span>"));
+  }
+
+  void cssPropertyNamesAndValues() {
+    FEditor.reset(new TfraCssEditor(QStringLiteral("Noname1.css"), &FPage));
+    Show(QStringLiteral("a{}"), 2);
+    QTest::keyClicks(FEditor->Editor(), QStringLiteral("col"));
+    QTRY_VERIFY(ListShows());
+    QCOMPARE(List().SelectedName(), QStringLiteral("color"));
+    QTest::keyClick(FEditor->Editor(), Qt::Key_Tab);
+    QCOMPARE(FEditor->GetEditorText(), QStringLiteral("a{color}"));
+    QTest::keyClicks(FEditor->Editor(), QStringLiteral(":"));
+    QTRY_VERIFY(ListShows());
+    QVERIFY(List().VisibleNames().contains(QStringLiteral("inherit")));
+    QVERIFY(List().VisibleNames().contains(QStringLiteral("rgb($1)")));
+    // The caret marker: rgb() with the caret between the parentheses.
+    QTest::keyClicks(FEditor->Editor(), QStringLiteral("rgb"));
+    QCOMPARE(List().SelectedName(), QStringLiteral("rgb($1)"));
+    QTest::keyClick(FEditor->Editor(), Qt::Key_Return);
+    QCOMPARE(FEditor->GetEditorText(), QStringLiteral("a{color:rgb()}"));
+    QCOMPARE(TextAfterCaret(*FEditor), QStringLiteral(")}"));
+  }
+
+ private:
+  void OpenHtml(const QString& aText) {
+    FEditor.reset(new TfraHtmlEditor(QStringLiteral("Noname1.html"), &FPage));
+    Show(aText, static_cast<int>(aText.size()));
+  }
+  void Show(const QString& aText, int aCaret) {
+    FEditor->resize(700, 400);
+    FEditor->show();
+    FEditor->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(FEditor.get()));
+    FEditor->SetEditorText(aText, true);
+    FEditor->SetSelectionPos(aCaret, aCaret);
+    FEditor->FocusEditor();
+    QTRY_VERIFY(FEditor->Editor()->hasFocus());
+  }
+
+  TFilePageInfo FPage;
+  std::unique_ptr<TfraBaseEditor> FEditor;
+};
+
+TESSELO_TEST_MAIN(TstCodeCompletion)
+#include "tst_code_completion.moc"

@@ -532,7 +532,7 @@ void TfraBaseEditor::FolderEventsNotify(const QString& aPath) {
     return;
   }
   const QFileInfo info(FFileName);
-  if (!info.exists() && !IsUnsavedNewFile() && FKnownSize >= 0) {
+  if (!info.exists() && !IsUnsavedNewFile() && FKnownStamp.Exists) {
     // Programs that save by deleting and writing again leave the name empty for a moment; only
     // a file still missing a little later has really gone.
     QTimer::singleShot(kFileGoneCheckMs, this, &TfraBaseEditor::CheckFileGone);

@@ -121,7 +121,7 @@ class TfrmFindReplace final : public QWidget, public IEventsObserver {
   void OnFolderSearchDone();
   void RefreshProgress();
   void ApplyFileResult(const QString& aName, std::vector<tesselo::TNuMatchLine> aLines,
-                       bool aFromDisk, const tesselo::TFileStamp& aStamp);
+                       bool aFromDisk, const tesselo::TSearchedFileStamp& aStamp);
   void RemoveList(TNuMatchLineList* aList);
   void FillFileNode(TNuMatchLineList* aList);
   void RefreshTitle();

@@ -34,7 +34,7 @@ struct TTaskResult {
   QString Name;
   std::vector<tesselo::TNuMatchLine> Lines;
   bool FromDisk = false;
-  tesselo::TFileStamp Stamp;
+  tesselo::TSearchedFileStamp Stamp;
 };
 
 qint64 NowMs() {
@@ -293,7 +293,7 @@ void TfrmFindReplace::OnTaskMessage(int aMsgId, const std::any& aPayload) {
 
 void TfrmFindReplace::ApplyFileResult(const QString& aName,
                                       std::vector<tesselo::TNuMatchLine> aLines, bool aFromDisk,
-                                      const tesselo::TFileStamp& aStamp) {
+                                      const tesselo::TSearchedFileStamp& aStamp) {
   TNuMatchLineList* list = FMatchFiles.GetMatchLineListByFileNameOrUrl(aName);
   if (!list) {
     auto fresh = std::make_unique<TNuMatchLineList>();

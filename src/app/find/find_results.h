@@ -20,7 +20,7 @@ struct TNuMatchLineList {
   qint64 FileSearchedTime = 0;
   // Found on disk by a folder search (not in an editor): what the file was when it was read.
   bool FromDisk = false;
-  tesselo::TFileStamp Stamp;
+  tesselo::TSearchedFileStamp Stamp;
   QTreeWidgetItem* TreeviewNode = nullptr;
 
   bool IsDated() const { return FileModified > FileSearchedTime; }

@@ -4,7 +4,7 @@
 
 #include <system_error>
 
-#include "core/files/atomic_write.h"
+#include "core/files/file_save.h"
 
 namespace tesselo {
 
@@ -67,7 +67,7 @@ void TJournalWriter::Run() {
     std::string error;
     if (bytes) {
       try {
-        WriteFileAtomically(file, *bytes);
+        SaveFileBytes(file, *bytes);
       } catch (const std::system_error& e) {
         error = e.what();
       }

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <system_error>
 
-#include "core/files/atomic_write.h"
+#include "core/files/file_save.h"
 #include "core/search/text_search.h"
 
 namespace tesselo {
@@ -76,7 +76,7 @@ std::string ErrnoText(int aErr) {
 // The whole file into aBuffer, read (not mapped: a file truncated by another program while it is
 // mapped would kill the process). False with aMessage set when it cannot be read whole.
 bool ReadWhole(const std::string& aFileName, std::int64_t aMaxBytes, const std::stop_token& aStop,
-               std::string& aBuffer, TFileStamp& aStamp, TFileSearchStatus& aStatus,
+               std::string& aBuffer, TSearchedFileStamp& aStamp, TFileSearchStatus& aStatus,
                std::string& aMessage) {
   const int fd = ::open(aFileName.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
@@ -128,12 +128,12 @@ bool ReadWhole(const std::string& aFileName, std::int64_t aMaxBytes, const std::
 
 }  // namespace
 
-std::optional<TFileStamp> StampOfFile(const std::string& aFileName) {
+std::optional<TSearchedFileStamp> StampOfFile(const std::string& aFileName) {
   struct stat st {};
   if (::stat(aFileName.c_str(), &st) != 0) {
     return std::nullopt;
   }
-  return TFileStamp{
+  return TSearchedFileStamp{
       static_cast<std::int64_t>(st.st_size),
       static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec};
 }
@@ -194,10 +194,10 @@ TFileSearchResult SearchFile(const std::string& aFileName, TSearchMatcher& aMatc
 }
 
 TFileReplaceResult ReplaceInFile(const std::string& aFileName, TSearchMatcher& aMatcher,
-                                 const TFileStamp& aSearched, std::int64_t aOnlyLineNo) {
+                                 const TSearchedFileStamp& aSearched, std::int64_t aOnlyLineNo) {
   TFileReplaceResult result;
   std::string bytes;
-  TFileStamp stamp;
+  TSearchedFileStamp stamp;
   TFileSearchStatus status{};
   if (!ReadWhole(aFileName, -1, {}, bytes, stamp, status, result.Message)) {
     return result;
@@ -237,7 +237,7 @@ TFileReplaceResult ReplaceInFile(const std::string& aFileName, TSearchMatcher& a
     return result;
   }
   try {
-    WriteFileAtomically(aFileName, decoded.Bom + encoded);
+    SaveFileBytes(aFileName, decoded.Bom + encoded);
   } catch (const std::system_error& e) {
     result.Status = TFileReplaceStatus::frsFailed;
     result.Message = e.what();

@@ -14,12 +14,12 @@
 namespace tesselo {
 
 // What a file looked like when it was read: a replacement writes only over the same file.
-struct TFileStamp {
+struct TSearchedFileStamp {
   std::int64_t Size = -1;
   std::int64_t MTimeNs = -1;
-  bool operator==(const TFileStamp&) const = default;
+  bool operator==(const TSearchedFileStamp&) const = default;
 };
-std::optional<TFileStamp> StampOfFile(const std::string& aFileName);
+std::optional<TSearchedFileStamp> StampOfFile(const std::string& aFileName);
 
 // A file's text as the folder search reads it: its byte-order mark and encoding (a mark decides;
 // else valid UTF-8 is UTF-8; else the charset detector decides) and the text as UTF-8.
@@ -40,7 +40,7 @@ struct TFileSearchResult {
   std::string FileName;
   TFileSearchStatus Status = TFileSearchStatus::fssSearched;
   std::string Message;  // why a file could not be searched, as a sentence
-  TFileStamp Stamp;
+  TSearchedFileStamp Stamp;
   std::string CharsetName;
   std::vector<TNuMatchLine> Lines;
 };
@@ -72,6 +72,6 @@ struct TFileReplaceResult {
 // a file whose encoding cannot give back its own bytes or hold the replaced text.
 // aOnlyLineNo (1-based) limits the replacement to one line; 0 replaces in the whole file.
 TFileReplaceResult ReplaceInFile(const std::string& aFileName, TSearchMatcher& aMatcher,
-                                 const TFileStamp& aSearched, std::int64_t aOnlyLineNo = 0);
+                                 const TSearchedFileStamp& aSearched, std::int64_t aOnlyLineNo = 0);
 
 }  // namespace tesselo

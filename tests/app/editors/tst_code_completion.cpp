@@ -8,7 +8,7 @@
 #include "editors/code_editor.h"
 #include "editors/css_editor.h"
 #include "editors/html_editor.h"
-#include "shell/file_page_info.h"
+#include "mainform/file_page_info.h"
 #include "support/test_main.h"
 
 namespace {

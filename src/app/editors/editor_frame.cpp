@@ -453,6 +453,11 @@ bool TfraBaseEditor::eventFilter(QObject* aWatched, QEvent* aEvent) {
       static_cast<QKeyEvent*>(aEvent)->key() != Qt::Key_Escape) {
     QueueFloatingToolbarUpdate();
   }
+  if (aWatched == FEditor && aEvent->type() == QEvent::ContextMenu) {
+    // From the keyboard: the menu opens below the caret.
+    ShowEditorContextMenu(FEditor->GetCurrentPoint_LineBottom(true));
+    return true;
+  }
   if (aWatched == FEditor && aEvent->type() == QEvent::Resize) {
     QueueCodeBlockLayerUpdate();
   }

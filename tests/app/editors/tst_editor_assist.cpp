@@ -214,6 +214,10 @@ class TstEditorAssist : public QObject {
     QVERIFY(HtmlToggleUnderline(&editor));
     QCOMPARE(editor.GetEditorText(), QStringLiteral("<p>a<u></u>b</p>"));
     QCOMPARE(editor.GetCaretPos(), 7);
+    Select(editor, QStringLiteral("<u></u>"));
+    QVERIFY(editor.ReplaceSelectedText(QStringLiteral("\u00e9t\u00e9"), true));
+    QCOMPARE(editor.GetSelectedText(), QStringLiteral("\u00e9t\u00e9"));
+    QCOMPARE(editor.GetEditorText(), QStringLiteral("<p>a\u00e9t\u00e9b</p>"));
   }
 
   void wrappingThatWouldBreakTheMarkupIsRefused_data() {

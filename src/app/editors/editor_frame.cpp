@@ -758,8 +758,13 @@ void TfraBaseEditor::ReceiveMsg(const QString& aMsgName, bool& aStopDispatch,
           if (!self) {
             return;
           }
-          const bool active = TsApp().MainFormWindow() &&
-                              TsApp().GetCodeEditorsMgr().GetActiveCodeEditor() == self.data();
+          bool active = false;
+          try {
+            active = TsApp().MainFormWindow() &&
+                     TsApp().GetCodeEditorsMgr().GetActiveCodeEditor() == self.data();
+          } catch (const std::logic_error&) {
+            // A window without the editors interface has no active editor.
+          }
           if (active) {
             self->RepositionCodeBlockLayer();
           } else {

@@ -82,6 +82,18 @@ int CodePoints(const QString& aText) {
   return static_cast<int>(QStringView(aText).toUcs4().size());
 }
 
+// Replaces the characters [aStart, aEnd) with aText as one undo step.
+void ReplaceCharsAsOneStep(TnuCodeEditor& aEditor, long aStart, long aEnd, const QString& aText) {
+  const QByteArray bytes = aText.toUtf8();
+  aEditor.Send(TnuCodeEditor::SCI_BEGINUNDOACTION);
+  aEditor.Send(TnuCodeEditor::SCI_SETTARGETRANGE,
+               static_cast<unsigned long>(aEditor.CharPosToBytePos(aStart)),
+               aEditor.CharPosToBytePos(aEnd));
+  aEditor.SendScintilla(TnuCodeEditor::SCI_REPLACETARGET, static_cast<uintptr_t>(bytes.size()),
+                        bytes.constData());
+  aEditor.Send(TnuCodeEditor::SCI_ENDUNDOACTION);
+}
+
 TNuLangType LangOfFileName(const QString& aFileName) {
   switch (tesselo::SupportedFrameFor(aFileName.toStdString())) {
     case tesselo::TFileFrameKind::Html:
@@ -375,14 +387,7 @@ bool TfraBaseEditor::SurroundSelectionWith(const QString& aPrefix, const QString
     return false;
   }
   const QString selected = FEditor->GetTextRange_CharPos(start, end);
-  const QByteArray bytes = (aPrefix + selected + aPostfix).toUtf8();
-  using E = TnuCodeEditor;
-  FEditor->Send(E::SCI_BEGINUNDOACTION);
-  FEditor->Send(E::SCI_SETTARGETRANGE, static_cast<unsigned long>(FEditor->CharPosToBytePos(start)),
-                FEditor->CharPosToBytePos(end));
-  FEditor->SendScintilla(E::SCI_REPLACETARGET, static_cast<uintptr_t>(bytes.size()),
-                         bytes.constData());
-  FEditor->Send(E::SCI_ENDUNDOACTION);
+  ReplaceCharsAsOneStep(*FEditor, start, end, aPrefix + selected + aPostfix);
   const long inner = start + CodePoints(aPrefix);
   FEditor->SetSel_CharPos(inner, inner + CodePoints(selected), true);
   return true;
@@ -413,15 +418,7 @@ bool TfraBaseEditor::RemoveSurroundings(const QString& aPrefix, const QString& a
   }
   const long outerStart = start - CodePoints(aPrefix);
   const QString selected = FEditor->GetTextRange_CharPos(start, end);
-  const QByteArray bytes = selected.toUtf8();
-  using E = TnuCodeEditor;
-  FEditor->Send(E::SCI_BEGINUNDOACTION);
-  FEditor->Send(E::SCI_SETTARGETRANGE,
-                static_cast<unsigned long>(FEditor->CharPosToBytePos(outerStart)),
-                FEditor->CharPosToBytePos(end + CodePoints(aPostfix)));
-  FEditor->SendScintilla(E::SCI_REPLACETARGET, static_cast<uintptr_t>(bytes.size()),
-                         bytes.constData());
-  FEditor->Send(E::SCI_ENDUNDOACTION);
+  ReplaceCharsAsOneStep(*FEditor, outerStart, end + CodePoints(aPostfix), selected);
   FEditor->SetSel_CharPos(outerStart, outerStart + CodePoints(selected), true);
   return true;
 }
@@ -431,15 +428,7 @@ bool TfraBaseEditor::ReplaceSelectedText(const QString& aStr, bool aKeepSelectio
     return false;
   }
   const long start = FEditor->GetSelectionStart_Char();
-  const QByteArray bytes = aStr.toUtf8();
-  using E = TnuCodeEditor;
-  FEditor->Send(E::SCI_BEGINUNDOACTION);
-  FEditor->Send(E::SCI_SETTARGETRANGE,
-                static_cast<unsigned long>(FEditor->Send(E::SCI_GETSELECTIONSTART)),
-                FEditor->Send(E::SCI_GETSELECTIONEND));
-  FEditor->SendScintilla(E::SCI_REPLACETARGET, static_cast<uintptr_t>(bytes.size()),
-                         bytes.constData());
-  FEditor->Send(E::SCI_ENDUNDOACTION);
+  ReplaceCharsAsOneStep(*FEditor, start, FEditor->GetSelectionEnd_Char(), aStr);
   const long end = start + CodePoints(aStr);
   FEditor->SetSel_CharPos(aKeepSelection ? start : end, end, true);
   return true;

@@ -466,6 +466,11 @@ bool TfraBaseEditor::eventFilter(QObject* aWatched, QEvent* aEvent) {
       static_cast<QKeyEvent*>(aEvent)->key() != Qt::Key_Escape) {
     QueueFloatingToolbarUpdate();
   }
+  if (aWatched == FEditor && aEvent->type() == QEvent::ContextMenu) {
+    // From the keyboard: the menu opens below the caret.
+    ShowEditorContextMenu(FEditor->GetCurrentPoint_LineBottom(true));
+    return true;
+  }
   if (aWatched == FEditor && aEvent->type() == QEvent::Resize) {
     QueueCodeBlockLayerUpdate();
   }
@@ -802,8 +807,13 @@ void TfraBaseEditor::ReceiveMsg(const QString& aMsgName, bool& aStopDispatch,
           if (!self) {
             return;
           }
-          const bool active = TsApp().MainFormWindow() &&
-                              TsApp().GetCodeEditorsMgr().GetActiveCodeEditor() == self.data();
+          bool active = false;
+          try {
+            active = TsApp().MainFormWindow() &&
+                     TsApp().GetCodeEditorsMgr().GetActiveCodeEditor() == self.data();
+          } catch (const std::logic_error&) {
+            // A window without the editors interface has no active editor.
+          }
           if (active) {
             self->RepositionCodeBlockLayer();
           } else {

@@ -11,6 +11,7 @@
 #include <QToolButton>
 
 #include "controls/floating_notice.h"
+#include "controls/path_bar.h"
 #include "core/settings/app_settings.h"
 #include "editors/code_editor.h"
 #include "editors/html_editor.h"
@@ -213,6 +214,10 @@ class TstEditorAssist : public QObject {
     QVERIFY(HtmlToggleUnderline(&editor));
     QCOMPARE(editor.GetEditorText(), QStringLiteral("<p>a<u></u>b</p>"));
     QCOMPARE(editor.GetCaretPos(), 7);
+    Select(editor, QStringLiteral("<u></u>"));
+    QVERIFY(editor.ReplaceSelectedText(QStringLiteral("\u00e9t\u00e9"), true));
+    QCOMPARE(editor.GetSelectedText(), QStringLiteral("\u00e9t\u00e9"));
+    QCOMPARE(editor.GetEditorText(), QStringLiteral("<p>a\u00e9t\u00e9b</p>"));
   }
 
   void wrappingThatWouldBreakTheMarkupIsRefused_data() {
@@ -330,6 +335,29 @@ class TstEditorAssist : public QObject {
     QVERIFY(toolbar->isVisible());
     QTest::keyClick(e, Qt::Key_Escape);
     QVERIFY(!toolbar->isVisible());
+    editor->UpdateFloatingToolbar();
+    QVERIFY(toolbar->isVisible());
+    QTest::mousePress(editor->DomNav(), Qt::LeftButton);
+    QVERIFY(!toolbar->isVisible());
+  }
+
+  void insertLinkDialogPicksFilesRelativeToThePage() {
+    const QString site = FDir->filePath(QStringLiteral("site"));
+    WriteText(site + QStringLiteral("/img/logo.png"), QStringLiteral("png"));
+    TdlgInsertLink dialog(nullptr, QStringLiteral("img/logo.png"), site);
+    QCOMPARE(dialog.windowTitle(), QStringLiteral("Insert Hyperlink"));
+    QCOMPARE(dialog.SelectFileStartFolder(), site + QStringLiteral("/img"));
+    dialog.UrlEdit()->setText(QStringLiteral("nowhere.html"));
+    QCOMPARE(dialog.SelectFileStartFolder(), site);
+    dialog.SetSelectedFile(site + QStringLiteral("/img/logo.png"));
+    QCOMPARE(dialog.Url(), QStringLiteral("./img/logo.png"));
+    TdlgInsertLink noBase(nullptr, QString(), QString());
+    noBase.SetSelectedFile(site + QStringLiteral("/img/logo.png"));
+    QCOMPARE(noBase.Url(), site + QStringLiteral("/img/logo.png"));
+    // Enter in the address is OK.
+    dialog.show();
+    QTest::keyClick(dialog.UrlEdit(), Qt::Key_Return);
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
   }
 
   void codeBlockLayerFollowsTheCaretIntoANestedBlock() {

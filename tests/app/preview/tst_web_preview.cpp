@@ -59,6 +59,7 @@ class TstWebPreview : public QObject {
   void onlyTheLatestTextSurvivesALoad();
   void clickLocatesTheSourceAndReportsTheElement();
   void caretMoveSelectsTheElementInThePage();
+  void noHoverOutlineOutlivesAnUpdate();
   void linkClickFollowsInspectMode();
   void rulesReporterOrdersAndStrikes();
   void localPageReadsOnlyItsSite();
@@ -440,6 +441,32 @@ void TstWebPreview::caretMoveSelectsTheElementInThePage() {
                            kTimeout);
   QCOMPARE(recorder.Count(QString(GlobalMsgs::WebPreview_LocateHtmlSourceCode)), 0);
   QCOMPARE(FPreview->GetSelectedHtmlNodeId(), 32);
+}
+
+void TstWebPreview::noHoverOutlineOutlivesAnUpdate() {
+  MakePreview(
+      PageCopy(QStringLiteral("<p id=\"a\" lumeid=\"5\">one</p>"
+                              "<p id=\"b\" lumeid=\"6\">two</p>")));
+  WaitForPageScripts();
+  QTRY_VERIFY_WITH_TIMEOUT(!FPreview->IsDoingFlickerFreeReload(), kTimeout);
+  FPreview->ToggleInspectMode();
+  // The pointer goes over one paragraph and then the other, its leaving the first unseen.
+  const QString hover = QStringLiteral(
+      "document.getElementById(%1).dispatchEvent(new MouseEvent('mouseover', {bubbles: true}));");
+  Js(hover.arg(QStringLiteral("'a'")));
+  Js(hover.arg(QStringLiteral("'b'")));
+  const QString outlines = QStringLiteral(
+      "Array.prototype.filter.call(document.querySelectorAll('p'), function(p) {"
+      "  return p.style.boxShadow !== ''; }).length");
+  QCOMPARE(Js(outlines).toInt(), 1);
+  Edit(
+      PageCopy(QStringLiteral("<p id=\"a\" lumeid=\"15\">one!</p>"
+                              "<p id=\"b\" lumeid=\"16\">two</p>")));
+  QTRY_COMPARE_WITH_TIMEOUT(
+      Js(QStringLiteral("document.getElementById('a').textContent")).toString(),
+      QStringLiteral("one!"), kTimeout);
+  QTRY_VERIFY_WITH_TIMEOUT(!FPreview->IsPatchingPage(), kTimeout);
+  QCOMPARE(Js(outlines).toInt(), 0);
 }
 
 void TstWebPreview::linkClickFollowsInspectMode() {

@@ -133,8 +133,8 @@ function LumeOnLinkClick(event) {
     return;
   }
   var link = lumeLinkOf(event.target);
-  if (!link || !link.href) {
-    return;
+  if (!link || !link.href || link.protocol === 'javascript:') {
+    return;  // a script link is the page's own business
   }
   var here = location.href.split('#')[0];
   if (link.href.split('#')[0] === here && link.href.indexOf('#') >= 0) {

@@ -4,11 +4,11 @@
 #include <QTest>
 #include <QThreadPool>
 
+#include "support/test_main.h"
+#include "support/editors_double.h"
 #include <QToolButton>
 #include <QTreeWidget>
 #include <future>
-#include "support/editors_double.h"
-#include "support/test_main.h"
 
 #include "controls/path_bar.h"
 #include "core/css/css_dom.h"
@@ -19,11 +19,11 @@
 #include "editors/html_editor.h"
 #include "editors/js_editor.h"
 #include "editors/text_editor.h"
-#include "preview/process_message.h"
 #include "shell/file_page_info.h"
 #include "shell/global_msg_mgr.h"
 #include "shell/global_msgs.h"
 #include "shell/ipc_server.h"
+#include "preview/process_message.h"
 #include "shell/ts_app.h"
 
 namespace {

@@ -35,8 +35,8 @@
 #include "shell/ipc_server.h"
 #include "shell/message_boxes.h"
 #include "shell/one_shot_timers.h"
-#include "shell/ts_app.h"
 #include "startpage/start_page.h"
+#include "shell/ts_app.h"
 
 const QString TfrmMainCustom::kImageFilesNotSupported =
     QStringLiteral("Image files are not currently supported YET.");

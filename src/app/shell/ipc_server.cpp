@@ -150,7 +150,10 @@ void TIpcSvr::RemoveStaleSockets() {
 
 void TIpcSvr::AcceptPendingConnections() {
   while (QLocalSocket* socket = FIpcSvrObj->nextPendingConnection()) {
-    if (!platform::LocalPeerIsSameUser(socket->socketDescriptor())) {
+    // The program's own clients come and go one request at a time; far more open connections
+    // than that can only be a client hoarding them.
+    const auto open = FIpcSvrObj->findChildren<QLocalSocket*>(Qt::FindDirectChildrenOnly).size();
+    if (open > kMaxConnections || !platform::LocalPeerIsSameUser(socket->socketDescriptor())) {
       socket->abort();
       socket->deleteLater();
       continue;

@@ -32,6 +32,8 @@ class TIpcSvr final : public QObject {
 
   // Milliseconds a connection may stay open without completing a request.
   static constexpr int kIdleTimeoutMs = 10000;
+  // Connections served at once; more are refused.
+  static constexpr int kMaxConnections = 32;
 
  private:
   void AcceptPendingConnections();

@@ -122,8 +122,8 @@ void TfraStartPage::BuildLayout() {
     TNuLangType Lang;
   };
   for (const TNewButton& newButton : {TNewButton{"New &HTML File", TNuLangType::ltHtml},
-                                      TNewButton{"New &CSS File", TNuLangType::ltCss},
-                                      TNewButton{"New &JS File", TNuLangType::ltJs}}) {
+                                 TNewButton{"New &CSS File", TNuLangType::ltCss},
+                                 TNewButton{"New &JS File", TNuLangType::ltJs}}) {
     auto* button = new QPushButton(QString::fromLatin1(newButton.Caption), topPanel);
     const TNuLangType lang = newButton.Lang;
     connect(button, &QPushButton::clicked, this, [this, lang] {

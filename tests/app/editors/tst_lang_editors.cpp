@@ -5,11 +5,11 @@
 #include <QThreadPool>
 
 #include <QLabel>
+#include "support/test_main.h"
+#include "support/editors_double.h"
 #include <QToolButton>
 #include <QTreeWidget>
 #include <future>
-#include "support/editors_double.h"
-#include "support/test_main.h"
 
 #include "controls/path_bar.h"
 #include "core/css/css_dom.h"
@@ -25,6 +25,7 @@
 #include "shell/global_msg_mgr.h"
 #include "shell/global_msgs.h"
 #include "shell/ipc_server.h"
+#include "preview/process_message.h"
 #include "shell/ts_app.h"
 
 namespace {

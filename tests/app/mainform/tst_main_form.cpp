@@ -19,6 +19,7 @@
 #include "preview/web_preview_frame.h"
 #include "shell/global_msg_mgr.h"
 #include "shell/global_msgs.h"
+#include "preview/process_message.h"
 #include "shell/ts_app.h"
 #include "support/box_answer.h"
 #include "support/page_js.h"
@@ -378,6 +379,31 @@ class TstMainForm : public QObject {
             .toString()
             .contains(QStringLiteral("red")),
         30000);
+  }
+
+  void followedLinkOpensTheFileOrSaysItIsMissing() {
+    const QString about = WriteFile(FDir, QStringLiteral("about.html"), "<p>about</p>");
+    const auto click = [](const QString& aUrl) {
+      TProcessMessage link(QString(GlobalMsgs::WebPreview_UserClickedLink), {aUrl, QString()});
+      TGlobalMsgMgr::Inst().BroadcastMsg(QString(GlobalMsgs::WebPreview_UserClickedLink),
+                                         TMsgValue::FromInterface(&link), TMsgValue());
+    };
+    click(QUrl::fromLocalFile(about).toString());
+    QTRY_VERIFY(FWindow->IsFileOpened(about));
+    const int pages = FWindow->GetPageCount();
+    const std::pair<QString, QString> told[] = {
+        {QUrl::fromLocalFile(FDir.filePath(QStringLiteral("gone.html"))).toString(),
+         QStringLiteral("The linked file does not exist")},
+        {QStringLiteral("file:///tmp/bad%zz.html"), QStringLiteral("invalid % escape")},
+    };
+    for (const auto& [url, message] : told) {
+      QString text;
+      AnswerNextBox(&text);
+      click(url);
+      QTRY_VERIFY(!text.isEmpty());
+      QVERIFY2(text.contains(message), qPrintable(text));
+      QCOMPARE(FWindow->GetPageCount(), pages);
+    }
   }
 
  private:

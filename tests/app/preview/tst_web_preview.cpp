@@ -59,6 +59,8 @@ class TstWebPreview : public QObject {
   void onlyTheLatestTextSurvivesALoad();
   void clickLocatesTheSourceAndReportsTheElement();
   void caretMoveSelectsTheElementInThePage();
+  void noHoverOutlineOutlivesAnUpdate();
+  void loadingStripOnlyForSlowLoads();
   void linkClickFollowsInspectMode();
   void rulesReporterOrdersAndStrikes();
   void localPageReadsOnlyItsSite();
@@ -442,6 +444,48 @@ void TstWebPreview::caretMoveSelectsTheElementInThePage() {
   QCOMPARE(FPreview->GetSelectedHtmlNodeId(), 32);
 }
 
+void TstWebPreview::noHoverOutlineOutlivesAnUpdate() {
+  MakePreview(
+      PageCopy(QStringLiteral("<p id=\"a\" lumeid=\"5\">one</p>"
+                              "<p id=\"b\" lumeid=\"6\">two</p>")));
+  WaitForPageScripts();
+  QTRY_VERIFY_WITH_TIMEOUT(!FPreview->IsDoingFlickerFreeReload(), kTimeout);
+  FPreview->ToggleInspectMode();
+  // The pointer goes over one paragraph and then the other, its leaving the first unseen.
+  const QString hover = QStringLiteral(
+      "document.getElementById(%1).dispatchEvent(new MouseEvent('mouseover', {bubbles: true}));");
+  Js(hover.arg(QStringLiteral("'a'")));
+  Js(hover.arg(QStringLiteral("'b'")));
+  const QString outlines = QStringLiteral(
+      "Array.prototype.filter.call(document.querySelectorAll('p'), function(p) {"
+      "  return p.style.boxShadow !== ''; }).length");
+  QCOMPARE(Js(outlines).toInt(), 1);
+  Edit(
+      PageCopy(QStringLiteral("<p id=\"a\" lumeid=\"15\">one!</p>"
+                              "<p id=\"b\" lumeid=\"16\">two</p>")));
+  QTRY_COMPARE_WITH_TIMEOUT(
+      Js(QStringLiteral("document.getElementById('a').textContent")).toString(),
+      QStringLiteral("one!"), kTimeout);
+  QTRY_VERIFY_WITH_TIMEOUT(!FPreview->IsPatchingPage(), kTimeout);
+  QCOMPARE(Js(outlines).toInt(), 0);
+}
+
+void TstWebPreview::loadingStripOnlyForSlowLoads() {
+  TTinyHttpServer server;
+  server.Hold("/slow.html");
+  QVERIFY(server.listen(QHostAddress::LocalHost));
+  MakePreview(PageCopy(QStringLiteral("<p>local</p>")));
+  WaitForPageScripts();
+  QTRY_VERIFY_WITH_TIMEOUT(!FPreview->IsLoadingPreview(), kTimeout);
+  QVERIFY(!FPreview->IsLoadingStripVisible());
+  FPreview->LoadFromUrl(server.UrlOf(QStringLiteral("/slow.html")), false);
+  // Loading, but not for long yet: no strip.
+  QVERIFY(FPreview->IsLoadingPreview());
+  QVERIFY(!FPreview->IsLoadingStripVisible());
+  // A load that goes on shows it.
+  QTRY_VERIFY_WITH_TIMEOUT(FPreview->IsLoadingStripVisible(), kTimeout);
+}
+
 void TstWebPreview::linkClickFollowsInspectMode() {
   MakePreview(PageCopy(
       QStringLiteral("<a id=\"l\" lumeid=\"41\" href=\"https://example.invalid/next.html\" "
@@ -696,6 +740,18 @@ void TstWebPreview::remotePageReadsNothingOfTheEditors() {
   QCOMPARE(Js(QStringLiteral("window.sheetLoaded")).toString(), QStringLiteral("refused"));
   QCOMPARE(Js(QStringLiteral("getComputedStyle(document.getElementById('r')).color")).toString(),
            QStringLiteral("rgb(5, 6, 7)"));
+
+  // The sheet's editor changes, then the page's: the page shows both as they are now.
+  remoteSheet.SetEditorText(QStringLiteral("#r { color: rgb(9, 9, 9); }"));
+  Edit(QString::fromUtf8(remotePage)
+           .replace(QStringLiteral(">remote<"), QStringLiteral(">remote 2<")));
+  QTRY_COMPARE_WITH_TIMEOUT(Js(QStringLiteral("document.getElementById('r') && "
+                                              "document.getElementById('r').textContent"))
+                                .toString(),
+                            QStringLiteral("remote 2"), kTimeout);
+  QTRY_COMPARE_WITH_TIMEOUT(
+      Js(QStringLiteral("getComputedStyle(document.getElementById('r')).color")).toString(),
+      QStringLiteral("rgb(9, 9, 9)"), kTimeout);
 }
 
 int main(int argc, char** argv) {

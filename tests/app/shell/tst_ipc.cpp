@@ -6,6 +6,7 @@
 #include <QScopeGuard>
 #include <QTest>
 #include <QThread>
+#include <atomic>
 #include <future>
 
 #include "core/ipc/editor_text_request.h"
@@ -172,7 +173,8 @@ class TstIpc : public QObject {
     }
     const qint64 rssBefore = ResidentBytes();
     std::promise<void> gate;
-    auto hog = std::async(std::launch::async, [&requests, opened = gate.get_future()] {
+    std::atomic<bool> sent{false};
+    auto hog = std::async(std::launch::async, [&requests, &sent, opened = gate.get_future()] {
       QLocalSocket socket;
       socket.connectToServer(TIpcSvr::ServerNameOfThisProcess());
       if (!socket.waitForConnected(5000)) {
@@ -180,11 +182,13 @@ class TstIpc : public QObject {
       }
       socket.write(requests.data(), static_cast<qint64>(requests.size()));
       socket.waitForBytesWritten(5000);
+      sent = true;
       opened.wait();  // holds the connection open, reading nothing
       return true;
     });
     // Opens the gate however the test ends, before the hog's thread is waited for.
     const auto openGate = qScopeGuard([&gate] { gate.set_value(); });
+    QTRY_VERIFY(sent);
     // Meanwhile the window answers others, and the hog has not made it hold its answers.
     for (int i = 0; i < 3; ++i) {
       QCOMPARE(AskFromWorker({FCss->GetEditorId(), {}}).Status, ipc::TEditorTextStatus::Text);

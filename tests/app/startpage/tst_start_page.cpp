@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "support/box_answer.h"
 #include "core/settings/settings_store.h"
 #include "core/startpage/history_removal.h"
 #include "files/file_browser.h"
@@ -17,7 +18,6 @@
 #include "startpage/recent_files_list.h"
 #include "startpage/start_page.h"
 #include "startpage/template_mgr.h"
-#include "support/box_answer.h"
 
 namespace {
 

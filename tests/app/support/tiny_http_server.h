@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QSet>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <utility>
@@ -28,6 +29,9 @@ class TTinyHttpServer final : public QTcpServer {
           const QList<QByteArray> line = request.left(request.indexOf("\r\n")).split(' ');
           FPartial.remove(socket);
           const QByteArray path = line.value(1).split('?').value(0);
+          if (FHeld.contains(path)) {
+            return;  // the answer never comes
+          }
           const auto it = FFiles.constFind(path);
           const bool found = it != FFiles.constEnd();
           const TFile file = found ? *it : TFile{"text/plain", "not found"};
@@ -44,6 +48,8 @@ class TTinyHttpServer final : public QTcpServer {
   void Serve(const QByteArray& aPath, QByteArray aType, QByteArray aBody) {
     FFiles.insert(aPath, {std::move(aType), std::move(aBody)});
   }
+  // Requests for aPath are taken but never answered, as by a server that hangs.
+  void Hold(const QByteArray& aPath) { FHeld.insert(aPath); }
   QString UrlOf(const QString& aPath) const {
     return QStringLiteral("http://127.0.0.1:%1%2").arg(serverPort()).arg(aPath);
   }
@@ -51,4 +57,5 @@ class TTinyHttpServer final : public QTcpServer {
  private:
   QHash<QByteArray, TFile> FFiles;
   QHash<QTcpSocket*, QByteArray> FPartial;
+  QSet<QByteArray> FHeld;
 };

@@ -13,19 +13,19 @@ function lumeRestoreOldBoxShadow(node) {
 }
 
 // Every element the inspector has outlined, so that an update can take all outlines away even
-// when a mouse-out went unseen.
-var lumeOutlinedNodes = [];
+// when a mouse-out went unseen. Kept when these scripts are injected again into the same page.
+window.lumeOutlinedNodes = window.lumeOutlinedNodes || [];
 
 function lumeOutline(node, shadow) {
   node.style.boxShadow = shadow;
-  if (lumeOutlinedNodes.indexOf(node) < 0) {
-    lumeOutlinedNodes.push(node);
+  if (window.lumeOutlinedNodes.indexOf(node) < 0) {
+    window.lumeOutlinedNodes.push(node);
   }
 }
 
 function lumeClearAllOutlines() {
-  var nodes = lumeOutlinedNodes;
-  lumeOutlinedNodes = [];
+  var nodes = window.lumeOutlinedNodes;
+  window.lumeOutlinedNodes = [];
   nodes.forEach(lumeRestoreOldBoxShadow);
 }
 
@@ -133,8 +133,8 @@ function LumeOnLinkClick(event) {
     return;
   }
   var link = lumeLinkOf(event.target);
-  if (!link || !link.href) {
-    return;
+  if (!link || !link.href || link.protocol === 'javascript:') {
+    return;  // a script link is the page's own business
   }
   var here = location.href.split('#')[0];
   if (link.href.split('#')[0] === here && link.href.indexOf('#') >= 0) {

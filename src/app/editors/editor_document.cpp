@@ -21,7 +21,6 @@
 #include "core/files/url_utils.h"
 #include "core/parsers/token.h"
 #include "core/settings/app_settings.h"
-#include "core/settings/settings_lock.h"
 #include "editors/code_editor.h"
 #include "editors/editor_frame.h"
 #include "editors/lang_proc.h"
@@ -405,13 +404,11 @@ bool TfraBaseEditor::SaveToFile(const QString& aFile) {
   FEditor->EmptyUndoBuffer();
   AddFileToHistory(aFile);
   if (!FRemoteUrl.isEmpty() && !IsFileUrlText(FRemoteUrl)) {
-    PostDelayedProc(
-        [url = FRemoteUrl, aFile] {
-          TTsApp& app = TsApp();
-          tesselo::TSettingsLock lock(Std(app.SettingsLockFileName()));
-          app.AppSettings().SaveURLAndLocalFileMap(Std(url), Std(aFile));
-        },
-        QStringLiteral("TfraBaseEditor.SaveURLAndLocalFileMap"));
+    TsApp().PostSettingsWrite(
+        QStringLiteral("that \"%1\" is served by \"%2\"").arg(FRemoteUrl, aFile),
+        [url = Std(FRemoteUrl), file = Std(aFile)](tesselo::TMyAppSettings& aSettings) {
+          aSettings.SaveURLAndLocalFileMap(url, file);
+        });
   }
   RefreshLabels();
   RefreshActions();

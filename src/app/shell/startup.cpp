@@ -23,6 +23,7 @@ void PrepareApplicationScope() {
 }
 
 void FinalizeApplicationScope() {
+  TsApp().FinishSettingsWrites();
   TTsApp::FreeInstance();
   TDelayQueue::FreeInstance();
   TOneShotTimers::FreeInstance();

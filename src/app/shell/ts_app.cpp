@@ -17,6 +17,7 @@
 #include "core/common/file_types.h"
 #include "core/settings/app_settings.h"
 #include "core/settings/settings_store.h"
+#include "core/settings/settings_writer.h"
 #include "files/file_dialogs.h"
 #include "platform/external_browsers.h"
 #include "shell/delay_queue.h"
@@ -43,7 +44,7 @@ void TTsApp::FreeInstance() {
 }
 
 TTsApp::TTsApp() = default;
-TTsApp::~TTsApp() = default;  // closes the settings database
+TTsApp::~TTsApp() = default;  // stops the settings writer, closes the settings database
 
 QString TTsApp::GetAppFolder() const {
   return QDir(QCoreApplication::applicationDirPath()).absolutePath() + QLatin1Char('/');
@@ -100,13 +101,44 @@ tesselo::TMyAppSettings& TTsApp::AppSettings() {
 }
 
 void TTsApp::AddEditorFileHistory(const QString& aFileName) {
-  PostDelayedProc(
-      [aFileName] {
-        TTsApp& app = TTsApp::Inst();
-        tesselo::AddEditorFileHistoryLocked(
-            app.AppSettings(), app.SettingsLockFileName().toStdString(), aFileName.toStdString());
-      },
-      QStringLiteral("TTsApp.AddEditorFileHistory"));
+  PostSettingsWrite(QStringLiteral("the recent-files entry for \"%1\"").arg(aFileName),
+                    [file = aFileName.toStdString()](tesselo::TMyAppSettings& aSettings) {
+                      aSettings.AddEditorFileHistory(file);
+                    });
+}
+
+void TTsApp::PostSettingsWrite(const QString& aWhat,
+                               std::function<void(tesselo::TMyAppSettings&)> aWrite) {
+  if (!FSettingsWriter) {
+    AppSettings();  // opened (and, when broken, set aside) before the writer's connection
+    FSettingsWriter = std::make_unique<tesselo::TSettingsWriter>(
+        GlobalSettingsFileName().toStdString(), SettingsLockFileName().toStdString(),
+        [](const std::string& aMessage) {
+          const QString message = QString::fromStdString(aMessage);
+          qWarning().noquote() << message;
+          PostDelayedProc([message] { ShowInfoBox(message); },
+                          QStringLiteral("TTsApp.SettingsWriteProblem"));
+        });
+  }
+  FSettingsWriter->Post(aWhat.toStdString(), std::move(aWrite));
+}
+
+bool TTsApp::FlushSettingsWrites(int aMaxWaitMs) {
+  return !FSettingsWriter || FSettingsWriter->Flush(std::chrono::milliseconds(aMaxWaitMs));
+}
+
+void TTsApp::FinishSettingsWrites() {
+  if (!FSettingsWriter || FlushSettingsWrites(5000)) {
+    return;
+  }
+  const QString message =
+      QStringLiteral(
+          "%1 change(s) to the recent files and other settings could not be saved, "
+          "because another program held the settings file \"%2\" until the end.")
+          .arg(FSettingsWriter->Pending())
+          .arg(GlobalSettingsFileName());
+  qWarning().noquote() << message;
+  ShowInfoBox(message);
 }
 
 void TTsApp::SetMainForm(QWidget* aMainForm) {

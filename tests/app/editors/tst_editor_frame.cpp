@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMessageBox>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -12,8 +13,11 @@
 
 #include "controls/msg_pane.h"
 #include "core/parsers/token.h"
+#include "core/settings/app_settings.h"
+#include "core/settings/settings_lock.h"
 #include "editors/code_editor.h"
 #include "editors/editor_frame.h"
+#include "shell/delay_queue.h"
 #include "shell/file_page_info.h"
 #include "shell/global_msg_mgr.h"
 #include "shell/global_msgs.h"
@@ -158,7 +162,9 @@ class TstEditorFrame : public QObject {
     QTest::newRow("invalid UTF-8 with BOM") << withBom << QByteArray(withBom.mid(3)).insert(3, 'X');
     QByteArray latin1 = "<html><head><meta charset=\"iso-8859-1\"></head><body><p>";
     for (int i = 0; i < 30; ++i) {
-      latin1 += "Le caf\xE9 est tr\xE8s agr\xE9" "able, \xE0 c\xF4t\xE9 de la for\xEAt. ";
+      latin1 +=
+          "Le caf\xE9 est tr\xE8s agr\xE9"
+          "able, \xE0 c\xF4t\xE9 de la for\xEAt. ";
     }
     latin1 += "</p></body></html>";
     QTest::newRow("Latin-1 with a charset declaration")
@@ -186,7 +192,9 @@ class TstEditorFrame : public QObject {
     const QString file = FDir->filePath(QStringLiteral("page.html"));
     QByteArray latin1 = "<html><head><meta charset=\"iso-8859-1\"></head><body><p>";
     for (int i = 0; i < 30; ++i) {
-      latin1 += "Le caf\xE9 est tr\xE8s agr\xE9" "able, \xE0 c\xF4t\xE9 de la for\xEAt. ";
+      latin1 +=
+          "Le caf\xE9 est tr\xE8s agr\xE9"
+          "able, \xE0 c\xF4t\xE9 de la for\xEAt. ";
     }
     WriteAll(file, latin1 + "</p></body></html>");
     TFilePageInfo page;
@@ -284,6 +292,46 @@ class TstEditorFrame : public QObject {
     QCOMPARE(ReadAll(file), QByteArray("new old"));
     QCOMPARE(QFile::permissions(file) & (QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther),
              QFile::Permissions());
+  }
+
+  // Another running copy holds the settings lock while a file is saved: the window goes on
+  // answering, and the history entry reaches the file once the lock is free.
+  void aHeldSettingsLockNeverStopsTheWindow() {
+    const QString lockFile = TsApp().SettingsLockFileName();
+    QProcess holder;
+    holder.start(QStringLiteral("flock"), {QStringLiteral("-x"), lockFile, QStringLiteral("cat")});
+    QVERIFY(holder.waitForStarted());
+    QTRY_VERIFY([&] {  // the holder has the lock once we cannot take it
+      try {
+        tesselo::TSettingsLock probe(lockFile.toStdString(), std::chrono::milliseconds(0));
+        return false;
+      } catch (const tesselo::ESettingsBusy&) {
+        return true;
+      }
+    }());
+
+    const QString file = FDir->filePath(QStringLiteral("held lock.html"));
+    WriteAll(file, "<p>x</p>");
+    TFilePageInfo page;
+    TfraBaseEditor editor(QStringLiteral("Noname1.html"), &page);
+    QVERIFY(editor.LoadFromFile(file, false, false));
+    editor.Editor()->SendScintilla(TnuCodeEditor::SCI_INSERTTEXT, 0UL, "y");
+    QVERIFY(editor.Save(false));
+    bool answered = false;
+    PostDelayedProc([&answered] { answered = true; }, QStringLiteral("test.Answered"));
+    QTRY_VERIFY(answered);
+    const auto inHistory = [&] {
+      std::vector<tesselo::TFileInfoRec> history;
+      TsApp().AppSettings().GetEditorFileAndPreviewRemoteURLHistory(history, file.toStdString(), 0);
+      return !history.empty();
+    };
+    QVERIFY(!inHistory());
+
+    holder.closeWriteChannel();  // cat ends, and flock lets go with it
+    QVERIFY(holder.waitForFinished());
+    QTRY_VERIFY_WITH_TIMEOUT(inHistory(), 20000);
+    QVERIFY(TsApp().FlushSettingsWrites(20000));
+    TsApp().AppSettings().DeleteEditorFileHistory(file.toStdString());
   }
 
   void aFailedSaveTellsWhyAndKeepsTheDocumentModified() {

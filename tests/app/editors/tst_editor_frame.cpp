@@ -40,6 +40,17 @@ void WriteAll(const QString& aFile, const QByteArray& aBytes) {
   f.write(aBytes);
 }
 
+// A page in Latin-1 that says so, long enough for the charset to be recognised.
+QByteArray Latin1Page() {
+  QByteArray page = "<html><head><meta charset=\"iso-8859-1\"></head><body><p>";
+  for (int i = 0; i < 30; ++i) {
+    page +=
+        "Le caf\xE9 est tr\xE8s agr\xE9"
+        "able, \xE0 c\xF4t\xE9 de la for\xEAt. ";
+  }
+  return page + "</p></body></html>";
+}
+
 // A frame whose background parse reports one token per line, counting the parses it ran.
 class TLineParsingEditor : public TfraBaseEditor {
  public:
@@ -160,13 +171,7 @@ class TstEditorFrame : public QObject {
     const QByteArray withBom = "\xEF\xBB\xBF<p>caf\xC3\xA9 \xFF</p>";
     // The mark goes, as for every UTF-8 document; the byte that is no character stays.
     QTest::newRow("invalid UTF-8 with BOM") << withBom << QByteArray(withBom.mid(3)).insert(3, 'X');
-    QByteArray latin1 = "<html><head><meta charset=\"iso-8859-1\"></head><body><p>";
-    for (int i = 0; i < 30; ++i) {
-      latin1 +=
-          "Le caf\xE9 est tr\xE8s agr\xE9"
-          "able, \xE0 c\xF4t\xE9 de la for\xEAt. ";
-    }
-    latin1 += "</p></body></html>";
+    const QByteArray latin1 = Latin1Page();
     QTest::newRow("Latin-1 with a charset declaration")
         << latin1 << QByteArray(latin1).insert(latin1.indexOf("<p>") + 3, 'X');
   }
@@ -190,13 +195,7 @@ class TstEditorFrame : public QObject {
 
   void latin1SavedAsUtf8SaysSoInThePageOnceWritten() {
     const QString file = FDir->filePath(QStringLiteral("page.html"));
-    QByteArray latin1 = "<html><head><meta charset=\"iso-8859-1\"></head><body><p>";
-    for (int i = 0; i < 30; ++i) {
-      latin1 +=
-          "Le caf\xE9 est tr\xE8s agr\xE9"
-          "able, \xE0 c\xF4t\xE9 de la for\xEAt. ";
-    }
-    WriteAll(file, latin1 + "</p></body></html>");
+    WriteAll(file, Latin1Page());
     TFilePageInfo page;
     TfraBaseEditor editor(QStringLiteral("Noname1.html"), &page);
     QVERIFY(editor.LoadFromFile(file, false, false));

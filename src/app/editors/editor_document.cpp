@@ -237,12 +237,14 @@ bool TfraBaseEditor::EncodeForSave(QByteArray& aBytes,
   }
   const std::string encoded = tesselo::EncodeText(text, encoding);
   // What reading the bytes back must give; the unreadable bytes the user agreed to lose come
-  // back as the encoder's "?".
+  // back as whatever the encoding makes of U+FFFD ("?" where it has no such character).
+  const std::string replaced =
+      tesselo::DecodeBytes(tesselo::EncodeText(kReplacementChar, encoding), encoding);
   std::string expected;
   expected.reserve(text.size());
   for (std::size_t at = 0; at < text.size();) {
     if (FLoadedUndecodableBytes && text.substr(at, kReplacementChar.size()) == kReplacementChar) {
-      expected += '?';
+      expected += replaced;
       at += kReplacementChar.size();
     } else {
       expected += text[at++];

@@ -109,8 +109,26 @@ void TTsApp::AddEditorFileHistory(const QString& aFileName) {
 
 void TTsApp::PostSettingsWrite(const QString& aWhat,
                                std::function<void(tesselo::TMyAppSettings&)> aWrite) {
+  tesselo::TMyAppSettings& settings = AppSettings();  // opened (or set aside) before the writer's
+  if (settings.Db().IsReadOnly()) {
+    return;  // the user was told at opening that this session's settings are not kept
+  }
+  if (settings.Db().IsInMemory()) {
+    // The file could not be used: this session's settings live in memory, which no other
+    // program holds, so there is nothing to wait for.
+    settings.StartTrans();
+    try {
+      aWrite(settings);
+      settings.CommitTrans();
+    } catch (const std::exception& e) {
+      if (settings.InTrans()) {
+        settings.RollbackTrans();
+      }
+      qWarning().noquote() << QString::fromUtf8(e.what());
+    }
+    return;
+  }
   if (!FSettingsWriter) {
-    AppSettings();  // opened (and, when broken, set aside) before the writer's connection
     FSettingsWriter = std::make_unique<tesselo::TSettingsWriter>(
         GlobalSettingsFileName().toStdString(), SettingsLockFileName().toStdString(),
         [](const std::string& aMessage) {

@@ -194,6 +194,11 @@ bool TSmallDb::IsReadOnly() const {
   return FDb != nullptr && sqlite3_db_readonly(FDb, "main") == 1;
 }
 
+bool TSmallDb::IsInMemory() const {
+  const char* file = FDb != nullptr ? sqlite3_db_filename(FDb, "main") : nullptr;
+  return FDb != nullptr && (file == nullptr || *file == '\0');
+}
+
 void TSmallDb::SetBusyTimeout(int aMilliseconds) {
   if (FDb != nullptr) {
     sqlite3_busy_timeout(FDb, aMilliseconds);

@@ -69,6 +69,8 @@ class TSmallDb {
   int BusyAttempts() const { return FBusyAttempts; }
   // The file could be opened for reading only.
   bool IsReadOnly() const;
+  // A database in memory rather than in a file.
+  bool IsInMemory() const;
 
   void CreateBuiltInTables();
 

@@ -193,6 +193,25 @@ class TstEditorFrame : public QObject {
     QVERIFY(saved == expected);
   }
 
+  // Bytes a legacy or UTF-16 document's charset cannot read are not replaced without a word.
+  void unreadableBytesAreReplacedOnlyWhenTheUserSaysSo() {
+    const QString file = FDir->filePath(QStringLiteral("odd.txt"));
+    const QByteArray bytes("\xFF\xFEh\x00i\x00\x00\xD8!\x00", 10);  // a lone surrogate
+    WriteAll(file, bytes);
+    TFilePageInfo page;
+    TfraBaseEditor editor(QStringLiteral("Noname1.txt"), &page);
+    QVERIFY(editor.LoadFromFile(file, false, false));
+    editor.Editor()->SendScintilla(TnuCodeEditor::SCI_INSERTTEXT, 0UL, "x");
+    QStringList texts;
+    AnswerBoxesInTurn(&texts, {QString()});
+    QVERIFY(!editor.Save(false));
+    QVERIFY(texts.last().contains(QStringLiteral("not valid")));
+    QCOMPARE(ReadAll(file), bytes);
+    AnswerBoxesInTurn(&texts, {QStringLiteral("Save anyway")});
+    QVERIFY(editor.Save(false));
+    QCOMPARE(ReadAll(file), QByteArray("\xFF\xFEx\x00h\x00i\x00\xFD\xFF!\x00", 12));
+  }
+
   void latin1SavedAsUtf8SaysSoInThePageOnceWritten() {
     const QString file = FDir->filePath(QStringLiteral("page.html"));
     WriteAll(file, Latin1Page());
@@ -297,6 +316,7 @@ class TstEditorFrame : public QObject {
   // answering, and the history entry reaches the file once the lock is free.
   void aHeldSettingsLockNeverStopsTheWindow() {
     const QString lockFile = TsApp().SettingsLockFileName();
+    QVERIFY(TsApp().FlushSettingsWrites(20000));  // so that only the holder can have the lock
     QProcess holder;
     holder.start(QStringLiteral("flock"), {QStringLiteral("-x"), lockFile, QStringLiteral("cat")});
     QVERIFY(holder.waitForStarted());

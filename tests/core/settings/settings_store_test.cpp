@@ -124,13 +124,19 @@ TEST(SettingsStore, MissingRightsNeverMoveAGoodFileAside) {
               TOpenedSettings opened = OpenAppSettingsRecovering(file);
               const bool told = opened.Message.find("cannot be written") != std::string::npos;
               const bool readable = std::get<std::string>(opened.Settings->ReadValue("k")) == "v";
-              return told && readable && opened.MovedAsideTo.empty() ? 0 : 1;
+              return told && readable && opened.MovedAsideTo.empty() &&
+                             !opened.Settings->Db().IsInMemory()
+                         ? 0
+                         : 1;
             }),
             0);
   ::chmod(file.c_str(), 0600);
   EXPECT_EQ(testing::RunAsNobody([&] {
               const TOpenedSettings opened = OpenAppSettingsRecovering(file);
-              return !opened.Message.empty() && opened.MovedAsideTo.empty() ? 0 : 1;
+              return !opened.Message.empty() && opened.MovedAsideTo.empty() &&
+                             opened.Settings->Db().IsInMemory()
+                         ? 0
+                         : 1;
             }),
             0);
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Folder()),

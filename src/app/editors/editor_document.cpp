@@ -22,7 +22,6 @@
 #include "core/files/url_utils.h"
 #include "core/parsers/token.h"
 #include "core/settings/app_settings.h"
-#include "core/settings/settings_lock.h"
 #include "editors/code_editor.h"
 #include "editors/document_journal.h"
 #include "editors/editor_frame.h"
@@ -247,12 +246,14 @@ bool TfraBaseEditor::EncodeForSave(QByteArray& aBytes,
   }
   const std::string encoded = tesselo::EncodeText(text, encoding);
   // What reading the bytes back must give; the unreadable bytes the user agreed to lose come
-  // back as the encoder's "?".
+  // back as whatever the encoding makes of U+FFFD ("?" where it has no such character).
+  const std::string replaced =
+      tesselo::DecodeBytes(tesselo::EncodeText(kReplacementChar, encoding), encoding);
   std::string expected;
   expected.reserve(text.size());
   for (std::size_t at = 0; at < text.size();) {
     if (FLoadedUndecodableBytes && text.substr(at, kReplacementChar.size()) == kReplacementChar) {
-      expected += '?';
+      expected += replaced;
       at += kReplacementChar.size();
     } else {
       expected += text[at++];
@@ -416,13 +417,11 @@ bool TfraBaseEditor::SaveToFile(const QString& aFile) {
   FEditor->EmptyUndoBuffer();
   AddFileToHistory(aFile);
   if (!FRemoteUrl.isEmpty() && !IsFileUrlText(FRemoteUrl)) {
-    PostDelayedProc(
-        [url = FRemoteUrl, aFile] {
-          TTsApp& app = TsApp();
-          tesselo::TSettingsLock lock(Std(app.SettingsLockFileName()));
-          app.AppSettings().SaveURLAndLocalFileMap(Std(url), Std(aFile));
-        },
-        QStringLiteral("TfraBaseEditor.SaveURLAndLocalFileMap"));
+    TsApp().PostSettingsWrite(
+        QStringLiteral("that \"%1\" is served by \"%2\"").arg(FRemoteUrl, aFile),
+        [url = Std(FRemoteUrl), file = Std(aFile)](tesselo::TMyAppSettings& aSettings) {
+          aSettings.SaveURLAndLocalFileMap(url, file);
+        });
   }
   RefreshLabels();
   RefreshActions();

@@ -34,6 +34,7 @@ void FinalizeApplicationScope() {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   FreePreviewProfile();
   TCrashJournal::FreeInstance();
+  TsApp().FinishSettingsWrites();
   TTsApp::FreeInstance();
   TDelayQueue::FreeInstance();
   TOneShotTimers::FreeInstance();

@@ -1,7 +1,6 @@
 #include "preview/web_preview_helper.h"
 
 #include "core/settings/app_settings.h"
-#include "core/settings/settings_lock.h"
 #include "shell/ts_app.h"
 
 TWebPreviewHelper& TWebPreviewHelper::Inst() {
@@ -17,11 +16,10 @@ void TWebPreviewHelper::AppendToHistoryList(const QString& aUrl) {
 
 void TWebPreviewHelper::AddURLHistory(const QString& aUrl) {
   const QString url = aUrl.toLower();
-  {
-    // Another running copy of the program may be writing the same file.
-    const tesselo::TSettingsLock lock(TsApp().SettingsLockFileName().toStdString());
-    TsApp().AppSettings().AddWebPreviewUrlHistory(url.toStdString());
-  }
+  TsApp().PostSettingsWrite(QStringLiteral("the address history entry for \"%1\"").arg(url),
+                            [text = url.toStdString()](tesselo::TMyAppSettings& aSettings) {
+                              aSettings.AddWebPreviewUrlHistory(text);
+                            });
   AppendToHistoryList(url);
 }
 
@@ -42,11 +40,23 @@ QString TWebPreviewHelper::GetLocalFilenameByUrl(const QString& aUrl) {
 }
 
 bool TWebPreviewHelper::SaveURLAndLocalFileMap(const QString& aUrl, const QString& aFilename) {
-  const tesselo::TSettingsLock lock(TsApp().SettingsLockFileName().toStdString());
-  return TsApp().AppSettings().SaveURLAndLocalFileMap(aUrl.toStdString(), aFilename.toStdString());
+  if (aUrl.isEmpty()) {
+    return false;
+  }
+  TsApp().PostSettingsWrite(
+      QStringLiteral("that \"%1\" is served by \"%2\"").arg(aUrl, aFilename),
+      [url = aUrl.toStdString(), file = aFilename.toStdString()](
+          tesselo::TMyAppSettings& aSettings) { aSettings.SaveURLAndLocalFileMap(url, file); });
+  return true;
 }
 
 bool TWebPreviewHelper::DeleteURLAndLocalFileMap(const QString& aUrl) {
-  const tesselo::TSettingsLock lock(TsApp().SettingsLockFileName().toStdString());
-  return TsApp().AppSettings().DeleteURLAndLocalFileMap(aUrl.toStdString());
+  if (aUrl.isEmpty()) {
+    return false;
+  }
+  TsApp().PostSettingsWrite(QStringLiteral("the removal of the local file for \"%1\"").arg(aUrl),
+                            [url = aUrl.toStdString()](tesselo::TMyAppSettings& aSettings) {
+                              aSettings.DeleteURLAndLocalFileMap(url);
+                            });
+  return true;
 }

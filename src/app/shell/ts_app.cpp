@@ -17,6 +17,7 @@
 #include "core/common/file_types.h"
 #include "core/settings/app_settings.h"
 #include "core/settings/settings_store.h"
+#include "core/settings/settings_writer.h"
 #include "files/file_dialogs.h"
 #include "find/find_replace_form.h"
 #include "platform/external_browsers.h"
@@ -44,7 +45,7 @@ void TTsApp::FreeInstance() {
 }
 
 TTsApp::TTsApp() = default;
-TTsApp::~TTsApp() = default;  // closes the settings database
+TTsApp::~TTsApp() = default;  // stops the settings writer, closes the settings database
 
 QString TTsApp::GetAppFolder() const {
   return QDir(QCoreApplication::applicationDirPath()).absolutePath() + QLatin1Char('/');
@@ -101,13 +102,62 @@ tesselo::TMyAppSettings& TTsApp::AppSettings() {
 }
 
 void TTsApp::AddEditorFileHistory(const QString& aFileName) {
-  PostDelayedProc(
-      [aFileName] {
-        TTsApp& app = TTsApp::Inst();
-        tesselo::AddEditorFileHistoryLocked(
-            app.AppSettings(), app.SettingsLockFileName().toStdString(), aFileName.toStdString());
-      },
-      QStringLiteral("TTsApp.AddEditorFileHistory"));
+  PostSettingsWrite(QStringLiteral("the recent-files entry for \"%1\"").arg(aFileName),
+                    [file = aFileName.toStdString()](tesselo::TMyAppSettings& aSettings) {
+                      aSettings.AddEditorFileHistory(file);
+                    });
+}
+
+void TTsApp::PostSettingsWrite(const QString& aWhat,
+                               std::function<void(tesselo::TMyAppSettings&)> aWrite) {
+  tesselo::TMyAppSettings& settings = AppSettings();  // opened (or set aside) before the writer's
+  if (settings.Db().IsReadOnly()) {
+    return;  // the user was told at opening that this session's settings are not kept
+  }
+  if (settings.Db().IsInMemory()) {
+    // The file could not be used: this session's settings live in memory, which no other
+    // program holds, so there is nothing to wait for.
+    settings.StartTrans();
+    try {
+      aWrite(settings);
+      settings.CommitTrans();
+    } catch (const std::exception& e) {
+      if (settings.InTrans()) {
+        settings.RollbackTrans();
+      }
+      qWarning().noquote() << QString::fromUtf8(e.what());
+    }
+    return;
+  }
+  if (!FSettingsWriter) {
+    FSettingsWriter = std::make_unique<tesselo::TSettingsWriter>(
+        GlobalSettingsFileName().toStdString(), SettingsLockFileName().toStdString(),
+        [](const std::string& aMessage) {
+          const QString message = QString::fromStdString(aMessage);
+          qWarning().noquote() << message;
+          PostDelayedProc([message] { ShowInfoBox(message); },
+                          QStringLiteral("TTsApp.SettingsWriteProblem"));
+        });
+  }
+  FSettingsWriter->Post(aWhat.toStdString(), std::move(aWrite));
+}
+
+bool TTsApp::FlushSettingsWrites(int aMaxWaitMs) {
+  return !FSettingsWriter || FSettingsWriter->Flush(std::chrono::milliseconds(aMaxWaitMs));
+}
+
+void TTsApp::FinishSettingsWrites() {
+  if (!FSettingsWriter || FlushSettingsWrites(5000)) {
+    return;
+  }
+  const QString message =
+      QStringLiteral(
+          "%1 change(s) to the recent files and other settings could not be saved, "
+          "because another program held the settings file \"%2\" until the end.")
+          .arg(FSettingsWriter->Pending())
+          .arg(GlobalSettingsFileName());
+  qWarning().noquote() << message;
+  ShowInfoBox(message);
 }
 
 void TTsApp::SetMainForm(QWidget* aMainForm) {

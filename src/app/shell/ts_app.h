@@ -4,13 +4,15 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 class IMainForm;
 class ICodeEditors;
 namespace tesselo {
 class TMyAppSettings;
-}
+class TSettingsWriter;
+}  // namespace tesselo
 
 // The application object: one per process, reached through TsApp(). Every part of the program
 // asks it for folders, the main window's interfaces and the quitting flag.
@@ -35,8 +37,18 @@ class TTsApp {
   // The settings, opened on first use. A settings file that is not a usable database is kept
   // aside, a fresh one is started, and the user is told in one sentence.
   tesselo::TMyAppSettings& AppSettings();
-  // Records a file in the editor history, deferred, under the settings lock, in a transaction.
+  // Records a file in the editor history, on the settings writer.
   void AddEditorFileHistory(const QString& aFileName);
+  // Every settings write goes here: to a thread of its own, under the settings lock, in a
+  // transaction, retried while another program holds the file; the window never waits for it.
+  // aWhat names the change for the user should it not be saved.
+  void PostSettingsWrite(const QString& aWhat,
+                         std::function<void(tesselo::TMyAppSettings&)> aWrite);
+  // Waits at most aMaxWaitMs for the queued settings writes; true when none is left.
+  bool FlushSettingsWrites(int aMaxWaitMs);
+  // At the end of a session: gives the queued writes a last, bounded chance and tells the user
+  // when some could not be made.
+  void FinishSettingsWrites();
 
   // The main window registers itself once it exists; the interfaces are fetched from it lazily.
   void SetMainForm(QWidget* aMainForm);
@@ -98,6 +110,7 @@ class TTsApp {
   bool FIsQuiting = false;
   QString FGlobalSettingsFileName;
   std::unique_ptr<tesselo::TMyAppSettings> FAppSettings;
+  std::unique_ptr<tesselo::TSettingsWriter> FSettingsWriter;
 
  public:
   ~TTsApp();

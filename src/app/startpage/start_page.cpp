@@ -122,8 +122,8 @@ void TfraStartPage::BuildLayout() {
     TNuLangType Lang;
   };
   for (const TNewButton& newButton : {TNewButton{"New &HTML File", TNuLangType::ltHtml},
-                                 TNewButton{"New &CSS File", TNuLangType::ltCss},
-                                 TNewButton{"New &JS File", TNuLangType::ltJs}}) {
+                                      TNewButton{"New &CSS File", TNuLangType::ltCss},
+                                      TNewButton{"New &JS File", TNuLangType::ltJs}}) {
     auto* button = new QPushButton(QString::fromLatin1(newButton.Caption), topPanel);
     const TNuLangType lang = newButton.Lang;
     connect(button, &QPushButton::clicked, this, [this, lang] {
@@ -529,16 +529,12 @@ void TfraStartPage::RemoveSelectedFromHistory() {
   if (row < static_cast<int>(FRecentFiles.size())) {
     FRecentFiles.erase(FRecentFiles.begin() + row);
   }
-  PostDelayedProc(
-      [self = QPointer<TfraStartPage>(this), removed] {
-        TTsApp& app = TsApp();
-        tesselo::RemoveHistoryEntryLocked(app.AppSettings(), Std(app.SettingsLockFileName()),
-                                          removed);
-        if (self) {
-          self->UpdateEmptyListHint();
-        }
-      },
-      QStringLiteral("TfraStartPage.RemoveFromHistory"));
+  TsApp().PostSettingsWrite(QStringLiteral("the removal of \"%1\" from the recent files")
+                                .arg(QString::fromStdString(removed.FullPath)),
+                            [removed](tesselo::TMyAppSettings& aSettings) {
+                              tesselo::RemoveHistoryEntry(aSettings, removed);
+                            });
+  UpdateEmptyListHint();
 }
 
 // --- address box and clipboard ------------------------------------------------------------------

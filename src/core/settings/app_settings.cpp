@@ -20,7 +20,18 @@ TMyAppSettings::TMyAppSettings(const std::string& aFileName) {
   // The timeout goes first: even the schema statement must wait while another process commits,
   // or opening the settings beside a busy writer fails.
   FDb.SetBusyTimeout(1000);
-  FDb.CreateBuiltInTables();
+  // Another program holding the file for longer must not keep the caller waiting, nor cost the
+  // file: the tables are made sure of on first use instead.
+  FDb.SetBusyAttempts(1);
+  try {
+    FDb.CreateBuiltInTables();
+  } catch (const EDatabaseError& e) {
+    if (!IsBusyError(e.Code())) {
+      throw;
+    }
+    FSchemaPending = true;
+  }
+  FDb.SetBusyAttempts(kStepAttempts);
 }
 
 TMyAppSettings::~TMyAppSettings() = default;
@@ -29,9 +40,13 @@ void TMyAppSettings::Close() {
   FDb.Close();
 }
 
-void TMyAppSettings::CheckConnected() const {
+void TMyAppSettings::CheckConnected() {
   if (!FDb.Connected()) {
     throw EDatabaseError("Open database first!");
+  }
+  if (FSchemaPending) {
+    FDb.CreateBuiltInTables();
+    FSchemaPending = false;
   }
 }
 

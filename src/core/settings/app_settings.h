@@ -42,7 +42,8 @@ struct TFileInfoRec {
 class TMyAppSettings {
  public:
   // Opens the file (creating it when missing), applies the schema and sets a 1000 ms busy
-  // timeout. Throws EDatabaseError when the file is not a usable database.
+  // timeout. Throws EDatabaseError when the file is not a usable database; a file another
+  // program holds gets its schema on first use instead.
   explicit TMyAppSettings(const std::string& aFileName);
   ~TMyAppSettings();
   TMyAppSettings(const TMyAppSettings&) = delete;
@@ -89,11 +90,14 @@ class TMyAppSettings {
                                                       int aRowLimit);
 
   TSmallDb& Db() { return FDb; }
+  bool SchemaPending() const { return FSchemaPending; }
 
  private:
-  void CheckConnected() const;
+  // Also makes sure of the tables when the file was busy at opening.
+  void CheckConnected();
 
   TSmallDb FDb;
+  bool FSchemaPending = false;
 };
 
 }  // namespace tesselo

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 
+#include <cstdint>
 #include <cstdio>
 
 #include "core/files/path_utils.h"
@@ -35,26 +36,52 @@ void QuickCheck(TMyAppSettings& aSettings) {
 
 std::unique_ptr<TMyAppSettings> OpenChecked(const std::string& aFileName) {
   auto settings = std::make_unique<TMyAppSettings>(aFileName);
-  QuickCheck(*settings);
+  if (!settings->SchemaPending()) {
+    try {
+      QuickCheck(*settings);
+    } catch (const EDatabaseError& e) {
+      if (!IsBusyError(e.Code())) {  // held by another program: checked another time
+        throw;
+      }
+    }
+  }
   return settings;
 }
 
 // Failures that say the file itself is unusable, as opposed to the moment being bad (another
-// program holding a lock, a full disk, no memory), where moving the user's file would be wrong.
+// program holding a lock, a read error, missing rights, a full disk), where moving the user's
+// file aside would lose a good file.
 bool FileIsUnusable(int aCode) {
   switch (aCode & 0xFF) {
     case SQLITE_NOTADB:
     case SQLITE_CORRUPT:
-    case SQLITE_CANTOPEN:
-    case SQLITE_PERM:
-    case SQLITE_READONLY:
-    case SQLITE_IOERR:
     case SQLITE_FORMAT:
     case SQLITE_ERROR:  // the schema could not be applied (a table of another shape)
       return true;
     default:
       return false;
   }
+}
+
+std::int64_t FileSize(const std::string& aPath) {
+  struct stat st {};
+  return ::stat(aPath.c_str(), &st) == 0 ? static_cast<std::int64_t>(st.st_size) : -1;
+}
+
+// What the user is told about a file that opened: one that was empty has lost its settings, and
+// one that cannot be written will not keep this session's.
+std::string NoticeAbout(const std::string& aFileName, bool aWasEmpty, TMyAppSettings& aSettings) {
+  if (aSettings.Db().IsReadOnly()) {
+    return "The settings file \"" + aFileName +
+           "\" cannot be written, so recent files and other settings of this session will not "
+           "be kept.";
+  }
+  if (aWasEmpty) {
+    return "The settings file \"" + aFileName +
+           "\" was empty, so the recent files and other settings it held are gone and new "
+           "settings were started.";
+  }
+  return "";
 }
 
 std::string AsideName(const std::string& aFileName) {
@@ -84,8 +111,11 @@ TSettingsLocation ResolveGlobalSettingsFileName(const std::string& aAppDataFolde
 
 TOpenedSettings OpenAppSettingsRecovering(const std::string& aFileName) {
   std::string reason;
+  const bool wasEmpty = FileSize(aFileName) == 0;
   try {
-    return {OpenChecked(aFileName), "", ""};
+    auto settings = OpenChecked(aFileName);
+    std::string notice = NoticeAbout(aFileName, wasEmpty, *settings);
+    return {std::move(settings), std::move(notice), ""};
   } catch (const EDatabaseError& e) {
     reason = e.what();
     if (FileIsUnusable(e.Code()) && PathExists(aFileName)) {

@@ -20,9 +20,12 @@ struct TSettingsLocation {
 TSettingsLocation ResolveGlobalSettingsFileName(const std::string& aAppDataFolder,
                                                 const std::string& aCommonAppDataFolder);
 
-// The settings file opened for use. When the file could not be used as a database, it has been
+// The settings file opened for use. When the file is damaged or not a database, it has been
 // renamed aside (kept for the user) and a fresh one started; Message then says so in one
-// sentence for the program to show, and MovedAsideTo names the kept file.
+// sentence for the program to show, and MovedAsideTo names the kept file. A failure of the
+// moment (another program holding the file, a read error, missing rights) never moves the file:
+// a busy file is used once it is free, otherwise the session runs on settings in memory. Message
+// also tells of a file that was empty (its settings are gone) or cannot be written.
 struct TOpenedSettings {
   std::unique_ptr<TMyAppSettings> Settings;
   std::string Message;

@@ -26,7 +26,6 @@ constexpr std::string_view kSchemaScript =
 // at once, without waiting, where waiting could deadlock (a reader that wants to write while
 // another connection is committing), so the pause grows and the statement lets go of its locks
 // in between; under load a commit with its disk flush can take far longer than a fixed 10 ms.
-constexpr int kStepAttempts = 8;
 constexpr auto kStepRetryPause = std::chrono::milliseconds(10);
 constexpr auto kStepRetryPauseMax = std::chrono::milliseconds(640);
 
@@ -40,11 +39,22 @@ std::string SectionName(std::string_view aSection) {
 
 class TStatement {
  public:
-  TStatement(sqlite3* aDb, std::string_view aSql) : FDb(aDb) {
-    const int rc =
-        sqlite3_prepare_v2(aDb, aSql.data(), static_cast<int>(aSql.size()), &FStmt, nullptr);
-    if (rc != SQLITE_OK) {
-      ThrowSqlite(aDb, rc);
+  TStatement(const TSmallDb& aDb, std::string_view aSql)
+      : FDb(aDb.Handle()), FAttempts(aDb.BusyAttempts()) {
+    // Preparing reads the schema, which another connection's write lock can hold up just like
+    // a step: it is retried the same way.
+    auto pause = kStepRetryPause;
+    for (int attempt = 1;; ++attempt) {
+      const int rc =
+          sqlite3_prepare_v2(FDb, aSql.data(), static_cast<int>(aSql.size()), &FStmt, nullptr);
+      if (rc == SQLITE_OK) {
+        break;
+      }
+      if (!IsBusyError(rc) || attempt >= FAttempts) {
+        ThrowSqlite(FDb, rc);
+      }
+      std::this_thread::sleep_for(pause);
+      pause = std::min(pause * 2, kStepRetryPauseMax);
     }
   }
   ~TStatement() { sqlite3_finalize(FStmt); }
@@ -80,8 +90,7 @@ class TStatement {
       if (rc == SQLITE_DONE) {
         return false;
       }
-      const int primary = rc & 0xFF;
-      if ((primary != SQLITE_BUSY && primary != SQLITE_LOCKED) || attempt >= kStepAttempts) {
+      if (!IsBusyError(rc) || attempt >= FAttempts) {
         ThrowSqlite(FDb, rc);
       }
       // Before its first row a statement can start over; resetting releases the locks it holds,
@@ -113,6 +122,7 @@ class TStatement {
 
  private:
   sqlite3* FDb;
+  int FAttempts;
   sqlite3_stmt* FStmt = nullptr;
   bool FReturnedRow = false;
 };
@@ -152,6 +162,10 @@ const char* OrderColumn(TOrderBy aOrderBy) {
 
 }  // namespace
 
+bool IsBusyError(int aCode) {
+  return (aCode & 0xFF) == SQLITE_BUSY || (aCode & 0xFF) == SQLITE_LOCKED;
+}
+
 TSmallDb::~TSmallDb() {
   Close();
 }
@@ -174,6 +188,15 @@ void TSmallDb::Close() {
     sqlite3_close_v2(FDb);
     FDb = nullptr;
   }
+}
+
+bool TSmallDb::IsReadOnly() const {
+  return FDb != nullptr && sqlite3_db_readonly(FDb, "main") == 1;
+}
+
+bool TSmallDb::IsInMemory() const {
+  const char* file = FDb != nullptr ? sqlite3_db_filename(FDb, "main") : nullptr;
+  return FDb != nullptr && (file == nullptr || *file == '\0');
 }
 
 void TSmallDb::SetBusyTimeout(int aMilliseconds) {
@@ -224,7 +247,7 @@ void TSmallDb::Exec(std::string_view aSql, std::span<const TDbValue> aArgs) {
   if (FDb == nullptr) {
     throw EDatabaseError("Open database first!");
   }
-  TStatement stmt(FDb, aSql);
+  TStatement stmt(*this, aSql);
   for (std::size_t i = 0; i < aArgs.size(); ++i) {
     stmt.Bind(static_cast<int>(i + 1), aArgs[i]);
   }
@@ -236,7 +259,7 @@ TDbValue TSmallDb::ReadValue(std::string_view aKey, std::string_view aSection) {
   if (aKey.empty() || FDb == nullptr) {
     return std::string();
   }
-  TStatement stmt(FDb, "select Value from KeyValueTable where Section=? and Key=?");
+  TStatement stmt(*this, "select Value from KeyValueTable where Section=? and Key=?");
   stmt.Bind(1, SectionName(aSection));
   stmt.Bind(2, AsciiLower(aKey));
   return stmt.Step() ? stmt.Value(0) : TDbValue(std::string());
@@ -248,7 +271,7 @@ bool TSmallDb::ForceValue(std::string_view aKey, const TDbValue& aValue,
     return false;
   }
   TStatement stmt(
-      FDb, "replace into KeyValueTable (Section, Key, Value, UpdatedTime) values (?, ?, ?, ?)");
+      *this, "replace into KeyValueTable (Section, Key, Value, UpdatedTime) values (?, ?, ?, ?)");
   stmt.Bind(1, SectionName(aSection));
   stmt.Bind(2, AsciiLower(aKey));
   stmt.Bind(3, aValue);
@@ -261,7 +284,7 @@ bool TSmallDb::DeleteValue(std::string_view aKey, std::string_view aSection) {
   if (aKey.empty() || FDb == nullptr) {
     return false;
   }
-  TStatement stmt(FDb, "delete from KeyValueTable where Section=? and Key=?");
+  TStatement stmt(*this, "delete from KeyValueTable where Section=? and Key=?");
   stmt.Bind(1, SectionName(aSection));
   stmt.Bind(2, AsciiLower(aKey));
   stmt.Step();
@@ -304,7 +327,7 @@ void TSmallDb::QueryList(std::string_view aSections, std::string_view aValueFilt
     sql += " limit ?";
     args.emplace_back(static_cast<std::int32_t>(aRowLimit));
   }
-  TStatement stmt(FDb, sql);
+  TStatement stmt(*this, sql);
   for (std::size_t i = 0; i < args.size(); ++i) {
     stmt.Bind(static_cast<int>(i + 1), args[i]);
   }

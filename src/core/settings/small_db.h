@@ -26,6 +26,12 @@ class EDatabaseError : public std::runtime_error {
   int FCode;
 };
 
+// SQLite's "busy" and "locked": another connection has the file for the moment.
+bool IsBusyError(int aCode);
+
+// How often a statement is tried while the file is busy (each try waits the busy timeout).
+inline constexpr int kStepAttempts = 8;
+
 // A value as stored or read: SQLite's storage class decides the alternative on reading.
 using TDbValue = std::variant<std::string, std::int32_t, std::int64_t, double>;
 
@@ -58,6 +64,13 @@ class TSmallDb {
   void Close();
   bool Connected() const { return FDb != nullptr; }
   void SetBusyTimeout(int aMilliseconds);
+  // Tries per statement while the file is busy (preparing and stepping); kStepAttempts unless set.
+  void SetBusyAttempts(int aAttempts) { FBusyAttempts = aAttempts; }
+  int BusyAttempts() const { return FBusyAttempts; }
+  // The file could be opened for reading only.
+  bool IsReadOnly() const;
+  // A database in memory rather than in a file.
+  bool IsInMemory() const;
 
   void CreateBuiltInTables();
 
@@ -99,6 +112,7 @@ class TSmallDb {
                  bool aOrderDesc, int aRowLimit, RowFn aOnRow);
 
   sqlite3* FDb = nullptr;
+  int FBusyAttempts = kStepAttempts;
 };
 
 }  // namespace tesselo

@@ -5,17 +5,21 @@
 
 namespace tesselo {
 
+void RemoveHistoryEntry(TMyAppSettings& aSettings, const TFileInfoRec& aEntry) {
+  if (aEntry.IsLocalFilePath()) {
+    aSettings.DeleteEditorFileHistory(aEntry.FullPath);
+  } else {
+    aSettings.DeleteValue(aEntry.FullPath, kSectionWebPreviewUrlHistory);
+    aSettings.DeleteValue(AsciiLower(aEntry.FullPath), kSectionWebPreviewUrlHistory);
+  }
+}
+
 void RemoveHistoryEntryLocked(TMyAppSettings& aSettings, const std::string& aLockFileName,
                               const TFileInfoRec& aEntry) {
   const TSettingsLock lock(aLockFileName);
   aSettings.StartTrans();
   try {
-    if (aEntry.IsLocalFilePath()) {
-      aSettings.DeleteEditorFileHistory(aEntry.FullPath);
-    } else {
-      aSettings.DeleteValue(aEntry.FullPath, kSectionWebPreviewUrlHistory);
-      aSettings.DeleteValue(AsciiLower(aEntry.FullPath), kSectionWebPreviewUrlHistory);
-    }
+    RemoveHistoryEntry(aSettings, aEntry);
     aSettings.CommitTrans();
   } catch (...) {
     if (aSettings.InTrans()) {

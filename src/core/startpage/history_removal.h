@@ -12,5 +12,7 @@ namespace tesselo {
 // (where it is stored lower-cased).
 void RemoveHistoryEntryLocked(TMyAppSettings& aSettings, const std::string& aLockFileName,
                               const TFileInfoRec& aEntry);
+// The removal itself, for a caller that holds the lock and the transaction already.
+void RemoveHistoryEntry(TMyAppSettings& aSettings, const TFileInfoRec& aEntry);
 
 }  // namespace tesselo

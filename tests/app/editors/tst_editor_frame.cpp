@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMessageBox>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -12,10 +13,13 @@
 
 #include "controls/msg_pane.h"
 #include "core/parsers/token.h"
+#include "core/settings/app_settings.h"
+#include "core/settings/settings_lock.h"
 #include "editors/code_editor.h"
 #include "editors/editor_frame.h"
 #include "mainform/file_page_info.h"
 #include "mainform/main_form.h"
+#include "shell/delay_queue.h"
 #include "shell/global_msg_mgr.h"
 #include "shell/global_msgs.h"
 #include "shell/ts_app.h"
@@ -34,6 +38,17 @@ void WriteAll(const QString& aFile, const QByteArray& aBytes) {
   QFile f(aFile);
   QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
   f.write(aBytes);
+}
+
+// A page in Latin-1 that says so, long enough for the charset to be recognised.
+QByteArray Latin1Page() {
+  QByteArray page = "<html><head><meta charset=\"iso-8859-1\"></head><body><p>";
+  for (int i = 0; i < 30; ++i) {
+    page +=
+        "Le caf\xE9 est tr\xE8s agr\xE9"
+        "able, \xE0 c\xF4t\xE9 de la for\xEAt. ";
+  }
+  return page + "</p></body></html>";
 }
 
 // A frame whose background parse reports one token per line, counting the parses it ran.
@@ -156,11 +171,7 @@ class TstEditorFrame : public QObject {
     const QByteArray withBom = "\xEF\xBB\xBF<p>caf\xC3\xA9 \xFF</p>";
     // The mark goes, as for every UTF-8 document; the byte that is no character stays.
     QTest::newRow("invalid UTF-8 with BOM") << withBom << QByteArray(withBom.mid(3)).insert(3, 'X');
-    QByteArray latin1 = "<html><head><meta charset=\"iso-8859-1\"></head><body><p>";
-    for (int i = 0; i < 30; ++i) {
-      latin1 += "Le caf\xE9 est tr\xE8s agr\xE9" "able, \xE0 c\xF4t\xE9 de la for\xEAt. ";
-    }
-    latin1 += "</p></body></html>";
+    const QByteArray latin1 = Latin1Page();
     QTest::newRow("Latin-1 with a charset declaration")
         << latin1 << QByteArray(latin1).insert(latin1.indexOf("<p>") + 3, 'X');
   }
@@ -182,13 +193,28 @@ class TstEditorFrame : public QObject {
     QVERIFY(saved == expected);
   }
 
+  // Bytes a legacy or UTF-16 document's charset cannot read are not replaced without a word.
+  void unreadableBytesAreReplacedOnlyWhenTheUserSaysSo() {
+    const QString file = FDir->filePath(QStringLiteral("odd.txt"));
+    const QByteArray bytes("\xFF\xFEh\x00i\x00\x00\xD8!\x00", 10);  // a lone surrogate
+    WriteAll(file, bytes);
+    TFilePageInfo page;
+    TfraBaseEditor editor(QStringLiteral("Noname1.txt"), &page);
+    QVERIFY(editor.LoadFromFile(file, false, false));
+    editor.Editor()->SendScintilla(TnuCodeEditor::SCI_INSERTTEXT, 0UL, "x");
+    QStringList texts;
+    AnswerBoxesInTurn(&texts, {QString()});
+    QVERIFY(!editor.Save(false));
+    QVERIFY(texts.last().contains(QStringLiteral("not valid")));
+    QCOMPARE(ReadAll(file), bytes);
+    AnswerBoxesInTurn(&texts, {QStringLiteral("Save anyway")});
+    QVERIFY(editor.Save(false));
+    QCOMPARE(ReadAll(file), QByteArray("\xFF\xFEx\x00h\x00i\x00\xFD\xFF!\x00", 12));
+  }
+
   void latin1SavedAsUtf8SaysSoInThePageOnceWritten() {
     const QString file = FDir->filePath(QStringLiteral("page.html"));
-    QByteArray latin1 = "<html><head><meta charset=\"iso-8859-1\"></head><body><p>";
-    for (int i = 0; i < 30; ++i) {
-      latin1 += "Le caf\xE9 est tr\xE8s agr\xE9" "able, \xE0 c\xF4t\xE9 de la for\xEAt. ";
-    }
-    WriteAll(file, latin1 + "</p></body></html>");
+    WriteAll(file, Latin1Page());
     TFilePageInfo page;
     TfraBaseEditor editor(QStringLiteral("Noname1.html"), &page);
     QVERIFY(editor.LoadFromFile(file, false, false));
@@ -284,6 +310,47 @@ class TstEditorFrame : public QObject {
     QCOMPARE(ReadAll(file), QByteArray("new old"));
     QCOMPARE(QFile::permissions(file) & (QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther),
              QFile::Permissions());
+  }
+
+  // Another running copy holds the settings lock while a file is saved: the window goes on
+  // answering, and the history entry reaches the file once the lock is free.
+  void aHeldSettingsLockNeverStopsTheWindow() {
+    const QString lockFile = TsApp().SettingsLockFileName();
+    QVERIFY(TsApp().FlushSettingsWrites(20000));  // so that only the holder can have the lock
+    QProcess holder;
+    holder.start(QStringLiteral("flock"), {QStringLiteral("-x"), lockFile, QStringLiteral("cat")});
+    QVERIFY(holder.waitForStarted());
+    QTRY_VERIFY([&] {  // the holder has the lock once we cannot take it
+      try {
+        tesselo::TSettingsLock probe(lockFile.toStdString(), std::chrono::milliseconds(0));
+        return false;
+      } catch (const tesselo::ESettingsBusy&) {
+        return true;
+      }
+    }());
+
+    const QString file = FDir->filePath(QStringLiteral("held lock.html"));
+    WriteAll(file, "<p>x</p>");
+    TFilePageInfo page;
+    TfraBaseEditor editor(QStringLiteral("Noname1.html"), &page);
+    QVERIFY(editor.LoadFromFile(file, false, false));
+    editor.Editor()->SendScintilla(TnuCodeEditor::SCI_INSERTTEXT, 0UL, "y");
+    QVERIFY(editor.Save(false));
+    bool answered = false;
+    PostDelayedProc([&answered] { answered = true; }, QStringLiteral("test.Answered"));
+    QTRY_VERIFY(answered);
+    const auto inHistory = [&] {
+      std::vector<tesselo::TFileInfoRec> history;
+      TsApp().AppSettings().GetEditorFileAndPreviewRemoteURLHistory(history, file.toStdString(), 0);
+      return !history.empty();
+    };
+    QVERIFY(!inHistory());
+
+    holder.closeWriteChannel();  // cat ends, and flock lets go with it
+    QVERIFY(holder.waitForFinished());
+    QTRY_VERIFY_WITH_TIMEOUT(inHistory(), 20000);
+    QVERIFY(TsApp().FlushSettingsWrites(20000));
+    TsApp().AppSettings().DeleteEditorFileHistory(file.toStdString());
   }
 
   void aFailedSaveTellsWhyAndKeepsTheDocumentModified() {

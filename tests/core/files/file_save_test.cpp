@@ -1,6 +1,5 @@
 #include "core/files/file_save.h"
 
-#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -9,19 +8,20 @@
 
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <iterator>
 #include <system_error>
 
 #include "core/files/file_stamp.h"
 #include "core/files/path_utils.h"
+#include "support/run_as_nobody.h"
 
 namespace tesselo {
 namespace {
 
 namespace fs = std::filesystem;
 
-constexpr uid_t kNobody = 65534;
+using testing::kNobody;
+using testing::RunAsNobody;
 
 std::string Slurp(const fs::path& aPath) {
   std::ifstream in(aPath, std::ios::binary);
@@ -36,27 +36,6 @@ struct stat StatOf(const fs::path& aPath) {
 
 long EntriesIn(const fs::path& aDir) {
   return std::distance(fs::directory_iterator(aDir), fs::directory_iterator());
-}
-
-// Runs aBody in a child process as the unprivileged user "nobody" (the tests run as root on CI,
-// where permission checks would say yes to everything); 0 means it passed.
-int RunAsNobody(const std::function<int()>& aBody) {
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) {
-      ::_exit(90);
-    }
-    int code = 91;
-    try {
-      code = aBody();
-    } catch (...) {
-      code = 92;
-    }
-    ::_exit(code);
-  }
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 99;
 }
 
 class FileSave : public ::testing::Test {

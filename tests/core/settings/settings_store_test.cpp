@@ -1,6 +1,8 @@
 #include "core/settings/settings_store.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,6 +14,7 @@
 
 #include "core/settings/settings_lock.h"
 #include "settings_test_support.h"
+#include "support/run_as_nobody.h"
 
 namespace tesselo {
 namespace {
@@ -74,6 +77,72 @@ TEST(SettingsStore, ATableOfAnotherShapeIsSetAsideToo) {
   const TOpenedSettings opened = OpenAppSettingsRecovering(file);
   EXPECT_FALSE(opened.MovedAsideTo.empty()) << opened.Message;
   EXPECT_TRUE(opened.Settings->ForceStringValue("k", "v"));
+}
+
+TEST(SettingsStore, AnEmptyFileIsToldOf) {
+  TempFolder dir;
+  const std::string file = dir.Touch("GlobalSettings.sqlite3", "");
+  const TOpenedSettings opened = OpenAppSettingsRecovering(file);
+  EXPECT_NE(opened.Message.find("was empty"), std::string::npos) << opened.Message;
+  EXPECT_TRUE(opened.Settings->ForceStringValue("k", "v"));
+  EXPECT_EQ(OpenAppSettingsRecovering(file).Message, "");
+}
+
+// Another program holding the file at start-up costs neither the file nor this session's
+// settings: they reach the file once it is free.
+TEST(SettingsStore, AFileHeldAtStartIsUsedOnceFree) {
+  TempFolder dir;
+  const std::string file = dir.File("GlobalSettings.sqlite3");
+  TMyAppSettings(file).ForceStringValue("old", "kept");
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "begin exclusive", nullptr, nullptr, nullptr), SQLITE_OK);
+  TOpenedSettings opened = OpenAppSettingsRecovering(file);
+  EXPECT_EQ(opened.Message, "");
+  EXPECT_EQ(opened.MovedAsideTo, "");
+  EXPECT_EQ(std::string(sqlite3_db_filename(opened.Settings->Db().Handle(), "main")),
+            std::filesystem::canonical(file).string());
+  sqlite3_exec(other, "commit", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+  EXPECT_TRUE(opened.Settings->ForceStringValue("new", "written"));
+  TMyAppSettings again(file);
+  EXPECT_EQ(std::get<std::string>(again.ReadValue("old")), "kept");
+  EXPECT_EQ(std::get<std::string>(again.ReadValue("new")), "written");
+}
+
+// A file this user may not read, or not write, is told of and never moved aside as corrupt.
+TEST(SettingsStore, MissingRightsNeverMoveAGoodFileAside) {
+  if (::geteuid() != 0) {
+    GTEST_SKIP() << "needs a second user, which only the administrator can be";
+  }
+  TempFolder dir;
+  std::filesystem::permissions(dir.Folder(), std::filesystem::perms::all);
+  const std::string file = dir.File("GlobalSettings.sqlite3");
+  TMyAppSettings(file).ForceStringValue("k", "v");
+  ::chmod(file.c_str(), 0644);
+  EXPECT_EQ(testing::RunAsNobody([&] {
+              TOpenedSettings opened = OpenAppSettingsRecovering(file);
+              const bool told = opened.Message.find("cannot be written") != std::string::npos;
+              const bool readable = std::get<std::string>(opened.Settings->ReadValue("k")) == "v";
+              return told && readable && opened.MovedAsideTo.empty() &&
+                             !opened.Settings->Db().IsInMemory()
+                         ? 0
+                         : 1;
+            }),
+            0);
+  ::chmod(file.c_str(), 0600);
+  EXPECT_EQ(testing::RunAsNobody([&] {
+              const TOpenedSettings opened = OpenAppSettingsRecovering(file);
+              return !opened.Message.empty() && opened.MovedAsideTo.empty() &&
+                             opened.Settings->Db().IsInMemory()
+                         ? 0
+                         : 1;
+            }),
+            0);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Folder()),
+                          std::filesystem::directory_iterator()),
+            1);
+  EXPECT_EQ(std::get<std::string>(TMyAppSettings(file).ReadValue("k")), "v");
 }
 
 TEST(SettingsStore, LockExcludesOtherHoldersUntilReleased) {

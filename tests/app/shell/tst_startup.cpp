@@ -1,5 +1,6 @@
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFile>
 #include <QLocalSocket>
 #include <QMessageBox>
 #include <QProcess>
@@ -74,12 +75,25 @@ class TstStartup : public QObject {
     TsApp().AppSettings().DeleteEditorFileHistory(file.toStdString());
   }
 
-  // The start-up sequence as the program runs it, then the close of the main window.
+  // The start-up sequence as the program runs it, then the close of the main window; a page
+  // with its live preview is open, and the shut-down frees the browser pages before their
+  // profile.
   void startsShowsTheMainWindowAndShutsDownInOrder() {
+    static QStringList warnings;
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& aMessage) {
+          warnings << aMessage;
+        });
+    QTemporaryDir dir;
+    const QString page = dir.filePath(QStringLiteral("page.html"));
+    QFile file(page);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("<p>shown</p>");
+    file.close();
     auto dmGlobal = std::make_unique<TdmGlobal>();
     auto mainForm = std::make_unique<TfrmMainCustom>();
     TsApp().SetMainForm(mainForm.get());
-    mainForm->SetCommandLineFile(QStringLiteral("page.html"));
+    mainForm->SetCommandLineFile(page);
     mainForm->show();
     QVERIFY(TsApp().IsMainFormAvailable() ||
             (TsApp().GetMainForm(), TsApp().IsMainFormAvailable()));
@@ -90,7 +104,8 @@ class TstStartup : public QObject {
     QVERIFY(dmGlobal->AppScopeInitialized());
     QVERIFY(mainForm->IpcSvr()->IsListening());
     QVERIFY(!mainForm->windowTitle().isEmpty());
-    QVERIFY(!TsApp().IsFileOpened(QStringLiteral("page.html")));
+    QVERIFY(TsApp().IsFileOpened(page));
+    QVERIFY(mainForm->GetActivePageInfo()->HasWebPreview());
 
     QVERIFY(mainForm->close());
     QVERIFY(TsApp().IsQuiting());
@@ -100,7 +115,11 @@ class TstStartup : public QObject {
     TsApp().SetMainForm(nullptr);
     dmGlobal.reset();
     FinalizeApplicationScope();
+    qInstallMessageHandler(previous);
     QVERIFY(!TsApp().IsQuiting());  // a fresh application object
+    for (const QString& warning : warnings) {
+      QVERIFY2(!warning.contains(QStringLiteral("Release of profile")), qPrintable(warning));
+    }
   }
 
   void messageBoxesDimTheOtherWindows() {

@@ -138,7 +138,7 @@ TEST_F(CrashJournal, TheWriterKeepsEachFilesLatestRequest) {
   const std::string b = (FRoot / "doc-2.journal").string();
   TJournalWriter writer;
   for (int i = 0; i < 200; ++i) {
-    writer.Write(a, "a" + std::to_string(i));
+    writer.Write(a, std::string("a").append(std::to_string(i)));
   }
   writer.Write(b, "b");
   writer.Remove(b);

@@ -3,6 +3,7 @@
 // next start reads it. Prints how many runs got their text back and the largest loss.
 //
 //   crash_trials [runs]        (default 200; runs headless)
+#include <unistd.h>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QProcess>
@@ -46,7 +47,13 @@ int main(int argc, char** argv) {
   if (argc > 1 && std::strcmp(argv[1], kTypingChildArg) == 0) {
     return RunTypingChild(argc, argv, kTypeIntervalMs);
   }
+  // Headless, for this process and the copies it starts. Run as root (a CI container), the
+  // browser engine needs its sandbox off, as the tests run it.
   qputenv("QT_QPA_PLATFORM", "offscreen");
+  if (::geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_CHROMIUM_FLAGS")) {
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox");
+    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+  }
   QApplication app(argc, argv);
   const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 200;
   TakeOrphanedTexts();  // left by earlier trials that were interrupted
@@ -58,7 +65,7 @@ int main(int argc, char** argv) {
   for (int run = 1; run <= runs; ++run) {
     QProcess child;
     child.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(kTypingChildArg)});
-    if (!child.waitForStarted(10000)) {
+    if (!child.waitForStarted(10000) || !child.waitForReadyRead(60000)) {
       std::fprintf(stderr, "run %d: the program did not start\n", run);
       return 1;
     }
@@ -73,7 +80,10 @@ int main(int argc, char** argv) {
       child.waitForReadyRead(std::max<qint64>(1, waitMs - typing.elapsed()));
       output += child.readAllStandardOutput();
     }
-    ::kill(static_cast<pid_t>(child.processId()), SIGKILL);
+    // Only a child that is still running: a pid of 0 would signal our whole process group.
+    if (child.state() == QProcess::Running && child.processId() > 0) {
+      ::kill(static_cast<pid_t>(child.processId()), SIGKILL);
+    }
     child.waitForFinished(10000);
     output += child.readAllStandardOutput();
     const int typed = LastTypedCount(output);

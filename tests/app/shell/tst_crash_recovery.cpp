@@ -68,7 +68,10 @@ class TstCrashRecovery : public QObject {
     QVERIFY(
         tesselo::ClaimOrphanedJournalFolders(TCrashJournal::RootFolder().toStdString()).empty());
 
-    ::kill(static_cast<pid_t>(child.processId()), SIGKILL);
+    // Only a child that is still running: a pid of 0 would signal our whole process group.
+    if (child.state() == QProcess::Running && child.processId() > 0) {
+      ::kill(static_cast<pid_t>(child.processId()), SIGKILL);
+    }
     QVERIFY(child.waitForFinished(10000));
     output += child.readAllStandardOutput();
     const int typed = LastTypedCount(output);

@@ -3,7 +3,9 @@
 #include <QFile>
 #include <QLocalSocket>
 #include <QMessageBox>
+#include <QPointer>
 #include <QProcess>
+#include <QWebEngineProfile>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -11,6 +13,7 @@
 
 #include "core/ipc/editor_text_request.h"
 #include "core/settings/app_settings.h"
+#include "preview/preview_profile.h"
 #include "shell/delay_queue.h"
 #include "shell/dm_global.h"
 #include "shell/ipc_client.h"
@@ -106,6 +109,7 @@ class TstStartup : public QObject {
     QVERIFY(!mainForm->windowTitle().isEmpty());
     QVERIFY(TsApp().IsFileOpened(page));
     QVERIFY(mainForm->GetActivePageInfo()->HasWebPreview());
+    const QPointer<QWebEngineProfile> profile = PreviewProfile();
 
     QVERIFY(mainForm->close());
     QVERIFY(TsApp().IsQuiting());
@@ -116,6 +120,7 @@ class TstStartup : public QObject {
     dmGlobal.reset();
     FinalizeApplicationScope();
     qInstallMessageHandler(previous);
+    QVERIFY(profile.isNull());
     QVERIFY(!TsApp().IsQuiting());  // a fresh application object
     for (const QString& warning : warnings) {
       QVERIFY2(!warning.contains(QStringLiteral("Release of profile")), qPrintable(warning));

@@ -12,21 +12,12 @@
 
 #include "core/recovery/journal_folders.h"
 #include "shell/crash_journal.h"
+#include "support/journal_cleanup.h"
 #include "support/typing_child.h"
 
 namespace {
 
 constexpr int kTypeIntervalMs = 20;
-
-// Lets go of whatever earlier runs of this test left behind, so no start offers it.
-void DiscardOrphans() {
-  for (auto& folder :
-       tesselo::ClaimOrphanedJournalFolders(TCrashJournal::RootFolder().toStdString())) {
-    for (const auto& journal : std::vector(folder.Journals())) {
-      folder.Discard(journal);
-    }
-  }
-}
 
 QStringList JournalFilesOf(qint64 aPid) {
   QStringList files;
@@ -51,7 +42,7 @@ int LastTypedCount(const QByteArray& aOutput) {
 class TstCrashRecovery : public QObject {
   Q_OBJECT
  private Q_SLOTS:
-  void initTestCase() { DiscardOrphans(); }
+  void initTestCase() { DiscardJournalsOfEarlierRuns(); }
 
   void killedWhileTypingTheTextIsOfferedAtTheNextStart() {
     QProcess child;

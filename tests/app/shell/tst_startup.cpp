@@ -5,10 +5,10 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QProcess>
-#include <QWebEngineProfile>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QWebEngineProfile>
 #include <future>
 
 #include "core/ipc/editor_text_request.h"
@@ -23,6 +23,7 @@
 #include "shell/modal_dimmer.h"
 #include "shell/startup.h"
 #include "shell/ts_app.h"
+#include "support/journal_cleanup.h"
 
 namespace ipc = tesselo::ipc;
 
@@ -185,6 +186,7 @@ int main(int argc, char** argv) {
   PrepareApplicationScope();
   QApplication app(argc, argv);
   QApplication::setApplicationDisplayName(QStringLiteral("Tesselo"));
+  DiscardJournalsOfEarlierRuns();
   TstStartup test;
   const int rc = QTest::qExec(&test, argc, argv);
   FinalizeApplicationScope();

@@ -1,6 +1,7 @@
 #include <QAbstractButton>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QSplitter>
 #include <QTabBar>
 #include <QTemporaryDir>
@@ -244,6 +245,55 @@ class TstMainForm : public QObject {
     QCOMPARE(FWindow->GetPageCount(), 0);
     QCOMPARE(beforeClose.Values.size(), 3);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+
+  // The quit that once crashed: six tabs, two pages with live previews shared by their style
+  // sheet and script, a style sheet dragged in front of its page, four answered "No". Every
+  // page goes, each preview before the editor that feeds it, and everything is freed.
+  void aQuitWithSharedPreviewsFreesEverythingInOrder() {
+    const QString one = WriteFile(FDir, QStringLiteral("one.html"),
+                                  "<html><head><link rel=\"stylesheet\" href=\"one.css\">"
+                                  "<script src=\"one.js\"></script></head><body>1</body></html>");
+    const QString two = WriteFile(FDir, QStringLiteral("two.html"),
+                                  "<html><head><link rel=\"stylesheet\" href=\"two.css\">"
+                                  "</head><body>2</body></html>");
+    QList<QPointer<QWidget>> frames;
+    const auto open = [&](const QString& aFile) {
+      ICodeEditor* editor = FWindow->OpenFile(aFile, false, true, nullptr);
+      QVERIFY(editor);
+      frames << dynamic_cast<QWidget*>(editor);
+      if (aFile.endsWith(QStringLiteral(".html"))) {
+        QTRY_VERIFY(editor->IsReferencingFile(
+            FDir.filePath(QFileInfo(aFile).completeBaseName() + QStringLiteral(".css"))));
+      }
+    };
+    open(one);
+    open(WriteFile(FDir, QStringLiteral("one.css"), "body { color: red; }"));
+    open(WriteFile(FDir, QStringLiteral("one.js"), "var one = 1;"));
+    open(two);
+    open(WriteFile(FDir, QStringLiteral("two.css"), "body { color: blue; }"));
+    open(WriteFile(FDir, QStringLiteral("notes.txt"), "notes"));
+    QCOMPARE(FWindow->GetPageCount(), 6);
+    QCOMPARE(FWindow->GetPageInfo(1)->WebPreview, FWindow->GetPageInfo(0)->WebPreview);
+    FWindow->TabHeaders()->moveTab(4, 3);  // two.css before two.html
+    QVERIFY(FWindow->GetPageInfo(3)->GetFileName().endsWith(QStringLiteral("two.css")));
+    for (int i : {0, 2, 3, 5}) {
+      dynamic_cast<TfraBaseEditor*>(FWindow->GetCodeEditorByTabIndex(i))
+          ->Editor()
+          ->SendScintilla(TnuCodeEditor::SCI_INSERTTEXT, 0UL, " ");
+    }
+    QList<QPointer<QWidget>> previews{FWindow->GetPageInfo(0)->WebPreviewWidget,
+                                      FWindow->GetPageInfo(4)->WebPreviewWidget};
+    TBoxAnswers answers;
+    answers.Answer(FWindow.get(), {QStringLiteral("No"), QStringLiteral("No"), QStringLiteral("No"),
+                                   QStringLiteral("No")});
+    QVERIFY(FWindow->close());
+    QCOMPARE(answers.Texts.size(), 4);
+    QCOMPARE(FWindow->GetPageCount(), 0);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    for (const auto& widget : frames + previews) {
+      QVERIFY(widget.isNull());
+    }
   }
 
   // A file deleted by another program: the editor says so, the tab shows unsaved changes, and

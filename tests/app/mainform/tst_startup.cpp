@@ -1,17 +1,21 @@
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFile>
 #include <QLocalSocket>
 #include <QMessageBox>
+#include <QPointer>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QWebEngineProfile>
 #include <future>
 
 #include "core/ipc/editor_text_request.h"
 #include "core/settings/app_settings.h"
 #include "mainform/main_form.h"
 #include "mainform/startup.h"
+#include "preview/preview_profile.h"
 #include "shell/delay_queue.h"
 #include "shell/dm_global.h"
 #include "shell/ipc_client.h"
@@ -19,6 +23,7 @@
 #include "shell/message_boxes.h"
 #include "shell/modal_dimmer.h"
 #include "shell/ts_app.h"
+#include "support/journal_cleanup.h"
 
 namespace ipc = tesselo::ipc;
 
@@ -74,12 +79,25 @@ class TstStartup : public QObject {
     TsApp().AppSettings().DeleteEditorFileHistory(file.toStdString());
   }
 
-  // The start-up sequence as the program runs it, then the close of the main window.
+  // The start-up sequence as the program runs it, then the close of the main window; a page
+  // with its live preview is open, and the shut-down frees the browser pages before their
+  // profile.
   void startsShowsTheMainWindowAndShutsDownInOrder() {
+    static QStringList warnings;
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& aMessage) {
+          warnings << aMessage;
+        });
+    QTemporaryDir dir;
+    const QString page = dir.filePath(QStringLiteral("page.html"));
+    QFile file(page);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("<p>shown</p>");
+    file.close();
     auto dmGlobal = std::make_unique<TdmGlobal>();
     auto mainForm = std::make_unique<TfrmMainCustom>();
     TsApp().SetMainForm(mainForm.get());
-    mainForm->SetCommandLineFile(QStringLiteral("page.html"));
+    mainForm->SetCommandLineFile(page);
     mainForm->show();
     QVERIFY(TsApp().IsMainFormAvailable() ||
             (TsApp().GetMainForm(), TsApp().IsMainFormAvailable()));
@@ -90,7 +108,9 @@ class TstStartup : public QObject {
     QVERIFY(dmGlobal->AppScopeInitialized());
     QVERIFY(mainForm->IpcSvr()->IsListening());
     QVERIFY(!mainForm->windowTitle().isEmpty());
-    QVERIFY(!TsApp().IsFileOpened(QStringLiteral("page.html")));
+    QVERIFY(TsApp().IsFileOpened(page));
+    QVERIFY(mainForm->GetActivePageInfo()->HasWebPreview());
+    const QPointer<QWebEngineProfile> profile = PreviewProfile();
 
     QVERIFY(mainForm->close());
     QVERIFY(TsApp().IsQuiting());
@@ -100,7 +120,12 @@ class TstStartup : public QObject {
     TsApp().SetMainForm(nullptr);
     dmGlobal.reset();
     FinalizeApplicationScope();
+    qInstallMessageHandler(previous);
+    QVERIFY(profile.isNull());
     QVERIFY(!TsApp().IsQuiting());  // a fresh application object
+    for (const QString& warning : warnings) {
+      QVERIFY2(!warning.contains(QStringLiteral("Release of profile")), qPrintable(warning));
+    }
   }
 
   void messageBoxesDimTheOtherWindows() {
@@ -161,6 +186,7 @@ int main(int argc, char** argv) {
   PrepareApplicationScope();
   QApplication app(argc, argv);
   QApplication::setApplicationDisplayName(QStringLiteral("Tesselo"));
+  DiscardJournalsOfEarlierRuns();
   TstStartup test;
   const int rc = QTest::qExec(&test, argc, argv);
   FinalizeApplicationScope();

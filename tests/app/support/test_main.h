@@ -7,12 +7,14 @@
 #include <QTest>
 
 #include "mainform/startup.h"
+#include "support/journal_cleanup.h"
 
 #define TESSELO_TEST_MAIN(TestClass)                                    \
   int main(int argc, char** argv) {                                     \
     PrepareApplicationScope();                                          \
     QApplication app(argc, argv);                                       \
     QApplication::setApplicationDisplayName(QStringLiteral("Tesselo")); \
+    DiscardJournalsOfEarlierRuns();                                     \
     TestClass test;                                                     \
     const int rc = QTest::qExec(&test, argc, argv);                     \
     FinalizeApplicationScope();                                         \

@@ -138,9 +138,7 @@ TEST_F(CrashJournal, TheWriterKeepsEachFilesLatestRequest) {
   const std::string b = (FRoot / "doc-2.journal").string();
   TJournalWriter writer;
   for (int i = 0; i < 200; ++i) {
-    std::string text = "a";  // built in two steps: GCC 12 warns wrongly on "a" + to_string
-    text += std::to_string(i);
-    writer.Write(a, text);
+    writer.Write(a, std::string("a").append(std::to_string(i)));
   }
   writer.Write(b, "b");
   writer.Remove(b);

@@ -20,6 +20,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "core/editing/symbol_info.h"
 #include "core/parsers/token.h"
 #include "editors/code_editor.h"
 #include "shell/delay_queue.h"
@@ -44,7 +45,8 @@ TfraBaseEditor::TfraBaseEditor(const QString& aFileName, TFilePageInfo* aPageId,
     : QWidget(aParent),
       FEditor(new TnuCodeEditor(this)),
       FPageId(aPageId),
-      FEditorId(NextEditorId()) {
+      FEditorId(NextEditorId()),
+      FCurrSymbol(std::make_unique<tesselo::TNuSymbolInfo>()) {
   if (!aPageId) {
     throw std::invalid_argument("aPageId must be passed in!");
   }
@@ -73,6 +75,7 @@ TfraBaseEditor::TfraBaseEditor(const QString& aFileName, TFilePageInfo* aPageId,
 
 TfraBaseEditor::~TfraBaseEditor() {
   TGlobalMsgMgr::Inst().UnsubscribeMessages(this);
+  FreeInplaceEdit();
   if (FParserThread) {
     FParserThread->Cancel();
   }
@@ -251,8 +254,9 @@ void TfraBaseEditor::BuildToolbar() {
                     QStringLiteral("Toggle Line Wrapping [Ctrl + Shift + W]"),
                     [this] { ToggleWordWrapping(); });
   FBtnWrap->setCheckable(true);
-  FBtnBeautify = button(st->standardIcon(QStyle::SP_FileDialogDetailedView), QStringLiteral("Auto Format [Ctrl + Alt + F]"),
-                        [this] { FormatSourceCode(); });
+  FBtnBeautify =
+      button(st->standardIcon(QStyle::SP_FileDialogDetailedView),
+             QStringLiteral("Auto Format [Ctrl + Alt + F]"), [this] { FormatSourceCode(); });
   FBtnBeautify->setObjectName(QStringLiteral("btnBeautify"));
   bar->addStretch(1);
   FBtnTogglePreview = new QToolButton(FPnlToolbar);
@@ -434,7 +438,7 @@ bool TfraBaseEditor::eventFilter(QObject* aWatched, QEvent* aEvent) {
   }
   if (aWatched == FEditor && aEvent->type() == QEvent::KeyPress) {
     auto* key = static_cast<QKeyEvent*>(aEvent);
-    if (HandleCompletionKey(key) || HandleTypingAidKey(key)) {
+    if (HandleInplaceEditKey(key) || HandleCompletionKey(key) || HandleTypingAidKey(key)) {
       return true;
     }
     bool cancel = false;

@@ -12,6 +12,7 @@
 #include "completion/code_comp_client.h"
 #include "core/files/charset.h"
 #include "editors/parse_task.h"
+#include "inplace/inplace_edit.h"
 #include "shell/editor_interfaces.h"
 #include "shell/file_page_info.h"
 #include "shell/global_msg_mgr.h"
@@ -30,6 +31,7 @@ class TnuCodeEditor;
 namespace tesselo {
 class TCodeCompContext;
 class TCodeCompItem;
+class TNuSymbolInfo;
 class TNuToken;
 class TNuTokenList;
 }  // namespace tesselo
@@ -42,7 +44,8 @@ class TNuTokenList;
 class TfraBaseEditor : public QWidget,
                        public virtual ICodeEditor,
                        public IEventsObserver,
-                       public ICodeCompClient {
+                       public ICodeCompClient,
+                       public IInplaceEditClient {
   Q_OBJECT
  public:
   // Texts of the document prompts.
@@ -170,6 +173,15 @@ class TfraBaseEditor : public QWidget,
   int GetCurrentLinePixelHeight() const override;
   QWidget* CodeCompClientWidget() const override;
 
+  // In-place editing of the number or colour at the caret (editor_inplace_edit.cpp).
+  bool ShowInplaceFloatingEditControl() override;
+  // The open tool, or null.
+  TfrmBaseInplaceEdit* InplaceEditor() const { return FCurrInplaceEdit; }
+  const tesselo::TNuSymbolInfo& CurrentSymbol() const { return *FCurrSymbol; }
+  // IInplaceEditClient
+  void InplaceEditClosed() override;
+  void ReplaceCurrentSymbol(const QString& aNewText) override;
+
   // The tab's split between editor and preview (kept by the main window).
   void ToggleWebPreview();
   void ToggleCodeEditorMaximizedMode();
@@ -284,6 +296,9 @@ class TfraBaseEditor : public QWidget,
   void FollowCaretInCompletion();
   void AutoShowCodeCompletion();
   bool IsCompletionListMine() const;
+  bool HandleInplaceEditKey(QKeyEvent* aKey);
+  void SelectCurrentSymbol();
+  void FreeInplaceEdit();
   void OnNavTreeSelection();
   void FillTreeChildren(QTreeWidgetItem* aItem, const tesselo::TNuToken* aToken);
   bool EncodeForSave(QByteArray& aBytes);
@@ -329,6 +344,9 @@ class TfraBaseEditor : public QWidget,
   // A forced request that waits for a parse of the current text.
   bool FForcedCompletionPending = false;
   long FCodeCompStartPos = -1;
+  // The symbol at the caret and the tool open on it.
+  std::unique_ptr<tesselo::TNuSymbolInfo> FCurrSymbol;
+  QPointer<TfrmBaseInplaceEdit> FCurrInplaceEdit;
   QPoint FSplitterMouseDown;
   bool FToolbarPressed = false;
   bool FDraggingSplitter = false;

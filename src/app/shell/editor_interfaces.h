@@ -113,6 +113,9 @@ class ICodeEditor : public virtual IInterface {
   // Opens the completion list for the token at the caret: by itself (aForceShow false) only for
   // a usable token, forced also for a blank position. Nothing when the list is already up.
   virtual void ShowCodeCompletionWindow(bool aForceShow) = 0;
+  // Opens the floating spinner or colour picker on the number or colour at the caret; false
+  // (nothing opens) on anything else or while one is open.
+  virtual bool ShowInplaceFloatingEditControl() = 0;
 
   // The node id (lumeid) of the element whose start tag holds the caret; -1 when none.
   virtual std::int64_t GetHtmlNodeIdAtCaret() const { return -1; }
@@ -200,5 +203,6 @@ class IMainForm : public virtual IInterface {
 
   // Opens a file the previewed page links (or switches to its tab) and activates its editor; a
   // newly opened editor takes aRemoteUrl as its remote URL. Null when the file cannot be opened.
-  virtual ICodeEditor* OpenLinkedFileInEditor(const QString& aFileName, const QString& aRemoteUrl) = 0;
+  virtual ICodeEditor* OpenLinkedFileInEditor(const QString& aFileName,
+                                              const QString& aRemoteUrl) = 0;
 };

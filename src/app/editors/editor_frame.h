@@ -167,6 +167,11 @@ class TfraBaseEditor : public QWidget,
   // Code completion (editor_completion.cpp). What the caret is on, from the last parse; false
   // without a parse of the current text (a list older than the last edit never answers).
   virtual bool GetCodeCompleteContextAtCursor(tesselo::TCodeCompContext& aToken) const;
+  // Whether what the completion context is read from describes the current text; the base
+  // frame has nothing to wait for.
+  virtual bool IsCompletionDataCurrent() const { return true; }
+  // Whether the last parse was made from the current text.
+  bool IsParseCurrent() const { return FParsedSrcTree && FParsedGeneration == FEditGeneration; }
   // ICodeCompClient
   void AcceptCodeCompleteItem(tesselo::TCodeCompItem& aCCItem,
                               const tesselo::TCodeCompContext& aCCContext) override;
@@ -217,9 +222,6 @@ class TfraBaseEditor : public QWidget,
   virtual QString BeautifierFunctionName() const { return {}; }
   // The parse started when the program becomes idle after an edit.
   virtual void StartIdleParse() { StartParse(); }
-  // Whether what the completion context is read from describes the current text; the base
-  // frame has nothing to wait for.
-  virtual bool IsCompletionDataCurrent() const { return true; }
   // After a completion item replaced the token (the HTML frame closes the tag).
   virtual void AfterAcceptCodeComplete(const tesselo::TCodeCompItem& aCCItem,
                                        const tesselo::TCodeCompContext& aCCContext) {
@@ -237,7 +239,6 @@ class TfraBaseEditor : public QWidget,
   std::uint64_t EditGeneration() const { return FEditGeneration; }
   // The edit count of the text the running (or last started) parse works on.
   std::uint64_t ParsingGeneration() const { return FParsingGeneration; }
-  bool IsParseCurrent() const { return FParsedSrcTree && FParsedGeneration == FEditGeneration; }
   // For a parse run on the user-interface thread: its result describes the current text.
   void MarkParseCurrent() { FParsedGeneration = FEditGeneration; }
   // Replaces the whole text as one undoable step.

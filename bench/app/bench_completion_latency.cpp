@@ -57,6 +57,7 @@ bool ListShows() {
 struct TResult {
   std::vector<double> Open;
   std::vector<double> Refilter;
+  std::vector<double> Plain;  // a keystroke with no list up (Backspace), for comparison
 };
 
 // Each round: the key that opens the list, one more letter (refilter), Escape, then both keys
@@ -83,7 +84,9 @@ TResult Measure(TfraBaseEditor& aEditor, int aCaret, int aOpenKey, const QString
     Key(aEditor.Editor(), aMoreKey, aMoreText);
     result.Refilter.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
     Key(aEditor.Editor(), Qt::Key_Escape);
+    timer.restart();
     Key(aEditor.Editor(), Qt::Key_Backspace);
+    result.Plain.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
     Key(aEditor.Editor(), Qt::Key_Backspace);
   }
   return result;
@@ -92,10 +95,12 @@ TResult Measure(TfraBaseEditor& aEditor, int aCaret, int aOpenKey, const QString
 void Print(const char* aWhat, const TResult& aResult) {
   const auto [openMedian, openP95] = MedianP95(aResult.Open);
   const auto [moreMedian, moreP95] = MedianP95(aResult.Refilter);
+  const auto [plainMedian, plainP95] = MedianP95(aResult.Plain);
   std::printf(
       "%s: keystroke to visible list median %.1f ms, p95 %.1f ms; next keystroke (refilter) "
-      "median %.2f ms, p95 %.2f ms (%zu rounds; one frame = 16.7 ms)\n",
-      aWhat, openMedian, openP95, moreMedian, moreP95, aResult.Open.size());
+      "median %.2f ms, p95 %.2f ms; a keystroke without the list median %.2f ms, p95 %.2f ms "
+      "(%zu rounds; one frame = 16.7 ms)\n",
+      aWhat, openMedian, openP95, moreMedian, moreP95, plainMedian, plainP95, aResult.Open.size());
 }
 
 }  // namespace

@@ -121,15 +121,6 @@ constexpr int kListWidth = 284;
 constexpr int kVisibleRows = 12;
 constexpr int kDescriptionWidth = 260;
 
-bool IsOrInside(const QObject* aObject, const QWidget* aWindow) {
-  for (; aObject; aObject = aObject->parent()) {
-    if (aObject == aWindow) {
-      return true;
-    }
-  }
-  return false;
-}
-
 }  // namespace
 
 TfrmCodeCompList& TfrmCodeCompList::Inst() {
@@ -509,7 +500,8 @@ bool TfrmCodeCompList::eventFilter(QObject* aWatched, QEvent* aEvent) {
   switch (aEvent->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::NonClientAreaMouseButtonPress:
-      if (aWatched->isWidgetType() && !IsOrInside(aWatched, this)) {
+      if (aWatched->isWidgetType() && aWatched != this &&
+          !isAncestorOf(static_cast<QWidget*>(aWatched))) {
         HideListWindow();
       }
       break;

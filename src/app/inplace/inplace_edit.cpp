@@ -9,19 +9,6 @@
 #include "inplace/hsl_color_picker.h"
 #include "shell/delay_queue.h"
 
-namespace {
-
-bool IsOrInside(const QObject* aObject, const QWidget* aWindow) {
-  for (; aObject; aObject = aObject->parent()) {
-    if (aObject == aWindow) {
-      return true;
-    }
-  }
-  return false;
-}
-
-}  // namespace
-
 // --- the tool window -------------------------------------------------------------------------
 
 TfrmBaseInplaceEdit::TfrmBaseInplaceEdit(QWidget* aParent)
@@ -74,7 +61,8 @@ bool TfrmBaseInplaceEdit::eventFilter(QObject* aWatched, QEvent* aEvent) {
   switch (aEvent->type()) {
     case QEvent::MouseButtonRelease:
     case QEvent::NonClientAreaMouseButtonRelease:
-      if (aWatched->isWidgetType() && !IsOrInside(aWatched, this)) {
+      if (aWatched->isWidgetType() && aWatched != this &&
+          !isAncestorOf(static_cast<QWidget*>(aWatched))) {
         PostDelayedProc(
             [self = QPointer<TfrmBaseInplaceEdit>(this)] {
               if (self) {

@@ -121,15 +121,6 @@ constexpr int kListWidth = 284;
 constexpr int kVisibleRows = 12;
 constexpr int kDescriptionWidth = 260;
 
-bool IsOrInside(const QObject* aObject, const QWidget* aWindow) {
-  for (; aObject; aObject = aObject->parent()) {
-    if (aObject == aWindow) {
-      return true;
-    }
-  }
-  return false;
-}
-
 }  // namespace
 
 TfrmCodeCompList& TfrmCodeCompList::Inst() {
@@ -448,6 +439,12 @@ bool TfrmCodeCompList::HandleShortcut(const QKeyEvent& aKey) {
   return false;
 }
 
+bool TfrmCodeCompList::OfferKeyFirst(const QKeyEvent& aKey) {
+  TfrmCodeCompList* list = Existing();
+  return list && list->IsDisplaying() &&
+         (list->HandleShortcut(aKey) || list->IsEatenKey(aKey.key()));
+}
+
 void TfrmCodeCompList::AcceptSelected() {
   AcceptItem(FTreeList->currentIndex().row());
 }
@@ -503,7 +500,8 @@ bool TfrmCodeCompList::eventFilter(QObject* aWatched, QEvent* aEvent) {
   switch (aEvent->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::NonClientAreaMouseButtonPress:
-      if (aWatched->isWidgetType() && !IsOrInside(aWatched, this)) {
+      if (aWatched->isWidgetType() && aWatched != this &&
+          !isAncestorOf(static_cast<QWidget*>(aWatched))) {
         HideListWindow();
       }
       break;

@@ -45,6 +45,7 @@ class TfraCssEditor : public TfraBaseEditor, public ICssCodeEditor {
 
   bool LocateTokenInCodeEditor(const tesselo::TNuToken* aToken, bool aCenterLine) override;
   bool GetCodeCompleteContextAtCursor(tesselo::TCodeCompContext& aToken) const override;
+  bool IsCompletionDataCurrent() const override;
 
  protected:
   QString BeautifierFunctionName() const override { return QStringLiteral("css_beautify"); }
@@ -57,7 +58,6 @@ class TfraCssEditor : public TfraBaseEditor, public ICssCodeEditor {
   void AfterTextEdited() override;
   void SelectTreeItemOfCaret() override;
   QString NavCaption(int aCount) const override;
-  bool IsCompletionDataCurrent() const override;
 
  private:
   void NotifyWebPreview();

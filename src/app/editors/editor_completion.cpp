@@ -68,7 +68,9 @@ void TfraBaseEditor::ShowCodeCompletionWindow(bool aForceShow) {
   }
   tesselo::TCodeCompContext context;
   if (!GetCodeCompleteContextAtCursor(context)) {
-    if (aForceShow && !IsCompletionDataCurrent()) {
+    // (A document too long to parse has no context to wait for.)
+    if (aForceShow && !IsCompletionDataCurrent() &&
+        FEditor->Send(TnuCodeEditor::SCI_GETLENGTH) < kMaxParseBytes) {
       // The last parse is older than the text: ask again when a parse of this text is done.
       FForcedCompletionPending = true;
       if (!IsParsing()) {

@@ -21,6 +21,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "core/editing/symbol_info.h"
 #include "core/parsers/token.h"
 #include "editors/code_editor.h"
 #include "controls/floating_notice.h"
@@ -48,7 +49,8 @@ TfraBaseEditor::TfraBaseEditor(const QString& aFileName, TFilePageInfo* aPageId,
     : QWidget(aParent),
       FEditor(new TnuCodeEditor(this)),
       FPageId(aPageId),
-      FEditorId(NextEditorId()) {
+      FEditorId(NextEditorId()),
+      FCurrSymbol(std::make_unique<tesselo::TNuSymbolInfo>()) {
   if (!aPageId) {
     throw std::invalid_argument("aPageId must be passed in!");
   }
@@ -79,6 +81,7 @@ TfraBaseEditor::TfraBaseEditor(const QString& aFileName, TFilePageInfo* aPageId,
 TfraBaseEditor::~TfraBaseEditor() {
   TGlobalMsgMgr::Inst().UnsubscribeMessages(this);
   delete FFloatingToolbar.data();
+  FreeInplaceEdit();
   if (FParserThread) {
     FParserThread->Cancel();
   }
@@ -476,7 +479,7 @@ bool TfraBaseEditor::eventFilter(QObject* aWatched, QEvent* aEvent) {
   }
   if (aWatched == FEditor && aEvent->type() == QEvent::KeyPress) {
     auto* key = static_cast<QKeyEvent*>(aEvent);
-    if (HandleCompletionKey(key) || HandleTypingAidKey(key)) {
+    if (HandleInplaceEditKey(key) || HandleCompletionKey(key) || HandleTypingAidKey(key)) {
       return true;
     }
     // Find (Ctrl+F) and Find Next (F3) until the program's command list binds them.

@@ -17,6 +17,7 @@
 #include "core/files/charset.h"
 #include "core/files/file_stamp.h"
 #include "editors/parse_task.h"
+#include "inplace/inplace_edit.h"
 #include "shell/editor_interfaces.h"
 #include "shell/global_msg_mgr.h"
 #include "shell/page_types.h"
@@ -38,6 +39,7 @@ class TnuCodeEditor;
 namespace tesselo {
 class TCodeCompContext;
 class TCodeCompItem;
+class TNuSymbolInfo;
 class TNuToken;
 class TNuTokenList;
 }  // namespace tesselo
@@ -50,7 +52,8 @@ class TNuTokenList;
 class TfraBaseEditor : public QWidget,
                        public virtual ICodeEditor,
                        public IEventsObserver,
-                       public ICodeCompClient {
+                       public ICodeCompClient,
+                       public IInplaceEditClient {
   Q_OBJECT
  public:
   // Texts of the document prompts.
@@ -187,6 +190,11 @@ class TfraBaseEditor : public QWidget,
   // Code completion (editor_completion.cpp). What the caret is on, from the last parse; false
   // without a parse of the current text (a list older than the last edit never answers).
   virtual bool GetCodeCompleteContextAtCursor(tesselo::TCodeCompContext& aToken) const;
+  // Whether what the completion context is read from describes the current text; the base
+  // frame has nothing to wait for.
+  virtual bool IsCompletionDataCurrent() const { return true; }
+  // Whether the last parse was made from the current text.
+  bool IsParseCurrent() const { return FParsedSrcTree && FParsedGeneration == FEditGeneration; }
   // ICodeCompClient
   void AcceptCodeCompleteItem(tesselo::TCodeCompItem& aCCItem,
                               const tesselo::TCodeCompContext& aCCContext) override;
@@ -227,6 +235,14 @@ class TfraBaseEditor : public QWidget,
   // The HTML frame switches the toolbar off briefly while it selects an element picked in the
   // preview.
   void SetEnableFloatingToolbar(bool aValue) { FEnableFloatingToolbar = aValue; }
+  // In-place editing of the number or colour at the caret (editor_inplace_edit.cpp).
+  bool ShowInplaceFloatingEditControl() override;
+  // The open tool, or null.
+  TfrmBaseInplaceEdit* InplaceEditor() const { return FCurrInplaceEdit; }
+  const tesselo::TNuSymbolInfo& CurrentSymbol() const { return *FCurrSymbol; }
+  // IInplaceEditClient
+  void InplaceEditClosed() override;
+  void ReplaceCurrentSymbol(const QString& aNewText) override;
 
   // The tab's split between editor and preview (kept by the main window).
   void ToggleWebPreview();
@@ -272,9 +288,6 @@ class TfraBaseEditor : public QWidget,
   virtual void OpenFileByName(const QString& aFileName);
   // The HTML frame shows the code-block layer; others have none.
   void CreateCodeBlockLayer();
-  // Whether what the completion context is read from describes the current text; the base
-  // frame has nothing to wait for.
-  virtual bool IsCompletionDataCurrent() const { return true; }
   // After a completion item replaced the token (the HTML frame closes the tag).
   virtual void AfterAcceptCodeComplete(const tesselo::TCodeCompItem& aCCItem,
                                        const tesselo::TCodeCompContext& aCCContext) {
@@ -292,7 +305,6 @@ class TfraBaseEditor : public QWidget,
   std::uint64_t EditGeneration() const { return FEditGeneration; }
   // The edit count of the text the running (or last started) parse works on.
   std::uint64_t ParsingGeneration() const { return FParsingGeneration; }
-  bool IsParseCurrent() const { return FParsedSrcTree && FParsedGeneration == FEditGeneration; }
   // For a parse run on the user-interface thread: its result describes the current text.
   void MarkParseCurrent() { FParsedGeneration = FEditGeneration; }
   // Replaces the whole text as one undoable step.
@@ -375,6 +387,9 @@ class TfraBaseEditor : public QWidget,
   void FollowCaretInCompletion();
   void AutoShowCodeCompletion();
   bool IsCompletionListMine() const;
+  bool HandleInplaceEditKey(QKeyEvent* aKey);
+  void SelectCurrentSymbol();
+  void FreeInplaceEdit();
   void OnNavTreeSelection();
   void FillTreeChildren(QTreeWidgetItem* aItem);
   // The bytes to write, asking where something would be lost; aNewEncoding and aNewText are set
@@ -448,6 +463,9 @@ class TfraBaseEditor : public QWidget,
   // A forced request that waits for a parse of the current text.
   bool FForcedCompletionPending = false;
   long FCodeCompStartPos = -1;
+  // The symbol at the caret and the tool open on it.
+  std::unique_ptr<tesselo::TNuSymbolInfo> FCurrSymbol;
+  QPointer<TfrmBaseInplaceEdit> FCurrInplaceEdit;
   QPoint FSplitterMouseDown;
   bool FToolbarPressed = false;
   bool FDraggingSplitter = false;

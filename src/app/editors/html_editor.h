@@ -82,12 +82,12 @@ class TfraHtmlEditor : public TfraBaseEditor, public IHtmlCodeEditor {
   void CharAdded(int aChar) override;
   void AfterUpdateUi(int aUpdated) override;
   bool HandleTypingAidKey(QKeyEvent* aKey) override;
-  bool IsCompletionDataCurrent() const override { return IsParseCurrent(); }
   void AfterAcceptCodeComplete(const tesselo::TCodeCompItem& aCCItem,
                                const tesselo::TCodeCompContext& aCCContext) override;
 
  public:
   bool GetCodeCompleteContextAtCursor(tesselo::TCodeCompContext& aToken) const override;
+  bool IsCompletionDataCurrent() const override { return IsParseCurrent(); }
 
  protected:
  private:

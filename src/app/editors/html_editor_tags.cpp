@@ -272,10 +272,15 @@ void TfraHtmlEditor::AfterAcceptCodeComplete(const tesselo::TCodeCompItem& aCCIt
       !(aCCContext.MatchStr.empty() || aCCContext.MatchStr == aCCContext.TargetToken)) {
     return;
   }
+  // A tag that is already closed right after the name keeps what it has.
+  const int caret = GetCaretPos();
+  if (FEditor->GetTextRange_CharPos(caret, caret + 1) == QStringLiteral(">")) {
+    return;
+  }
   const std::string& name = aCCItem.Content;
   const std::string tail =
       tesselo::TNuHtmlNode::IsSelfClosingTag(name) ? std::string(">") : "></" + name + ">";
   FEditor->SendScintilla(TnuCodeEditor::SCI_INSERTTEXT, static_cast<uintptr_t>(-1), tail.c_str());
-  const long caret = FEditor->Send(TnuCodeEditor::SCI_GETCURRENTPOS) + 1;
-  FEditor->Send(TnuCodeEditor::SCI_GOTOPOS, static_cast<unsigned long>(caret));
+  const long afterBracket = FEditor->Send(TnuCodeEditor::SCI_GETCURRENTPOS) + 1;
+  FEditor->Send(TnuCodeEditor::SCI_GOTOPOS, static_cast<unsigned long>(afterBracket));
 }

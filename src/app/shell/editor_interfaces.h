@@ -146,6 +146,9 @@ class ICodeEditor : public virtual IInterface {
   // Opens the completion list for the token at the caret: by itself (aForceShow false) only for
   // a usable token, forced also for a blank position. Nothing when the list is already up.
   virtual void ShowCodeCompletionWindow(bool aForceShow) = 0;
+  // Opens the floating spinner or colour picker on the number or colour at the caret; false
+  // (nothing opens) on anything else or while one is open.
+  virtual bool ShowInplaceFloatingEditControl() = 0;
 
   // The node id (lumeid) of the element whose start tag holds the caret; -1 when none.
   virtual std::int64_t GetHtmlNodeIdAtCaret() const { return -1; }

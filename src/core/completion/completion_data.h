@@ -10,4 +10,8 @@ namespace tesselo {
 // "code_complete_html_attr_names". Nothing for another name.
 std::optional<std::string_view> GetCodeCompleteResource(std::string_view aName);
 
+// Today's HTML and CSS names and descriptions, converted at build time from the data package
+// pinned in package-lock.json: "web_html_data" and "web_css_data". Nothing for another name.
+std::optional<std::string_view> GetWebCompletionResource(std::string_view aName);
+
 }  // namespace tesselo

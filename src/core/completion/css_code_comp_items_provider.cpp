@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <unordered_set>
 
 #include "core/common/string_utils.h"
 #include "core/completion/completion_data.h"
@@ -28,10 +29,12 @@ bool IsMacroReference(const std::string& aValue) {
 }  // namespace
 
 TCssCodeCompItemsProvider::TCssCodeCompItemsProvider()
-    : TCssCodeCompItemsProvider(GetCodeCompleteResource("code_complete_css_json").value_or("")) {}
+    : TCssCodeCompItemsProvider(GetCodeCompleteResource("code_complete_css_json").value_or(""),
+                                GetWebCompletionResource("web_css_data").value_or("")) {}
 
-TCssCodeCompItemsProvider::TCssCodeCompItemsProvider(std::string_view aCssJson)
-    : FCssJson(nlohmann::ordered_json::parse(aCssJson, nullptr, false)) {}
+TCssCodeCompItemsProvider::TCssCodeCompItemsProvider(std::string_view aCssJson,
+                                                     std::string_view aWebCssJson)
+    : FCssJson(nlohmann::ordered_json::parse(aCssJson, nullptr, false)), FWeb(aWebCssJson) {}
 
 bool TCssCodeCompItemsProvider::QueryCodeCompItems(const TCodeCompContext& aToken, ICodeEditor*,
                                                    TCodeCompItemList& aItems) {
@@ -46,29 +49,58 @@ bool TCssCodeCompItemsProvider::QueryCodeCompItems(const TCodeCompContext& aToke
 }
 
 bool TCssCodeCompItemsProvider::AddPropNames(TCodeCompItemList& aItems) const {
+  const int before = aItems.Count();
+  std::unordered_set<std::string> offered;
   const nlohmann::ordered_json* props = Member(FCssJson, "availableCssPropNames");
-  if (props == nullptr || !props->is_object()) {
-    return false;
+  if (props != nullptr && props->is_object()) {
+    for (const auto& prop : props->items()) {
+      TCodeCompItem* item = aItems.Add(prop.key());
+      if (const TWebCompletionEntry* today = FWeb.Properties.Find(prop.key())) {
+        item->Description = today->Desc;
+        item->Obsolete = today->Obsolete;
+      }
+      offered.insert(prop.key());
+    }
   }
-  for (const auto& prop : props->items()) {
-    aItems.Add(prop.key());
+  for (const TWebCompletionEntry& prop : FWeb.Properties.Entries()) {
+    if (offered.insert(prop.Name).second) {
+      TCodeCompItem* item = aItems.Add(prop.Name);
+      item->Description = prop.Desc;
+      item->Obsolete = prop.Obsolete;
+    }
   }
-  return !props->empty();
+  return aItems.Count() > before;
 }
 
 bool TCssCodeCompItemsProvider::AddPropValues(const TCodeCompContext& aToken,
                                               TCodeCompItemList& aItems) const {
-  const nlohmann::ordered_json* props = Member(FCssJson, "availableCssPropNames");
-  if (props == nullptr || !aToken.Parent) {
+  if (!aToken.Parent) {
     return false;
   }
-  const nlohmann::ordered_json* values = Member(*props, AsciiLower(aToken.Parent->TargetToken));
-  if (values == nullptr || !values->is_array()) {
-    return false;
-  }
+  const std::string name = AsciiLower(aToken.Parent->TargetToken);
   const int before = aItems.Count();
-  std::vector<std::string> expanding;
-  AddValues(*values, expanding, aItems);
+  const nlohmann::ordered_json* props = Member(FCssJson, "availableCssPropNames");
+  const nlohmann::ordered_json* values = props ? Member(*props, name) : nullptr;
+  if (values != nullptr && values->is_array()) {
+    std::vector<std::string> expanding;
+    AddValues(*values, expanding, aItems);
+  }
+  // Today's keywords the built-in list lacks (display: flex, grid), and the descriptions.
+  const TWebCompletionEntry* today = FWeb.Properties.Find(name);
+  if (today) {
+    std::unordered_set<std::string> offered;
+    for (int i = before; i < aItems.Count(); ++i) {
+      offered.insert(aItems.Items(i)->Name);
+      if (const TWebCompletionEntry* value = today->FindChild(aItems.Items(i)->Name)) {
+        aItems.Items(i)->Description = value->Desc;
+      }
+    }
+    for (const TWebCompletionEntry& value : today->Children) {
+      if (offered.insert(value.Name).second) {
+        aItems.Add(value.Name)->Description = value.Desc;
+      }
+    }
+  }
   return aItems.Count() > before;
 }
 

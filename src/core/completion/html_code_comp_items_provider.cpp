@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <stdexcept>
+#include <unordered_set>
 
 #include "core/common/string_utils.h"
 #include "core/completion/completion_data.h"
@@ -51,11 +52,15 @@ void SplitForList(std::string_view aList, std::vector<std::string_view>& aParts)
 THtmlCodeCompItemsProvider::THtmlCodeCompItemsProvider()
     : THtmlCodeCompItemsProvider(
           GetCodeCompleteResource("code_complete_html_elements").value_or(""),
-          GetCodeCompleteResource("code_complete_html_attr_names").value_or("")) {}
+          GetCodeCompleteResource("code_complete_html_attr_names").value_or(""),
+          GetWebCompletionResource("web_html_data").value_or("")) {}
 
 THtmlCodeCompItemsProvider::THtmlCodeCompItemsProvider(std::string_view aElementsJson,
-                                                       std::string_view aAttrNamesJson)
-    : FTagNamesJson(ParseArray(aElementsJson)), FAttrNamesJson(ParseArray(aAttrNamesJson)) {}
+                                                       std::string_view aAttrNamesJson,
+                                                       std::string_view aWebHtmlJson)
+    : FTagNamesJson(ParseArray(aElementsJson)),
+      FAttrNamesJson(ParseArray(aAttrNamesJson)),
+      FWeb(aWebHtmlJson) {}
 
 bool THtmlCodeCompItemsProvider::QueryCodeCompItems(const TCodeCompContext& aToken, ICodeEditor*,
                                                     TCodeCompItemList& aItems) {
@@ -74,9 +79,23 @@ bool THtmlCodeCompItemsProvider::AddTagNames(TCodeCompItemList& aItems) const {
     throw std::runtime_error("FTagNamesJson (Code-complete data for html tags) is not loaded!");
   }
   const int before = aItems.Count();
+  std::unordered_set<std::string> offered;
   for (const auto& entry : FTagNamesJson) {
     if (const std::string* tag = StringMember(entry, "tag")) {
-      aItems.Add(*tag);
+      TCodeCompItem* item = aItems.Add(*tag);
+      const TWebCompletionEntry* today = FWeb.Elements.Find(*tag);
+      if (today) {
+        item->Description = today->Desc;
+      }
+      item->Obsolete = FWeb.Elements.IsLoaded() && (!today || today->Obsolete);
+      offered.insert(*tag);
+    }
+  }
+  for (const TWebCompletionEntry& element : FWeb.Elements.Entries()) {
+    if (offered.insert(element.Name).second) {
+      TCodeCompItem* item = aItems.Add(element.Name);
+      item->Description = element.Desc;
+      item->Obsolete = element.Obsolete;
     }
   }
   return aItems.Count() > before;
@@ -94,6 +113,18 @@ bool THtmlCodeCompItemsProvider::AddAttrNames(const TCodeCompContext& aToken,
         "aToken.Parent (the html tag name in the context) shouldn't be nil or blank!");
   }
   const int before = aItems.Count();
+  const TWebCompletionEntry* element = FWeb.Elements.Find(tagName);
+  // The description of an attribute of this element: its own, else the global one.
+  const auto describe = [&](TCodeCompItem* aItem) {
+    const TWebCompletionEntry* attr = element ? element->FindChild(aItem->Name) : nullptr;
+    if (!attr) {
+      attr = FWeb.Globals.Find(aItem->Name);
+    }
+    if (attr) {
+      aItem->Description = attr->Desc;
+    }
+  };
+  std::unordered_set<std::string> offered;
   for (const auto& entry : FAttrNamesJson) {
     const std::string* name = StringMember(entry, "attrName");
     const std::string* forList = StringMember(entry, "for");
@@ -103,8 +134,17 @@ bool THtmlCodeCompItemsProvider::AddAttrNames(const TCodeCompContext& aToken,
     SplitForList(*forList, FForParts);
     for (const std::string_view part : FForParts) {
       if (part == tagName || part == kGlobals) {
-        aItems.Add(*name);
+        describe(aItems.Add(*name));
+        offered.insert(*name);
         break;
+      }
+    }
+  }
+  // Today's names the built-in list lacks: the element's own, then the global ones.
+  for (const auto* list : {element ? &element->Children : nullptr, &FWeb.Globals.Entries()}) {
+    for (std::size_t i = 0; list && i < list->size(); ++i) {
+      if (offered.insert((*list)[i].Name).second) {
+        describe(aItems.Add((*list)[i].Name));
       }
     }
   }

@@ -45,6 +45,8 @@ class TstCodeCompletion : public QObject {
     QTRY_VERIFY(ListShows());
     QCOMPARE(List().SelectedName(), QStringLiteral("div"));
     QVERIFY(List().VisibleNames().contains(QStringLiteral("dialog")));
+    // Today's data describes the selected name beside the list.
+    QVERIFY(List().DescriptionText().contains(QStringLiteral("div"), Qt::CaseInsensitive));
     QTest::keyClick(FEditor->Editor(), Qt::Key_Return);
     QVERIFY(!ListShows());
     QCOMPARE(FEditor->GetEditorText(), QStringLiteral("<p>x</p>\n<div></div>"));

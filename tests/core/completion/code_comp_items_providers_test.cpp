@@ -120,8 +120,14 @@ TEST(HtmlCompletionData, EveryElementsAttributesComeInFileOrderWithDuplicates) {
   }
 }
 
+// The providers over the built-in lists alone, without today's data.
+THtmlCodeCompItemsProvider BuiltInHtmlProvider() {
+  return THtmlCodeCompItemsProvider(*GetCodeCompleteResource("code_complete_html_elements"),
+                                    *GetCodeCompleteResource("code_complete_html_attr_names"));
+}
+
 TEST(HtmlCodeCompItemsProvider, AnswersTagAndAttributeRequests) {
-  THtmlCodeCompItemsProvider provider;
+  THtmlCodeCompItemsProvider provider = BuiltInHtmlProvider();
   const std::vector<std::string> tags = Query(provider, kTagName);
   ASSERT_EQ(tags.size(), 110u);
   EXPECT_EQ(tags[21], "menuitem");  // file order, not sorted
@@ -201,7 +207,7 @@ TEST(CssCompletionData, PropertiesAndStoredValuesAreAsShipped) {
 }
 
 TEST(CssCodeCompItemsProvider, OffersNamesAndExpandedValues) {
-  TCssCodeCompItemsProvider provider;
+  TCssCodeCompItemsProvider provider(*GetCodeCompleteResource("code_complete_css_json"));
   const std::vector<std::string> names = Query(provider, kPropName);
   ASSERT_EQ(names.size(), 156u);
   EXPECT_EQ(names.front(), "animation");
@@ -247,6 +253,69 @@ TEST(CssCodeCompItemsProvider, BrokenDataGivesNoItems) {
       "\"availableCssPropNames\":{\"p\":[\"<a>\",\"<>\",\"<c>\",\"<missing>\",\"<a\",null,\"q\"]}"
       "}");
   EXPECT_THAT(Query(nested, kPropValue, "p"), ElementsAre("x", "y", "<>", "<a", "q"));
+}
+
+// Today's data comes after the built-in lists, which stay as they are, with descriptions; what
+// today's data calls obsolete (or no longer knows) is marked.
+TEST(CodeCompProviders, TodaysDataFollowsTheBuiltInLists) {
+  const auto find = [](const TCodeCompItemList& aItems, std::string_view aName) {
+    for (int i = 0; i < aItems.Count(); ++i) {
+      if (aItems.Items(i)->Name == aName) {
+        return aItems.Items(i);
+      }
+    }
+    return static_cast<TCodeCompItem*>(nullptr);
+  };
+  const auto query = [](ICodeCompItemsProvider& aProvider, TCodeCompTokenType aType,
+                        const char* aParent, TCodeCompItemList& aItems) {
+    aProvider.QueryCodeCompItems(*Context(aType, aParent), nullptr, aItems);
+  };
+  THtmlCodeCompItemsProvider html;
+  THtmlCodeCompItemsProvider builtIn = BuiltInHtmlProvider();
+  const std::vector<std::string> builtInTags = Query(builtIn, kTagName);
+  TCodeCompItemList tags;
+  query(html, kTagName, nullptr, tags);
+  ASSERT_GT(tags.Count(), 110);
+  for (std::size_t i = 0; i < builtInTags.size(); ++i) {
+    EXPECT_EQ(tags.Items(static_cast<int>(i))->Name, builtInTags[i]);
+  }
+  for (const char* name : {"template", "picture", "slot", "search"}) {
+    ASSERT_TRUE(find(tags, name)) << name;
+    EXPECT_FALSE(find(tags, name)->Obsolete) << name;
+  }
+  EXPECT_TRUE(find(tags, "keygen")->Obsolete);
+  EXPECT_TRUE(find(tags, "menuitem")->Obsolete);
+  EXPECT_FALSE(find(tags, "div")->Obsolete);
+  EXPECT_FALSE(find(tags, "div")->Description.empty());
+
+  TCodeCompItemList img;
+  query(html, kAttrName, "img", img);
+  EXPECT_EQ(img.Items(0)->Name, Query(builtIn, kAttrName, "img").front());
+  for (const char* name : {"loading", "srcset", "decoding", "popover"}) {
+    EXPECT_TRUE(find(img, name)) << name;
+  }
+  EXPECT_FALSE(find(img, "alt")->Description.empty());
+  TCodeCompItemList button;
+  query(html, kAttrName, "button", button);
+  EXPECT_TRUE(find(button, "popovertarget"));
+
+  TCssCodeCompItemsProvider css;
+  TCodeCompItemList props;
+  query(css, kPropName, nullptr, props);
+  EXPECT_EQ(props.Items(0)->Name, "animation");
+  for (const char* name : {"gap", "aspect-ratio", "container-type", "inset", "object-fit",
+                           "flex-direction", "justify-content", "grid-template-columns"}) {
+    EXPECT_TRUE(find(props, name)) << name;
+  }
+  EXPECT_FALSE(find(props, "-webkit-box-flex"));
+  EXPECT_TRUE(find(props, "box-flex")->Obsolete);
+  EXPECT_FALSE(find(props, "box-sizing")->Obsolete);
+  const std::vector<std::string> display = Query(css, kPropValue, "display");
+  EXPECT_NE(std::find(display.begin(), display.end(), "flex"), display.end());
+  EXPECT_NE(std::find(display.begin(), display.end(), "grid"), display.end());
+  const std::vector<std::string> color = Query(css, kPropValue, "color");
+  EXPECT_THAT(std::vector<std::string>(color.begin(), color.begin() + 6),
+              ElementsAre("rgb($1)", "rgba($1)", "hsl($1)", "hsla($1)", "transparent", "inherit"));
 }
 
 TEST(CodeCompProviders, RegisterOnceWithTheManager) {

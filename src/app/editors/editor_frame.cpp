@@ -20,10 +20,10 @@
 #include <stdexcept>
 #include <utility>
 
-#include "core/parsers/token.h"
-#include "editors/code_editor.h"
 #include "controls/floating_notice.h"
+#include "core/parsers/token.h"
 #include "core/search/find_params.h"
+#include "editors/code_editor.h"
 #include "find/find_replace_form.h"
 #include "shell/delay_queue.h"
 #include "shell/file_page_info.h"
@@ -254,8 +254,9 @@ void TfraBaseEditor::BuildToolbar() {
                     QStringLiteral("Toggle Line Wrapping [Ctrl + Shift + W]"),
                     [this] { ToggleWordWrapping(); });
   FBtnWrap->setCheckable(true);
-  FBtnBeautify = button(st->standardIcon(QStyle::SP_FileDialogDetailedView), QStringLiteral("Auto Format [Ctrl + Alt + F]"),
-                        [this] { FormatSourceCode(); });
+  FBtnBeautify =
+      button(st->standardIcon(QStyle::SP_FileDialogDetailedView),
+             QStringLiteral("Auto Format [Ctrl + Alt + F]"), [this] { FormatSourceCode(); });
   FBtnBeautify->setObjectName(QStringLiteral("btnBeautify"));
   bar->addStretch(1);
   FBtnTogglePreview = new QToolButton(FPnlToolbar);
@@ -614,10 +615,10 @@ void TfraBaseEditor::FindNextMatch() {
   tesselo::TNuOffset match;
   if (form->FindNext(GetEditorText(), GetCaretPos() + 1, match) && match.IsValid()) {
     SelectText(static_cast<int>(match.CharPos), static_cast<int>(match.CharLen), true);
-  } else if (form->HasQueryString() && !form->isVisible()) {
+  } else if (form->ErrorLabel()->text().isEmpty()) {  // else the window tells what went wrong
     TFloatingNotice::Show(
-        QStringLiteral("Can't find the next match. Maybe go to file beginning and try again."),
-        500, 120, 3000);
+        QStringLiteral("Can't find the next match. Maybe go to file beginning and try again."), 500,
+        120, 3000);
   }
 }
 

@@ -181,23 +181,7 @@ void TfrmFindReplace::StartEditorTask(ICodeEditor* aEditor,
       aPost(kMsgError, QStringLiteral("%1: %2").arg(name, QString::fromUtf8(e.what())));
     }
   };
-  auto cell = std::make_shared<QPointer<TParseTask>>();
-  auto* task = new TParseTask(
-      body, [this](int aMsgId, const std::any& aPayload) { OnTaskMessage(aMsgId, aPayload); },
-      [this, name, cell] {
-        if (*cell) {
-          auto it = FTasks.find(name);
-          if (it != FTasks.end() && it->second == cell->data()) {
-            FTasks.erase(it);
-          }
-          (*cell)->deleteLater();
-        }
-        EmitIdleWhenDone();
-      },
-      this);
-  *cell = task;
-  FTasks[name] = task;
-  task->Start();
+  StartTask(name, std::move(body));
 }
 
 void TfrmFindReplace::StartDiskFileTask(const QString& aFileName,
@@ -224,12 +208,18 @@ void TfrmFindReplace::StartDiskFileTask(const QString& aFileName,
       aPost(kMsgError, QStringLiteral("%1: %2").arg(name, QString::fromUtf8(e.what())));
     }
   };
+  StartTask(aFileName, std::move(body));
+}
+
+void TfrmFindReplace::StartTask(const QString& aKey, TParseTask::TBody aBody) {
+  // The task forgets itself when it ends, unless a newer task of the same file took its place.
   auto cell = std::make_shared<QPointer<TParseTask>>();
   auto* task = new TParseTask(
-      body, [this](int aMsgId, const std::any& aPayload) { OnTaskMessage(aMsgId, aPayload); },
-      [this, name = aFileName, cell] {
+      std::move(aBody),
+      [this](int aMsgId, const std::any& aPayload) { OnTaskMessage(aMsgId, aPayload); },
+      [this, aKey, cell] {
         if (*cell) {
-          auto it = FTasks.find(name);
+          auto it = FTasks.find(aKey);
           if (it != FTasks.end() && it->second == cell->data()) {
             FTasks.erase(it);
           }
@@ -239,7 +229,7 @@ void TfrmFindReplace::StartDiskFileTask(const QString& aFileName,
       },
       this);
   *cell = task;
-  FTasks[aFileName] = task;
+  FTasks[aKey] = task;
   task->Start();
 }
 

@@ -118,6 +118,15 @@ TEST(FolderSearch, SkipsIgnoredAndBinaryFilesAndReadsUtf16) {
   EXPECT_EQ(wide.Lines[0].LineNo, 2);
   EXPECT_EQ(wide.Lines[0].LineStr, "x needle");
   EXPECT_EQ(wide.CharsetName, "UTF-16LE");
+
+  // A file that vanished after it was listed is reported, not fatal.
+  TSearchPattern pattern(Query("needle"));
+  TSearchMatcher matcher(pattern);
+  std::string buffer;
+  const TFileSearchResult gone =
+      SearchFile(folder.File("gone.txt"), matcher, -1, std::stop_token{}, buffer);
+  EXPECT_EQ(gone.Status, TFileSearchStatus::fssUnreadable);
+  EXPECT_NE(gone.Message.find("gone.txt"), std::string::npos);
 }
 
 TEST(FolderSearch, StopsPromptly) {

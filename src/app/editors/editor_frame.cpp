@@ -254,9 +254,8 @@ void TfraBaseEditor::BuildToolbar() {
                     QStringLiteral("Toggle Line Wrapping [Ctrl + Shift + W]"),
                     [this] { ToggleWordWrapping(); });
   FBtnWrap->setCheckable(true);
-  FBtnBeautify =
-      button(st->standardIcon(QStyle::SP_FileDialogDetailedView),
-             QStringLiteral("Auto Format [Ctrl + Alt + F]"), [this] { FormatSourceCode(); });
+  FBtnBeautify = button(st->standardIcon(QStyle::SP_FileDialogDetailedView), QStringLiteral("Auto Format [Ctrl + Alt + F]"),
+                        [this] { FormatSourceCode(); });
   FBtnBeautify->setObjectName(QStringLiteral("btnBeautify"));
   bar->addStretch(1);
   FBtnTogglePreview = new QToolButton(FPnlToolbar);

@@ -257,6 +257,13 @@ void TfraBaseEditor::BuildToolbar() {
   FBtnBeautify = button(st->standardIcon(QStyle::SP_FileDialogDetailedView), QStringLiteral("Auto Format [Ctrl + Alt + F]"),
                         [this] { FormatSourceCode(); });
   FBtnBeautify->setObjectName(QStringLiteral("btnBeautify"));
+  auto* btnSearch = button(st->standardIcon(QStyle::SP_FileDialogContentsView),
+                           QStringLiteral("Search [Ctrl + F]"), [] { TTsApp::ShowFindReplaceForm(); });
+  btnSearch->setObjectName(QStringLiteral("btnSearch"));
+  auto* searchMenu = new QMenu(btnSearch);
+  searchMenu->addAction(QStringLiteral("Find &Next"), this, [this] { FindNextMatch(); });
+  btnSearch->setMenu(searchMenu);
+  btnSearch->setPopupMode(QToolButton::MenuButtonPopup);
   bar->addStretch(1);
   FBtnTogglePreview = new QToolButton(FPnlToolbar);
   FBtnTogglePreview->setObjectName(QStringLiteral("btnTogglePreview"));

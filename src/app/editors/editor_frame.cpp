@@ -257,9 +257,16 @@ void TfraBaseEditor::BuildToolbar() {
   FBtnBeautify = button(st->standardIcon(QStyle::SP_FileDialogDetailedView), QStringLiteral("Auto Format [Ctrl + Alt + F]"),
                         [this] { FormatSourceCode(); });
   FBtnBeautify->setObjectName(QStringLiteral("btnBeautify"));
-  auto* btnSearch = button(st->standardIcon(QStyle::SP_FileDialogContentsView),
-                           QStringLiteral("Search [Ctrl + F]"), [] { TTsApp::ShowFindReplaceForm(); });
+  // Search opens the find window and leaves it the focus, so it is not one of the buttons above
+  // that give the editor the focus back.
+  auto* btnSearch = new QToolButton(FPnlToolbar);
+  btnSearch->setIcon(st->standardIcon(QStyle::SP_FileDialogContentsView));
+  btnSearch->setIconSize(QSize(24, 24));
+  btnSearch->setAutoRaise(true);
+  btnSearch->setToolTip(QStringLiteral("Search [Ctrl + F]"));
   btnSearch->setObjectName(QStringLiteral("btnSearch"));
+  connect(btnSearch, &QToolButton::clicked, this, [] { TTsApp::ShowFindReplaceForm(); });
+  bar->addWidget(btnSearch);
   auto* searchMenu = new QMenu(btnSearch);
   searchMenu->addAction(QStringLiteral("Find &Next"), this, [this] { FindNextMatch(); });
   btnSearch->setMenu(searchMenu);

@@ -183,9 +183,9 @@ TFileReplaceResult ReplaceInFile(const std::string& aFileName, TSearchMatcher& a
   const TDecodedFile decoded = DecodeFileBytes(bytes);
   const std::string_view body = std::string_view(bytes).substr(decoded.Bom.size());
   const bool utf8 = decoded.Encoding.CodePage == kCodePageUtf8;
-  // Bytes the encoding cannot give back (undefined in its table) would change outside the
-  // matches; such a file is left alone.
-  if (!utf8 && EncodeText(decoded.Text, decoded.Encoding) != body) {
+  // Bytes the encoding cannot give back (undefined in its table, or damaged UTF-8) would change
+  // outside the matches; such a file is left alone.
+  if (utf8 ? decoded.Text != body : EncodeText(decoded.Text, decoded.Encoding) != body) {
     result.Status = TFileReplaceStatus::frsNotWritableBack;
     result.Message = "The file \"" + aFileName + "\" holds bytes that its encoding (" +
                      decoded.CharsetName +

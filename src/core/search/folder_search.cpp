@@ -33,6 +33,10 @@ bool IsIgnored(const std::vector<TIgnoreLevel>& aLevels, const std::string& aRel
   return false;
 }
 
+std::string Child(const std::string& aDir, const std::string& aName) {
+  return aDir == "/" ? "/" + aName : aDir + "/" + aName;
+}
+
 struct TWalker {
   const TFolderWalkOptions& Options;
   const std::stop_token& Stop;
@@ -107,13 +111,13 @@ struct TWalker {
             (Options.UseGitIgnore && IsIgnored(Levels, rel, true))) {
           continue;
         }
-        Walk(aDir + "/" + e.Name, rel + "/", aDepth + 1);
+        Walk(Child(aDir, e.Name), rel + "/", aDepth + 1);
         continue;
       }
       if (Options.UseGitIgnore && IsIgnored(Levels, rel, false)) {
         continue;
       }
-      std::string path = aDir + "/" + e.Name;
+      std::string path = Child(aDir, e.Name);
       if (Options.MaxFileBytes >= 0 && e.Size > Options.MaxFileBytes) {
         if (OnTooLarge) {
           OnTooLarge(path);

@@ -179,6 +179,14 @@ TEST(FileReplace, KeepsEncodingMarkAndLineBreaksOfAClosedFile) {
   }
   EXPECT_EQ(ReadFileBytes(wideFile), expected);
 
+  // Damaged UTF-8: whatever the detector makes of it, no byte outside the match may change.
+  const std::string damaged = folder.Touch("damaged.txt", "old caf\xC3\xA9 \xC3 end\n");
+  const TFileReplaceResult d =
+      ReplaceInFile(damaged, matcher, StampOfFile(damaged).value_or(TFileStamp{}));
+  const std::string after = ReadFileBytes(damaged);
+  EXPECT_TRUE(after == "old caf\xC3\xA9 \xC3 end\n" || after == "new caf\xC3\xA9 \xC3 end\n")
+      << d.Message;
+
   // Changed on disk since the search: left alone.
   folder.Touch("latin.txt", "old but newer and longer\n");
   const TFileReplaceResult stale = ReplaceInFile(latinFile, matcher, results.at("latin.txt").Stamp);

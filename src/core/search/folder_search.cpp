@@ -256,7 +256,11 @@ void TFolderSearch::SearchFiles() {
         } else {
           result = SearchFile(path, matcher, FOptions.MaxFileBytes, stop, buffer);
         }
-      } catch (const ESearchLimitError& e) {
+      } catch (const std::exception& e) {
+        // A pattern too costly for this file, or a file too large for memory: the file is
+        // reported and the search goes on (a thread that gave up would leave the walker waiting).
+        result = {};
+        std::string().swap(buffer);
         result.FileName = path;
         result.Status = TFileSearchStatus::fssUnreadable;
         result.Message = "\"" + path + "\": " + e.what();
@@ -286,7 +290,9 @@ void TFolderSearch::SearchFiles() {
       FOnResult(std::move(result));
     }
   } catch (const std::exception&) {
-    // Out of memory for one thread's state: the other threads go on.
+    // No memory even for a thread's matching state: the search ends rather than leave the
+    // walker waiting for a thread that is gone.
+    Stop();
   }
   WorkerEnded();
 }

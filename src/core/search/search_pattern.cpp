@@ -273,6 +273,9 @@ std::size_t TSearchMatcher::ReplaceLine(std::string_view aLine, std::string& aOu
 }
 
 TLineSpan NextLineSpan(std::string_view aText, std::size_t aStart) {
+  if (aStart >= aText.size()) {
+    return {aText.size(), aText.size() + 1};  // the last line, empty (and no memchr on null)
+  }
   const char* base = aText.data();
   const std::size_t rest = aText.size() - aStart;
   const auto* lf = static_cast<const char*>(std::memchr(base + aStart, '\n', rest));

@@ -22,10 +22,10 @@
 #include <utility>
 
 #include "core/editing/symbol_info.h"
-#include "core/parsers/token.h"
-#include "editors/code_editor.h"
 #include "controls/floating_notice.h"
+#include "core/parsers/token.h"
 #include "core/search/find_params.h"
+#include "editors/code_editor.h"
 #include "find/find_replace_form.h"
 #include "editors/document_journal.h"
 #include "shell/delay_queue.h"
@@ -263,6 +263,20 @@ void TfraBaseEditor::BuildToolbar() {
       button(st->standardIcon(QStyle::SP_FileDialogDetailedView),
              QStringLiteral("Auto Format [Ctrl + Alt + F]"), [this] { FormatSourceCode(); });
   FBtnBeautify->setObjectName(QStringLiteral("btnBeautify"));
+  // Search opens the find window and leaves it the focus, so it is not one of the buttons above
+  // that give the editor the focus back.
+  auto* btnSearch = new QToolButton(FPnlToolbar);
+  btnSearch->setIcon(st->standardIcon(QStyle::SP_FileDialogContentsView));
+  btnSearch->setIconSize(QSize(24, 24));
+  btnSearch->setAutoRaise(true);
+  btnSearch->setToolTip(QStringLiteral("Search [Ctrl + F]"));
+  btnSearch->setObjectName(QStringLiteral("btnSearch"));
+  connect(btnSearch, &QToolButton::clicked, this, [] { TTsApp::ShowFindReplaceForm(); });
+  bar->addWidget(btnSearch);
+  auto* searchMenu = new QMenu(btnSearch);
+  searchMenu->addAction(QStringLiteral("Find &Next"), this, [this] { FindNextMatch(); });
+  btnSearch->setMenu(searchMenu);
+  btnSearch->setPopupMode(QToolButton::MenuButtonPopup);
   bar->addStretch(1);
   FBtnTogglePreview = new QToolButton(FPnlToolbar);
   FBtnTogglePreview->setObjectName(QStringLiteral("btnTogglePreview"));
@@ -665,10 +679,10 @@ void TfraBaseEditor::FindNextMatch() {
   tesselo::TNuOffset match;
   if (form->FindNext(GetEditorText(), GetCaretPos() + 1, match) && match.IsValid()) {
     SelectText(static_cast<int>(match.CharPos), static_cast<int>(match.CharLen), true);
-  } else if (form->HasQueryString() && !form->isVisible()) {
+  } else if (form->ErrorLabel()->text().isEmpty()) {  // else the window tells what went wrong
     TFloatingNotice::Show(
-        QStringLiteral("Can't find the next match. Maybe go to file beginning and try again."),
-        500, 120, 3000);
+        QStringLiteral("Can't find the next match. Maybe go to file beginning and try again."), 500,
+        120, 3000);
   }
 }
 

@@ -20,7 +20,10 @@ struct TfrmFindReplace::TFolderRun {
   std::shared_ptr<TInbox> Inbox = std::make_shared<TInbox>();
   std::unique_ptr<tesselo::TFolderSearch> Search;
   QString Root;
-  bool Done = false;
+  bool ThreadsEnded = false;  // every result is in the inbox
+  bool Done = false;          // and shown, or the search was stopped
+  bool Capped = false;        // stopped because enough lines were listed
+  std::uint64_t ShownLines = 0;
   QString FirstProblem;
   std::uint64_t Problems = 0;
 };

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDateTime>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -298,6 +299,9 @@ void TfrmFindReplace::Show() {
     } else if (FParams.Scope == tesselo::TNuFindScope::efsAllOpenFiles) {
       searchAnew = editors.GetCodeEditorCount() != FMatchFiles.Count();
     }
+    for (int i = 0; i < FMatchFiles.Count() && !searchAnew; ++i) {
+      searchAnew = FMatchFiles.Items(i)->IsDated();
+    }
   }
   RecomputeTargetEditors();
   if (searchAnew) {
@@ -409,7 +413,7 @@ bool TfrmFindReplace::HandleFindBoxKey(QKeyEvent* aKey) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
       if (onLine) {
-        close();  // the editor already shows the match
+        OnItemActivated(current);  // shows the match (opening a file found on disk) and closes
       } else {
         MoveToNode(1);
       }
@@ -509,7 +513,15 @@ void TfrmFindReplace::ReceiveMsg(const QString& aMsgName, bool& aStopDispatch,
     }
   } else if (aMsgName == GlobalMsgs::CodeEditor_Modified) {
     auto* editor = aSenderId.As<ICodeEditor>();
-    if (!editor || !isVisible()) {
+    if (!editor) {
+      return;
+    }
+    if (!isVisible()) {
+      // Its results are dated: showing the window again searches anew.
+      if (TNuMatchLineList* list =
+              FMatchFiles.GetMatchLineListByFileNameOrUrl(editor->GetFileNameOrUrl())) {
+        list->FileModified = QDateTime::currentMSecsSinceEpoch();
+      }
       return;
     }
     const bool folderFile = FRbFolder->isChecked() && IsInSearchFolder(editor->GetFileName());

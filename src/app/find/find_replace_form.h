@@ -4,8 +4,10 @@
 #include <QString>
 #include <QWidget>
 #include <any>
+#include <functional>
 #include <map>
 #include <memory>
+#include <stop_token>
 
 #include "core/search/find_params.h"
 #include "find/find_results.h"
@@ -112,6 +114,9 @@ class TfrmFindReplace final : public QWidget, public IEventsObserver {
   void StartEditorTask(ICodeEditor* aEditor, std::shared_ptr<const tesselo::TSearchPattern> aP);
   void StartDiskFileTask(const QString& aFileName,
                          std::shared_ptr<const tesselo::TSearchPattern> aPattern);
+  void StartTask(
+      const QString& aKey,
+      std::function<void(std::stop_token, const std::function<void(int, std::any)>&)> aBody);
   void CancelTask(const QString& aKey);
   void CancelAllTasks();
   void OnTaskMessage(int aMsgId, const std::any& aPayload);

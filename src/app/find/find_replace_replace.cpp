@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <chrono>
 
 #include "core/search/file_search.h"
 #include "core/search/text_search.h"
@@ -14,6 +15,10 @@
 #include "shell/ts_app.h"
 
 namespace {
+
+// Find-next and replacing run on the user-interface thread (the editors change there): a
+// regular expression that backtracks without end is stopped after this long per file.
+constexpr std::chrono::seconds kUiThreadBudget{3};
 
 // The text of a 1-based line of an editor's text (without its line break); empty past the end.
 std::string LineOfText(const std::string& aText, std::int64_t aLineNo) {
@@ -56,6 +61,7 @@ void TfrmFindReplace::ReplaceSelectedOnly() {
   const tesselo::TNuMatchLine line = list->Lines[static_cast<std::size_t>(index)];
   const QString name = list->FileNameOrUrl;
   tesselo::TSearchMatcher matcher(*pattern);
+  matcher.SetDeadline(std::chrono::steady_clock::now() + kUiThreadBudget);
   try {
     if (ICodeEditor* editor = EditorOfList(list)) {
       // The line is written back whole: only when the editor still has it as it was found.
@@ -89,6 +95,7 @@ void TfrmFindReplace::ReplaceSelectedOnly() {
 bool TfrmFindReplace::ReplaceInList(TNuMatchLineList* aList, tesselo::TSearchPattern& aPattern,
                                     QStringList& aProblems) {
   tesselo::TSearchMatcher matcher(aPattern);
+  matcher.SetDeadline(std::chrono::steady_clock::now() + kUiThreadBudget);
   const QString name = aList->FileNameOrUrl;
   try {
     if (ICodeEditor* editor = EditorOfList(aList)) {
@@ -191,6 +198,7 @@ bool TfrmFindReplace::FindNext(const QString& aText, int aFindStart,
     return false;
   }
   tesselo::TSearchMatcher matcher(*pattern);
+  matcher.SetDeadline(std::chrono::steady_clock::now() + kUiThreadBudget);
   try {
     aMatchInfo = tesselo::FindNextInText(matcher, aText.toStdString(), aFindStart);
   } catch (const tesselo::ESearchLimitError& e) {

@@ -37,6 +37,9 @@ struct TTaskResult {
   tesselo::TSearchedFileStamp Stamp;
 };
 
+// A folder search stops once this many matching lines are listed.
+constexpr std::uint64_t kMaxFolderResultLines = 50'000;
+
 qint64 NowMs() {
   return QDateTime::currentMSecsSinceEpoch();
 }
@@ -181,23 +184,7 @@ void TfrmFindReplace::StartEditorTask(ICodeEditor* aEditor,
       aPost(kMsgError, QStringLiteral("%1: %2").arg(name, QString::fromUtf8(e.what())));
     }
   };
-  auto cell = std::make_shared<QPointer<TParseTask>>();
-  auto* task = new TParseTask(
-      body, [this](int aMsgId, const std::any& aPayload) { OnTaskMessage(aMsgId, aPayload); },
-      [this, name, cell] {
-        if (*cell) {
-          auto it = FTasks.find(name);
-          if (it != FTasks.end() && it->second == cell->data()) {
-            FTasks.erase(it);
-          }
-          (*cell)->deleteLater();
-        }
-        EmitIdleWhenDone();
-      },
-      this);
-  *cell = task;
-  FTasks[name] = task;
-  task->Start();
+  StartTask(name, std::move(body));
 }
 
 void TfrmFindReplace::StartDiskFileTask(const QString& aFileName,
@@ -224,12 +211,18 @@ void TfrmFindReplace::StartDiskFileTask(const QString& aFileName,
       aPost(kMsgError, QStringLiteral("%1: %2").arg(name, QString::fromUtf8(e.what())));
     }
   };
+  StartTask(aFileName, std::move(body));
+}
+
+void TfrmFindReplace::StartTask(const QString& aKey, TParseTask::TBody aBody) {
+  // The task forgets itself when it ends, unless a newer task of the same file took its place.
   auto cell = std::make_shared<QPointer<TParseTask>>();
   auto* task = new TParseTask(
-      body, [this](int aMsgId, const std::any& aPayload) { OnTaskMessage(aMsgId, aPayload); },
-      [this, name = aFileName, cell] {
+      std::move(aBody),
+      [this](int aMsgId, const std::any& aPayload) { OnTaskMessage(aMsgId, aPayload); },
+      [this, aKey, cell] {
         if (*cell) {
-          auto it = FTasks.find(name);
+          auto it = FTasks.find(aKey);
           if (it != FTasks.end() && it->second == cell->data()) {
             FTasks.erase(it);
           }
@@ -239,7 +232,7 @@ void TfrmFindReplace::StartDiskFileTask(const QString& aFileName,
       },
       this);
   *cell = task;
-  FTasks[aFileName] = task;
+  FTasks[aKey] = task;
   task->Start();
 }
 
@@ -442,10 +435,10 @@ void TfrmFindReplace::StartFolderSearch(std::shared_ptr<const tesselo::TSearchPa
           if (!self || !self->FFolderRun || self->FFolderRun->Inbox != inbox) {
             return;  // a search that was stopped or replaced
           }
-          self->DrainFolderResults();
           if (aDone) {
-            self->OnFolderSearchDone();
+            self->FFolderRun->ThreadsEnded = true;
           }
+          self->DrainFolderResults();
         },
         Qt::QueuedConnection);
   };
@@ -472,11 +465,33 @@ void TfrmFindReplace::StartFolderSearch(std::shared_ptr<const tesselo::TSearchPa
 }
 
 void TfrmFindReplace::DrainFolderResults() {
+  // A batch at a time, so that typing and the Stop button keep working while thousands of
+  // files with matches pour in; the rest goes with the next turn of the event loop.
+  constexpr std::size_t kBatchFiles = 100;
+  constexpr std::size_t kBatchLines = 1000;
   std::deque<tesselo::TFileSearchResult> results;
+  bool more = false;
   {
     std::lock_guard lock(FFolderRun->Inbox->Mutex);
-    FFolderRun->Inbox->WakePending = false;
-    results.swap(FFolderRun->Inbox->Results);
+    std::deque<tesselo::TFileSearchResult>& inbox = FFolderRun->Inbox->Results;
+    std::size_t lines = 0;
+    while (!inbox.empty() && results.size() < kBatchFiles && lines < kBatchLines) {
+      lines += inbox.front().Lines.size();
+      results.push_back(std::move(inbox.front()));
+      inbox.pop_front();
+    }
+    more = !inbox.empty();
+    FFolderRun->Inbox->WakePending = more;
+  }
+  if (more) {
+    QMetaObject::invokeMethod(
+        this,
+        [this, inbox = FFolderRun->Inbox] {
+          if (FFolderRun && FFolderRun->Inbox == inbox) {
+            DrainFolderResults();
+          }
+        },
+        Qt::QueuedConnection);
   }
   for (tesselo::TFileSearchResult& r : results) {
     const QString name = QString::fromStdString(r.FileName);
@@ -489,10 +504,24 @@ void TfrmFindReplace::DrainFolderResults() {
     }
     const bool open = TsApp().MainFormWindow() &&
                       TsApp().GetCodeEditorsMgr().GetCodeEditorByFileNameOrUrl(name) != nullptr;
+    FFolderRun->ShownLines += r.Lines.size();
     ApplyFileResult(name, std::move(r.Lines), !open, r.Stamp);
   }
   RefreshTitle();
   RefreshReplaceControls();
+  if (FFolderRun->ShownLines >= kMaxFolderResultLines && !FFolderRun->Done) {
+    // Enough to read: the search stops instead of holding the whole tree in memory.
+    FFolderRun->Search->Stop();
+    FFolderRun->Capped = true;
+    FFolderRun->Done = true;
+    FProgressTimer->stop();
+    RefreshProgress();
+    EmitIdleWhenDone();
+    return;
+  }
+  if (!more && FFolderRun->ThreadsEnded && !FFolderRun->Done) {
+    OnFolderSearchDone();
+  }
 }
 
 void TfrmFindReplace::OnFolderSearchDone() {
@@ -520,7 +549,10 @@ void TfrmFindReplace::RefreshProgress() {
     text += QStringLiteral("; %1 skipped (binary, over the size limit or unreadable)")
                 .arg(p.FilesSkipped.load());
   }
-  if (FFolderRun->Done && !FFolderRun->Search->IsFinished()) {
+  if (FFolderRun->Capped) {
+    text += QStringLiteral(" (stopped at %1 lines: make the query more specific)")
+                .arg(kMaxFolderResultLines);
+  } else if (FFolderRun->Done && !FFolderRun->Search->IsFinished()) {
     text += QStringLiteral(" (stopped)");
   }
   FLblProgress->setText(text);

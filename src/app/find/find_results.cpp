@@ -2,19 +2,14 @@
 
 #include <algorithm>
 
+#include "core/common/string_utils.h"
+#include "core/files/path_style.h"
 #include "core/files/path_utils.h"
 
-namespace {
-
-std::string Normalized(const QString& aName) {
-  std::string name = aName.toStdString();
-  while (name.size() > 1 && (name.back() == '/' || name.back() == '\\')) {
-    name.pop_back();
-  }
-  return name;
+std::string TNuMatchFileList::Key(const QString& aName) {
+  const std::string name = tesselo::ExcludeTrailingPathDelimiter(aName.toStdString());
+  return tesselo::kHostPathStyle == tesselo::TPathStyle::Windows ? tesselo::AsciiLower(name) : name;
 }
-
-}  // namespace
 
 int TNuMatchLineList::MatchCount() const {
   int n = 0;
@@ -25,24 +20,26 @@ int TNuMatchLineList::MatchCount() const {
 }
 
 TNuMatchLineList* TNuMatchFileList::GetMatchLineListByFileNameOrUrl(const QString& aName) const {
-  const std::string wanted = Normalized(aName);
-  for (const auto& list : FItems) {
-    if (tesselo::SameFileName(Normalized(list->FileNameOrUrl), wanted)) {
-      return list.get();
-    }
-  }
-  return nullptr;
+  const auto it = FByName.find(Key(aName));
+  return it == FByName.end() ? nullptr : it->second;
 }
 
 TNuMatchLineList* TNuMatchFileList::Add(std::unique_ptr<TNuMatchLineList> aList) {
+  FByName[Key(aList->FileNameOrUrl)] = aList.get();
   FItems.push_back(std::move(aList));
   return FItems.back().get();
 }
 
 void TNuMatchFileList::Remove(TNuMatchLineList* aList) {
+  FByName.erase(Key(aList->FileNameOrUrl));
   FItems.erase(std::remove_if(FItems.begin(), FItems.end(),
                               [aList](const auto& aItem) { return aItem.get() == aList; }),
                FItems.end());
+}
+
+void TNuMatchFileList::Clear() {
+  FByName.clear();
+  FItems.clear();
 }
 
 int TNuMatchFileList::TotalLines() const {

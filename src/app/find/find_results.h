@@ -3,6 +3,8 @@
 #include <QString>
 #include <QtGlobal>
 #include <memory>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "core/search/file_search.h"
@@ -39,9 +41,13 @@ class TNuMatchFileList {
   TNuMatchLineList* GetMatchLineListByFileNameOrUrl(const QString& aName) const;
   TNuMatchLineList* Add(std::unique_ptr<TNuMatchLineList> aList);
   void Remove(TNuMatchLineList* aList);
-  void Clear() { FItems.clear(); }
+  void Clear();
   int TotalLines() const;
 
  private:
+  static std::string Key(const QString& aName);
+
   std::vector<std::unique_ptr<TNuMatchLineList>> FItems;
+  // By name as the file system compares names: a folder search adds thousands of files.
+  std::unordered_map<std::string, TNuMatchLineList*> FByName;
 };

@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "core/files/file_save.h"
+#include "core/parsers/utf8_chars.h"
 #include "core/search/text_search.h"
 
 namespace tesselo {
@@ -22,47 +23,18 @@ bool IsUtf16Or32(int aCodePage) {
          aCodePage == 12001;
 }
 
-// Strict UTF-8 check with an eight-bytes-at-a-time path over ASCII, which is most source text.
+// Strict UTF-8 check; runs of ASCII, most of source text, go eight bytes at a time.
 bool IsValidUtf8(std::string_view aBytes) {
-  const auto* p = reinterpret_cast<const unsigned char*>(aBytes.data());
-  const unsigned char* end = p + aBytes.size();
+  const char* p = aBytes.data();
+  const char* end = p + aBytes.size();
   while (p < end) {
-    if (end - p >= 8) {
-      std::uint64_t word;
-      std::memcpy(&word, p, 8);
-      if ((word & 0x8080808080808080ULL) == 0) {
-        p += 8;
-        continue;
-      }
+    p += Utf8AsciiPrefix(p, static_cast<std::size_t>(end - p));
+    if (p == end) {
+      break;
     }
-    const unsigned char c = *p;
-    if (c < 0x80) {
-      ++p;
-      continue;
-    }
-    int len = 0;
-    unsigned char lo = 0x80;
-    unsigned char hi = 0xBF;
-    if (c >= 0xC2 && c <= 0xDF) {
-      len = 2;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-      len = 3;
-      lo = c == 0xE0 ? 0xA0 : 0x80;
-      hi = c == 0xED ? 0x9F : 0xBF;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-      len = 4;
-      lo = c == 0xF0 ? 0x90 : 0x80;
-      hi = c == 0xF4 ? 0x8F : 0xBF;
-    } else {
-      return false;
-    }
-    if (end - p < len || p[1] < lo || p[1] > hi) {
-      return false;
-    }
-    for (int i = 2; i < len; ++i) {
-      if ((p[i] & 0xC0) != 0x80) {
-        return false;
-      }
+    const std::size_t len = Utf8CharLen(p, end);
+    if (len == 1) {
+      return false;  // a byte that starts no well-formed sequence
     }
     p += len;
   }
@@ -211,9 +183,9 @@ TFileReplaceResult ReplaceInFile(const std::string& aFileName, TSearchMatcher& a
   const TDecodedFile decoded = DecodeFileBytes(bytes);
   const std::string_view body = std::string_view(bytes).substr(decoded.Bom.size());
   const bool utf8 = decoded.Encoding.CodePage == kCodePageUtf8;
-  // Bytes the encoding cannot give back (undefined in its table) would change outside the
-  // matches; such a file is left alone.
-  if (!utf8 && EncodeText(decoded.Text, decoded.Encoding) != body) {
+  // Bytes the encoding cannot give back (undefined in its table, or damaged UTF-8) would change
+  // outside the matches; such a file is left alone.
+  if (utf8 ? decoded.Text != body : EncodeText(decoded.Text, decoded.Encoding) != body) {
     result.Status = TFileReplaceStatus::frsNotWritableBack;
     result.Message = "The file \"" + aFileName + "\" holds bytes that its encoding (" +
                      decoded.CharsetName +

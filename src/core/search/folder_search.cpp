@@ -33,6 +33,10 @@ bool IsIgnored(const std::vector<TIgnoreLevel>& aLevels, const std::string& aRel
   return false;
 }
 
+std::string Child(const std::string& aDir, const std::string& aName) {
+  return aDir == "/" ? "/" + aName : aDir + "/" + aName;
+}
+
 struct TWalker {
   const TFolderWalkOptions& Options;
   const std::stop_token& Stop;
@@ -107,13 +111,13 @@ struct TWalker {
             (Options.UseGitIgnore && IsIgnored(Levels, rel, true))) {
           continue;
         }
-        Walk(aDir + "/" + e.Name, rel + "/", aDepth + 1);
+        Walk(Child(aDir, e.Name), rel + "/", aDepth + 1);
         continue;
       }
       if (Options.UseGitIgnore && IsIgnored(Levels, rel, false)) {
         continue;
       }
-      std::string path = aDir + "/" + e.Name;
+      std::string path = Child(aDir, e.Name);
       if (Options.MaxFileBytes >= 0 && e.Size > Options.MaxFileBytes) {
         if (OnTooLarge) {
           OnTooLarge(path);
@@ -252,7 +256,11 @@ void TFolderSearch::SearchFiles() {
         } else {
           result = SearchFile(path, matcher, FOptions.MaxFileBytes, stop, buffer);
         }
-      } catch (const ESearchLimitError& e) {
+      } catch (const std::exception& e) {
+        // A pattern too costly for this file, or a file too large for memory: the file is
+        // reported and the search goes on (a thread that gave up would leave the walker waiting).
+        result = {};
+        std::string().swap(buffer);
         result.FileName = path;
         result.Status = TFileSearchStatus::fssUnreadable;
         result.Message = "\"" + path + "\": " + e.what();
@@ -282,7 +290,9 @@ void TFolderSearch::SearchFiles() {
       FOnResult(std::move(result));
     }
   } catch (const std::exception&) {
-    // Out of memory for one thread's state: the other threads go on.
+    // No memory even for a thread's matching state: the search ends rather than leave the
+    // walker waiting for a thread that is gone.
+    Stop();
   }
   WorkerEnded();
 }

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/parsers/utf8_chars.h"
+
 namespace tesselo {
 namespace {
 
@@ -169,12 +171,20 @@ TSearchMatcher::~TSearchMatcher() {
   pcre2_jit_stack_free(static_cast<pcre2_jit_stack*>(FJitStack));
 }
 
+void TSearchMatcher::CheckDeadline() const {
+  if (FDeadline && std::chrono::steady_clock::now() > *FDeadline) {
+    throw ESearchLimitError(
+        "The search took too long and was stopped; make the regular expression more specific.");
+  }
+}
+
 std::optional<std::pair<std::size_t, std::size_t>> TSearchMatcher::Find(std::string_view aSubject,
                                                                         std::size_t aStart,
                                                                         bool aNotEmptyAtStart) {
   if (aStart > aSubject.size()) {
     return std::nullopt;
   }
+  CheckDeadline();
   auto* matchData = static_cast<pcre2_match_data*>(FMatchData);
   const int rc = pcre2_match(static_cast<pcre2_code*>(FPattern.FCode),
                              reinterpret_cast<PCRE2_SPTR>(aSubject.data()), aSubject.size(), aStart,
@@ -228,6 +238,7 @@ std::vector<TNuOffset> TSearchMatcher::MatchLine(std::string_view aLine) {
 }
 
 std::size_t TSearchMatcher::ReplaceLine(std::string_view aLine, std::string& aOut) {
+  CheckDeadline();
   auto* code = static_cast<pcre2_code*>(FPattern.FCode);
   auto* context = static_cast<pcre2_match_context*>(FContext);
   std::uint32_t options = PCRE2_SUBSTITUTE_GLOBAL | PCRE2_SUBSTITUTE_OVERFLOW_LENGTH;
@@ -262,6 +273,9 @@ std::size_t TSearchMatcher::ReplaceLine(std::string_view aLine, std::string& aOu
 }
 
 TLineSpan NextLineSpan(std::string_view aText, std::size_t aStart) {
+  if (aStart >= aText.size()) {
+    return {aText.size(), aText.size() + 1};  // the last line, empty (and no memchr on null)
+  }
   const char* base = aText.data();
   const std::size_t rest = aText.size() - aStart;
   const auto* lf = static_cast<const char*>(std::memchr(base + aStart, '\n', rest));
@@ -276,11 +290,7 @@ TLineSpan NextLineSpan(std::string_view aText, std::size_t aStart) {
 }
 
 std::size_t CountCodePoints(std::string_view aUtf8) {
-  std::size_t n = 0;
-  for (const char c : aUtf8) {
-    n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-  }
-  return n;
+  return static_cast<std::size_t>(Utf8CountChars(aUtf8.data(), aUtf8.data() + aUtf8.size()));
 }
 
 }  // namespace tesselo

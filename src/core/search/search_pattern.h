@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <optional>
 #include <stdexcept>
@@ -74,6 +75,9 @@ class TSearchMatcher {
   TSearchMatcher& operator=(const TSearchMatcher&) = delete;
 
   const TSearchPattern& Pattern() const { return FPattern; }
+  // Work on the user-interface thread gets a time budget: past aDeadline every further match
+  // call throws ESearchLimitError.
+  void SetDeadline(std::chrono::steady_clock::time_point aDeadline) { FDeadline = aDeadline; }
 
   // The byte range [first, second) of the first match at or after aStart; with aNotEmptyAtStart
   // an empty match at aStart does not count. Throws ESearchLimitError.
@@ -92,6 +96,8 @@ class TSearchMatcher {
   void* FMatchData = nullptr;  // pcre2_match_data_8
   void* FContext = nullptr;    // pcre2_match_context_8
   void* FJitStack = nullptr;   // pcre2_jit_stack_8
+  std::optional<std::chrono::steady_clock::time_point> FDeadline;
+  void CheckDeadline() const;
 };
 
 // Where a line ends: [aStart, End) is the line's text, Next starts the following line. Line
@@ -102,7 +108,7 @@ struct TLineSpan {
 };
 TLineSpan NextLineSpan(std::string_view aText, std::size_t aStart);
 
-// Code points in UTF-8 bytes (continuation bytes not counted).
+// Characters in UTF-8 bytes as the editor counts them (a damaged byte is one character).
 std::size_t CountCodePoints(std::string_view aUtf8);
 
 }  // namespace tesselo

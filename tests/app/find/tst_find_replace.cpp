@@ -156,6 +156,12 @@ class TstFindReplace : public QObject {
     form.ReplaceBox()->setText(QStringLiteral("  \\2=\\1  "));  // used without its spaces
     form.FindBox()->setText(QStringLiteral("(\\w+)=(\\d+)"));
     QTRY_COMPARE(form.windowTitle(), QStringLiteral("Found (6) in 3 files"));
+    // One line first: only that line of that editor changes.
+    auto* list = form.MatchFiles().GetMatchLineListByFileNameOrUrl(editors[2]->GetFileName());
+    form.ResultsTree()->setCurrentItem(list->TreeviewNode->child(1));
+    form.ReplaceSelectedOnly();
+    QCOMPARE(editors[2]->GetEditorText(), QStringLiteral("a=1\r\nkeep\r\n2=c\r\n"));
+    QTRY_COMPARE(form.windowTitle(), QStringLiteral("Found (5) in 3 files"));
     QString question;
     AnswerNextBox(&question, QStringLiteral("Yes"));
     form.ReplaceAllFiles();

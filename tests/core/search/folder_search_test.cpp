@@ -118,6 +118,15 @@ TEST(FolderSearch, SkipsIgnoredAndBinaryFilesAndReadsUtf16) {
   EXPECT_EQ(wide.Lines[0].LineNo, 2);
   EXPECT_EQ(wide.Lines[0].LineStr, "x needle");
   EXPECT_EQ(wide.CharsetName, "UTF-16LE");
+
+  // A file that vanished after it was listed is reported, not fatal.
+  TSearchPattern pattern(Query("needle"));
+  TSearchMatcher matcher(pattern);
+  std::string buffer;
+  const TFileSearchResult gone =
+      SearchFile(folder.File("gone.txt"), matcher, -1, std::stop_token{}, buffer);
+  EXPECT_EQ(gone.Status, TFileSearchStatus::fssUnreadable);
+  EXPECT_NE(gone.Message.find("gone.txt"), std::string::npos);
 }
 
 TEST(FolderSearch, StopsPromptly) {
@@ -169,6 +178,14 @@ TEST(FileReplace, KeepsEncodingMarkAndLineBreaksOfAClosedFile) {
     expected += '\0';
   }
   EXPECT_EQ(ReadFileBytes(wideFile), expected);
+
+  // Damaged UTF-8: whatever the detector makes of it, no byte outside the match may change.
+  const std::string damaged = folder.Touch("damaged.txt", "old caf\xC3\xA9 \xC3 end\n");
+  const TFileReplaceResult d =
+      ReplaceInFile(damaged, matcher, StampOfFile(damaged).value_or(TSearchedFileStamp{}));
+  const std::string after = ReadFileBytes(damaged);
+  EXPECT_TRUE(after == "old caf\xC3\xA9 \xC3 end\n" || after == "new caf\xC3\xA9 \xC3 end\n")
+      << d.Message;
 
   // Changed on disk since the search: left alone.
   folder.Touch("latin.txt", "old but newer and longer\n");

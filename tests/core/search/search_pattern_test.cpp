@@ -78,6 +78,11 @@ TEST(FindPattern, StopsAPatternThatBacktracksWithoutEnd) {
   TSearchMatcher matcher(pattern);
   const std::string line = std::string(40, 'a') + "!";
   EXPECT_THROW(matcher.MatchLine(line), ESearchLimitError);
+  // Work on the user-interface thread also has a time budget.
+  TSearchPattern plain(Params("a"));
+  TSearchMatcher late(plain);
+  late.SetDeadline(std::chrono::steady_clock::now() - std::chrono::seconds(1));
+  EXPECT_THROW(late.MatchLine("a"), ESearchLimitError);
 }
 
 TEST(TextSearch, ListsMatchingLinesWithCharacterAndBytePositions) {

@@ -74,8 +74,9 @@ class TfraBaseEditor : public QWidget, public virtual ICodeEditor, public IEvent
   bool IsNavPaneFolded() const;
   QWidget* NavHeader() const;
 
-  // Documents of 2 MiB or more are not parsed.
-  static constexpr int kMaxParseBytes = 2 * 1024 * 1024;
+  // Documents this long or longer (bytes of UTF-8) are not parsed in the background: the
+  // setting tesselo::kKeyMaxBackgroundParseBytes, 16 MiB unless the user changed it.
+  static int MaxParseBytes();
 
   // ICodeEditor
   std::int64_t GetEditorId() const override { return FEditorId; }

@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include "controls/floating_notice.h"
 #include "controls/path_bar.h"
 #include "core/common/file_types.h"
 #include "core/files/path_utils.h"
@@ -133,6 +134,7 @@ void TfraHtmlEditor::HandleParseTaskMessage(int aMsgId, const std::any& aPayload
   }
   TfraBaseEditor::HandleParseTaskMessage(aMsgId, aPayload);
   if (aMsgId == TParseTask::kMsgTokenList) {
+    TellIncludeLimit();
     PostDelayedProc(
         [self = QPointer<TfraHtmlEditor>(this)] {
           if (self) {
@@ -146,6 +148,18 @@ void TfraHtmlEditor::HandleParseTaskMessage(int aMsgId, const std::any& aPayload
                                        TMsgValue::FromString(GetProcessedSourceCode()),
                                        TMsgValue::FromInterface(static_cast<ICodeEditor*>(this)));
   }
+}
+
+void TfraHtmlEditor::TellIncludeLimit() {
+  const bool reached = Nodes() != nullptr && Nodes()->IncludedTextLimitReached;
+  if (reached && !FToldIncludeLimit) {
+    TFloatingNotice::Show(
+        QStringLiteral("The page includes more than %1 MB of text through PHP includes; the "
+                       "preview leaves out the includes after that.")
+            .arg(tesselo::TMyHtmlParser::kMaxIncludedBytes >> 20),
+        520, 120, 5000);
+  }
+  FToldIncludeLimit = reached;
 }
 
 void TfraHtmlEditor::ClearParseResults() {
@@ -171,6 +185,7 @@ void TfraHtmlEditor::ForceParseSourceCode() {
   list->ParsedTick = TParseTask::CurrentTick();
   list->FileUri = GetFileNameAsUri(true).toStdString();
   FParsedSrcTree = std::move(list);
+  TellIncludeLimit();
 }
 
 // --- the node at the caret -------------------------------------------------------------------

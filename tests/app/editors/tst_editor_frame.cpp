@@ -8,8 +8,6 @@
 #include <QTimer>
 #include <QTreeWidget>
 
-#include "support/box_answer.h"
-#include "support/test_main.h"
 #include "controls/msg_pane.h"
 #include "core/parsers/token.h"
 #include "editors/code_editor.h"
@@ -19,6 +17,8 @@
 #include "shell/global_msgs.h"
 #include "shell/main_form.h"
 #include "shell/ts_app.h"
+#include "support/box_answer.h"
+#include "support/test_main.h"
 
 namespace {
 
@@ -264,7 +264,7 @@ class TstEditorFrame : public QObject {
     QCOMPARE(editor.NavTree()->topLevelItemCount(), 0);
 
     const int parses = editor.Parses;
-    editor.SetEditorText(QString(TfraBaseEditor::kMaxParseBytes, QLatin1Char('x')), false);
+    editor.SetEditorText(QString(TfraBaseEditor::MaxParseBytes(), QLatin1Char('x')), false);
     QTest::qWait(100);
     QCOMPARE(editor.Parses, parses);
   }

@@ -58,6 +58,12 @@ peer_css=$(node "$here/peers.mjs" css "$sheet" "$repeat_css")
 htmlparser2=$(echo "$peer_html" | field htmlparser2 3)
 csstree=$(echo "$peer_css" | field css-tree 3)
 postcss=$(echo "$peer_css" | field postcss 3)
+lightningcss=$(echo "$peer_css" | field lightningcss 3)
+# Inputs that once made the parsers quadratic or exponential: the time per byte must stay level.
+guards_css=$("$build/bench/bench_css_parser" --benchmark_filter='StrayCommentClosers|UnfinishedAtRules' \
+  --benchmark_format=console 2>/dev/null | grep -E '^BM_')
+guards_html=$("$build/bench/bench_html_parser" --benchmark_filter='IncludeFanOut' \
+  --benchmark_format=console 2>/dev/null | grep -E '^BM_')
 
 echo "Load average at the end: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores (MB = 10^6 bytes, wall clock)"
 echo "HTML, each of $(ls "$pages" | wc -l) real pages parsed on its own ($(du -sh "$pages" | cut -f1)):"
@@ -75,3 +81,7 @@ echo "  tesselo (rule list)              $ours_css MB/s   (Google Benchmark: $ou
   "$ours_css_new_list MB/s with a new list each time)"
 echo "  css-tree (no value parsing)      $csstree MB/s   ratio $(ratio "$ours_css" "$csstree")"
 echo "  postcss                          $postcss MB/s   ratio $(ratio "$ours_css" "$postcss")"
+echo "  lightningcss (transform, no minify) $lightningcss MB/s   ratio $(ratio "$ours_css" "$lightningcss")"
+echo "Linear-time guards (size in bytes, or include depth with each file included three times):"
+echo "$guards_css" | sed 's/^/  /'
+echo "$guards_html" | sed 's/^/  /'

@@ -15,8 +15,11 @@ namespace tesselo {
 
 namespace {
 
+// How many bytes the includes of one parse may copy in all, at every level.
+constexpr std::size_t kMaxIncludeCopyingBytes = 8 * TMyHtmlParser::kMaxIncludedBytes;
+
 // What the includes of one parse share. Each included file is read and parsed once, however
-// often it is included; the text the includes add to the page copy has a limit, so that files
+// often it is included; the page copy grows through includes only up to a limit, so that files
 // that include each other several times over cannot make a parse grow without end.
 struct TIncludes {
   // The files of the include chain being parsed, outermost first.
@@ -96,7 +99,10 @@ bool WriteIncludeOrMarker(TNuHtmlNode& aNode, std::string_view aContent, THtmlCo
   if (copy.empty()) {
     return false;
   }
-  if (aIncludes.AddedBytes + copy.size() > TMyHtmlParser::kMaxIncludedBytes) {
+  // The copy being written (of the page, or of a file it includes) stops growing at the limit;
+  // all the copying together is bounded too, however many files take part.
+  if (aOut.Size() + copy.size() > TMyHtmlParser::kMaxIncludedBytes ||
+      aIncludes.AddedBytes + copy.size() > kMaxIncludeCopyingBytes) {
     aIncludes.LimitReached = true;
     return false;
   }

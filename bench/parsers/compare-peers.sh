@@ -31,7 +31,7 @@ ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 gbench() {
   node -e '
     const r = JSON.parse(require("fs").readFileSync(0, "utf8"));
-    for (const b of r.benchmarks)
+    for (const b of r.benchmarks.filter((b) => b.bytes_per_second !== undefined))
       console.log(b.name, (b.bytes_per_second / 1e6).toFixed(1), b.real_time.toFixed(2));'
 }
 field() { awk -v n="$1" -v f="$2" '$1 == n {print $f}'; }
@@ -39,8 +39,10 @@ field() { awk -v n="$1" -v f="$2" '$1 == n {print $f}'; }
 # Each page on its own, as the editor parses one document: ours and gumbo in one process (Google
 # Benchmark), htmlparser2 in node, all on the same 258 files.
 pages_json=$(TESSELO_BENCH_HTML=$pages "$build/bench/bench_html_parser" --benchmark_min_time=2 \
+  --benchmark_filter='^BM_(ParseHtml|PageCopyOnly|PeerGumbo)' \
   --benchmark_format=json 2>/dev/null | gbench)
 css_json=$(TESSELO_BENCH_CSS=$sheet "$build/bench/bench_css_parser" --benchmark_min_time=2 \
+  --benchmark_filter='^BM_ParseCss' \
   --benchmark_format=json 2>/dev/null | gbench)
 ours_pages=$(echo "$pages_json" | field BM_ParseHtml/real_time 2)
 copy_pages=$(echo "$pages_json" | field BM_PageCopyOnly/real_time 2)

@@ -57,4 +57,49 @@ void BM_ParseCssNewListEachTime(benchmark::State& state) {
 }
 BENCHMARK(BM_ParseCssNewListEachTime)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// Guards against input that once made the preparation quadratic: a sheet of stray comment
+// closers, and one of at-rules whose end never comes. The time must grow with the size, no
+// faster: the time per byte (bytes_per_second) stays level from the smallest size to the
+// largest, and Google Benchmark's fit to N ("_BigO", "_RMS") stays close.
+void BM_StrayCommentClosers(benchmark::State& state) {
+  std::string css;
+  for (std::int64_t i = 0; i < state.range(0) / 2; ++i) {
+    css += "*/";
+  }
+  css += "a{b:c}";
+  TNuCssRuleList rules(true);
+  for (auto _ : state) {
+    rules.ParseCSSText(css);
+    benchmark::DoNotOptimize(rules.Count());
+  }
+  state.SetComplexityN(state.range(0));
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * css.size()));
+}
+BENCHMARK(BM_StrayCommentClosers)
+    ->RangeMultiplier(2)
+    ->Range(75 << 10, 1200 << 10)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Complexity(benchmark::oN);
+
+void BM_UnfinishedAtRules(benchmark::State& state) {
+  std::string css;
+  while (static_cast<std::int64_t>(css.size()) < state.range(0)) {
+    css += "@import x @page \"/*\" ";
+  }
+  TNuCssRuleList rules(true);
+  for (auto _ : state) {
+    rules.ParseCSSText(css);
+    benchmark::DoNotOptimize(rules.Count());
+  }
+  state.SetComplexityN(state.range(0));
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * css.size()));
+}
+BENCHMARK(BM_UnfinishedAtRules)
+    ->RangeMultiplier(2)
+    ->Range(75 << 10, 1200 << 10)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Complexity(benchmark::oN);
+
 }  // namespace

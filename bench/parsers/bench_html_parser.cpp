@@ -4,6 +4,8 @@
 // pages.
 #include <benchmark/benchmark.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -83,6 +85,51 @@ void BM_PageCopyOnly(benchmark::State& state) {
       static_cast<std::int64_t>(state.iterations() * bench::TotalBytes(Pages())));
 }
 BENCHMARK(BM_PageCopyOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Guards against includes that fan out: each file includes the next three times, so depth d
+// names 3^d copies of the last file. Each file is read and parsed once and the included text
+// has a limit, so the time must level off at that limit instead of tripling with each level.
+class TDiskFiles : public IAppFileMgr {
+ public:
+  std::string GetFileTextContent(const std::string& aFileName, bool) override {
+    return bench::ReadWholeFile(aFileName);
+  }
+};
+
+void BM_IncludeFanOut(benchmark::State& state) {
+  const auto depth = static_cast<int>(state.range(0));
+  std::string folder = "tesselo_bench_fan_";
+  folder.append(std::to_string(depth));
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / folder;
+  std::filesystem::create_directories(dir);
+  auto name = [](int aLevel) {
+    std::string file = "f";
+    return file.append(std::to_string(aLevel)).append(".php");
+  };
+  for (int i = 0; i < depth; ++i) {
+    std::string text = "<p>level ";
+    text.append(std::to_string(i)).append("</p>\n");
+    for (int k = 0; k < 3; ++k) {
+      text.append("<?php include('").append(name(i + 1)).append("'); ?>\n");
+    }
+    std::ofstream(dir / name(i), std::ios::binary) << text;
+  }
+  std::ofstream(dir / name(depth), std::ios::binary) << "<b>leaf</b>\n";
+  const std::string main = bench::ReadWholeFile(dir / name(0));
+  TDiskFiles files;
+  std::size_t copySize = 0;
+  for (auto _ : state) {
+    TNuHtmlNodeList nodes;
+    std::string copy;
+    TMyHtmlParser::ParseHtml((dir / name(0)).string(), main, copy, &nodes, nullptr, nullptr,
+                             &files);
+    copySize = copy.size();
+    benchmark::DoNotOptimize(copy.data());
+  }
+  state.counters["copy_MB"] = static_cast<double>(copySize) / 1e6;
+  std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_IncludeFanOut)->DenseRange(4, 16, 4)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 #ifdef TESSELO_HAVE_GUMBO
 void BM_PeerGumbo(benchmark::State& state) {

@@ -31,7 +31,7 @@ ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 gbench() {
   node -e '
     const r = JSON.parse(require("fs").readFileSync(0, "utf8"));
-    for (const b of r.benchmarks)
+    for (const b of r.benchmarks.filter((b) => b.bytes_per_second !== undefined))
       console.log(b.name, (b.bytes_per_second / 1e6).toFixed(1), b.real_time.toFixed(2));'
 }
 field() { awk -v n="$1" -v f="$2" '$1 == n {print $f}'; }
@@ -39,8 +39,10 @@ field() { awk -v n="$1" -v f="$2" '$1 == n {print $f}'; }
 # Each page on its own, as the editor parses one document: ours and gumbo in one process (Google
 # Benchmark), htmlparser2 in node, all on the same 258 files.
 pages_json=$(TESSELO_BENCH_HTML=$pages "$build/bench/bench_html_parser" --benchmark_min_time=2 \
+  --benchmark_filter='^BM_(ParseHtml|PageCopyOnly|PeerGumbo)' \
   --benchmark_format=json 2>/dev/null | gbench)
 css_json=$(TESSELO_BENCH_CSS=$sheet "$build/bench/bench_css_parser" --benchmark_min_time=2 \
+  --benchmark_filter='^BM_ParseCss' \
   --benchmark_format=json 2>/dev/null | gbench)
 ours_pages=$(echo "$pages_json" | field BM_ParseHtml/real_time 2)
 copy_pages=$(echo "$pages_json" | field BM_PageCopyOnly/real_time 2)
@@ -58,6 +60,12 @@ peer_css=$(node "$here/peers.mjs" css "$sheet" "$repeat_css")
 htmlparser2=$(echo "$peer_html" | field htmlparser2 3)
 csstree=$(echo "$peer_css" | field css-tree 3)
 postcss=$(echo "$peer_css" | field postcss 3)
+lightningcss=$(echo "$peer_css" | field lightningcss 3)
+# Inputs that once made the parsers quadratic or exponential: the time per byte must stay level.
+guards_css=$("$build/bench/bench_css_parser" --benchmark_filter='StrayCommentClosers|UnfinishedAtRules' \
+  --benchmark_format=console 2>/dev/null | grep -E '^BM_')
+guards_html=$("$build/bench/bench_html_parser" --benchmark_filter='IncludeFanOut' \
+  --benchmark_format=console 2>/dev/null | grep -E '^BM_')
 
 echo "Load average at the end: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores (MB = 10^6 bytes, wall clock)"
 echo "HTML, each of $(ls "$pages" | wc -l) real pages parsed on its own ($(du -sh "$pages" | cut -f1)):"
@@ -75,3 +83,7 @@ echo "  tesselo (rule list)              $ours_css MB/s   (Google Benchmark: $ou
   "$ours_css_new_list MB/s with a new list each time)"
 echo "  css-tree (no value parsing)      $csstree MB/s   ratio $(ratio "$ours_css" "$csstree")"
 echo "  postcss                          $postcss MB/s   ratio $(ratio "$ours_css" "$postcss")"
+echo "  lightningcss (transform, no minify) $lightningcss MB/s   ratio $(ratio "$ours_css" "$lightningcss")"
+echo "Linear-time guards (size in bytes, or include depth with each file included three times):"
+echo "$guards_css" | sed 's/^/  /'
+echo "$guards_html" | sed 's/^/  /'

@@ -6,6 +6,7 @@ import { join } from 'node:path';
 import { parseDocument } from 'htmlparser2';
 import * as cssTree from 'css-tree';
 import postcss from 'postcss';
+import { transform as lightningTransform } from 'lightningcss';
 
 const [kind, file, repeatText] = process.argv.slice(2);
 const texts = kind === 'html-pages'
@@ -30,4 +31,7 @@ if (kind === 'html-pages') {
 } else {
   time('css-tree', () => cssTree.parse(text, { parseValue: false, parseAtrulePrelude: false }));
   time('postcss', () => postcss.parse(text));
+  // lightningcss offers no parse alone: its transform parses and prints again, not minified.
+  const code = Buffer.from(text);
+  time('lightningcss', () => lightningTransform({ filename: 'bench.css', code, minify: false }));
 }

@@ -70,7 +70,7 @@ void TfraBaseEditor::ShowCodeCompletionWindow(bool aForceShow) {
   if (!GetCodeCompleteContextAtCursor(context)) {
     // (A document too long to parse has no context to wait for.)
     if (aForceShow && !IsCompletionDataCurrent() &&
-        FEditor->Send(TnuCodeEditor::SCI_GETLENGTH) < kMaxParseBytes) {
+        FEditor->Send(TnuCodeEditor::SCI_GETLENGTH) < MaxParseBytes()) {
       // The last parse is older than the text: ask again when a parse of this text is done.
       FForcedCompletionPending = true;
       if (!IsParsing()) {

@@ -6,12 +6,16 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 
 #include "core/files/url_utils.h"
 #include "core/parsers/token.h"
+#include "core/settings/parse_limit.h"
 #include "editors/code_editor.h"
 #include "editors/editor_frame.h"
 #include "shell/delay_queue.h"
+#include "shell/ts_app.h"
 
 void TfraBaseEditor::ScheduleIdleParse() {
   const bool alreadyScheduled = FParseCodeWhenAppIsIdle;
@@ -40,8 +44,18 @@ bool TfraBaseEditor::IsParsing() const {
   return FParserThread && FParserThread->IsRunning();
 }
 
+int TfraBaseEditor::MaxParseBytes() {
+  std::int64_t bytes = tesselo::kDefaultMaxBackgroundParseBytes;
+  try {
+    bytes = tesselo::MaxBackgroundParseBytes(TsApp().AppSettings());
+  } catch (const std::exception&) {
+    // Settings that cannot be read leave the default; the user has been told about the file.
+  }
+  return static_cast<int>(std::min<std::int64_t>(bytes, std::numeric_limits<int>::max()));
+}
+
 void TfraBaseEditor::StartParse() {
-  if (FEditor->Send(TnuCodeEditor::SCI_GETLENGTH) >= kMaxParseBytes) {
+  if (FEditor->Send(TnuCodeEditor::SCI_GETLENGTH) >= MaxParseBytes()) {
     return;
   }
   // Blank text has nothing to parse; looking at the bytes finds out without converting them.

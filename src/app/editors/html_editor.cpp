@@ -10,6 +10,7 @@
 #include <QTreeWidget>
 #include <utility>
 
+#include "controls/floating_notice.h"
 #include "controls/path_bar.h"
 #include "core/common/file_types.h"
 #include "core/files/path_utils.h"
@@ -160,6 +161,7 @@ void TfraHtmlEditor::HandleParseTaskMessage(int aMsgId, const std::any& aPayload
   TfraBaseEditor::HandleParseTaskMessage(aMsgId, aPayload);
   if (aMsgId == TParseTask::kMsgTokenList) {
     KeepSelectedNodeAcrossParse(static_cast<const tesselo::TNuHtmlNodeList*>(previous.get()));
+    TellIncludeLimit();
     PostDelayedProc(
         [self = QPointer<TfraHtmlEditor>(this)] {
           if (self) {
@@ -173,6 +175,18 @@ void TfraHtmlEditor::HandleParseTaskMessage(int aMsgId, const std::any& aPayload
                                        TMsgValue::FromString(GetProcessedSourceCode()),
                                        TMsgValue::FromInterface(static_cast<ICodeEditor*>(this)));
   }
+}
+
+void TfraHtmlEditor::TellIncludeLimit() {
+  const bool reached = Nodes() != nullptr && Nodes()->IncludedTextLimitReached;
+  if (reached && !FToldIncludeLimit) {
+    TFloatingNotice::Show(
+        QStringLiteral("The page includes more than %1 MB of text through PHP includes; the "
+                       "preview leaves out the includes after that.")
+            .arg(tesselo::TMyHtmlParser::kMaxIncludedBytes >> 20),
+        520, 120, 5000);
+  }
+  FToldIncludeLimit = reached;
 }
 
 void TfraHtmlEditor::ClearParseResults() {
@@ -201,6 +215,7 @@ void TfraHtmlEditor::ForceParseSourceCode() {
   list->FileUri = GetFileNameAsUri(true).toStdString();
   const std::shared_ptr<tesselo::TNuTokenList> previous = std::exchange(FParsedSrcTree, list);
   MarkParseCurrent();
+  TellIncludeLimit();
   KeepSelectedNodeAcrossParse(static_cast<const tesselo::TNuHtmlNodeList*>(previous.get()));
 }
 

@@ -106,10 +106,15 @@ class TfraHtmlEditor : public TfraBaseEditor, public IHtmlCodeEditor {
   void PathBarItemClicked(int aIdx);
   void PathBarItemDoubleClicked(int aIdx);
   void ReplaceCharRange(int aStart, int aEnd, const QString& aText);
+  // Tells the user once when the last parse left includes out of the page.
+  void TellIncludeLimit();
 
   TPathBar* FDomNav;
   // What the "=" and "</" aids wrote after the caret, stepped over when typed by hand.
   TTypingAidTail FAidTail;
   std::vector<tesselo::TNuHtmlNode*> FCurrNodeHierarchy;
   std::int64_t FUserSelectedNodeUIDInPreview = -1;
+  // The user has been told that the page's includes reach the limit; told again only after a
+  // parse that stays within it.
+  bool FToldIncludeLimit = false;
 };

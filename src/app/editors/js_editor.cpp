@@ -58,7 +58,9 @@ QString TfraJavaScriptEditor::NavCaption(int) const {
 }
 
 void TfraJavaScriptEditor::StartIdleParse() {
-  if (Editor()->Send(TnuCodeEditor::SCI_GETLENGTH) >= kMaxParseBytes) {
+  // The outline comes from a script parser in the hidden page, far slower than the program's
+  // own parsers: scripts keep the old bound of 2 MiB.
+  if (Editor()->Send(TnuCodeEditor::SCI_GETLENGTH) >= std::min(MaxParseBytes(), kMaxOutlineBytes)) {
     return;
   }
   IJsEnv& env = TfrmJsEnv::Inst();

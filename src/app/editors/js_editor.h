@@ -14,6 +14,9 @@ class TfraJavaScriptEditor : public TfraBaseEditor {
   static bool IsFileSupported(const QString& aFileName);
   static QString GetSupportedFiles(const QString& aSeparator);
 
+  // Scripts this long or longer get no outline.
+  static constexpr int kMaxOutlineBytes = 2 * 1024 * 1024;
+
   bool SupportsWebPreview() const override { return false; }
   bool LocateTokenInCodeEditor(const tesselo::TNuToken* aToken, bool aCenterLine) override;
 

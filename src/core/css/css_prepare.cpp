@@ -93,6 +93,15 @@ std::size_t ImportantEnd(std::string_view aText, std::size_t aPos) {
   return end < aText.size() && IsNameByte(aText[end]) ? 0 : end;
 }
 
+// Adds [aFrom, aTo), joined to the last range when they touch (a run of stray closers is one).
+void AddRange(std::vector<TCssByteRange>& aRanges, std::size_t aFrom, std::size_t aTo) {
+  if (!aRanges.empty() && aRanges.back().second == aFrom) {
+    aRanges.back().second = aTo;
+  } else {
+    aRanges.emplace_back(aFrom, aTo);
+  }
+}
+
 }  // namespace
 
 std::vector<TCssByteRange> FindCssBlankedRanges(std::string_view aText,
@@ -126,14 +135,14 @@ std::vector<TCssByteRange> FindCssBlankedRanges(std::string_view aText,
       case '/':
         if (i + 1 < aText.size() && aText[i + 1] == '*') {
           const std::size_t end = SkipComment(aText, i);
-          ranges.emplace_back(i, end);
+          AddRange(ranges, i, end);
           i = end;
           continue;
         }
         break;
       case '*':
         if (i + 1 < aText.size() && aText[i + 1] == '/') {
-          ranges.emplace_back(i, i + 2);  // a closer with no comment open
+          AddRange(ranges, i, i + 2);  // a closer with no comment open
           i += 2;
           continue;
         }
@@ -146,7 +155,7 @@ std::vector<TCssByteRange> FindCssBlankedRanges(std::string_view aText,
         break;
       case '!':
         if (const std::size_t end = ImportantEnd(aText, i)) {
-          ranges.emplace_back(i, end);
+          AddRange(ranges, i, end);
           i = end;
           continue;
         }
@@ -168,7 +177,7 @@ std::vector<TCssByteRange> FindCssBlankedRanges(std::string_view aText,
           std::size_t stop = 0;
           const std::size_t end = FindEnd(aText, nameEnd, block, stop);
           if (end != std::string_view::npos) {
-            ranges.emplace_back(i, end);
+            AddRange(ranges, i, end);
             i = end;
             continue;
           }

@@ -132,6 +132,10 @@ class TNuHtmlNodeList : public TNuTokenList {
 
   TNuHtmlNode* Nodes(int aIdx) const { return static_cast<TNuHtmlNode*>(Items(aIdx)); }
 
+  // Set by the parse when PHP includes added more text to the page copy than it allows
+  // (TMyHtmlParser::kMaxIncludedBytes): the later includes are missing from the page.
+  bool IncludedTextLimitReached = false;
+
   // Scanning backwards, the first node with PosStart <= aPos <= PosEnd from the main document
   // (aFileName empty) or from exactly aFileName; on a boundary the later piece wins.
   TNuHtmlNode* FindNodeByPos(std::int32_t aPos, std::string_view aFileName) const;

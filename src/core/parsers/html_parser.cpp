@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <iterator>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "core/common/string_utils.h"
@@ -14,8 +15,20 @@ namespace tesselo {
 
 namespace {
 
-// The files of the include chain being parsed, outermost first.
-using TIncludeChain = std::vector<std::string>;
+// How many bytes the includes of one parse may copy in all, at every level.
+constexpr std::size_t kMaxIncludeCopyingBytes = 8 * TMyHtmlParser::kMaxIncludedBytes;
+
+// What the includes of one parse share. Each included file is read and parsed once, however
+// often it is included; the page copy grows through includes only up to a limit, so that files
+// that include each other several times over cannot make a parse grow without end.
+struct TIncludes {
+  // The files of the include chain being parsed, outermost first.
+  std::vector<std::string> Chain;
+  // The page copy of each file read so far; empty when it could not be read or parsed.
+  std::unordered_map<std::string, std::string> Copies;
+  std::size_t AddedBytes = 0;
+  bool LimitReached = false;
+};
 
 // The file named by an include statement in PHP code, as written (a view into aPhpCode); empty
 // when there is none.
@@ -43,13 +56,13 @@ std::string ResolveIncludedFile(std::string_view aFileName, std::string_view aIn
 bool ParseHtmlInChain(const std::string& aFileName, std::string_view aSrcCode,
                       std::string& aParsedHtml, TNuHtmlNodeList* aNodeList,
                       TNuHtmlNode* aParentFileNode, const std::stop_token* aThread,
-                      IAppFileMgr* aAppFileMgr, TIncludeChain& aChain, THtmlUidSource& aUids);
+                      IAppFileMgr* aAppFileMgr, TIncludes& aIncludes, THtmlUidSource& aUids);
 
 // Follows the include of a PHP node; returns true when the PHP piece itself is to be skipped
 // (no include: the grey marker was written instead).
 bool WriteIncludeOrMarker(TNuHtmlNode& aNode, std::string_view aContent, THtmlCopyWriter& aOut,
                           TNuHtmlNodeList* aNodeList, const std::stop_token* aThread,
-                          IAppFileMgr* aAppFileMgr, TIncludeChain& aChain, THtmlUidSource& aUids) {
+                          IAppFileMgr* aAppFileMgr, TIncludes& aIncludes, THtmlUidSource& aUids) {
   aNode.PhpIncludedFileName = FindIncludedFileName(aContent);
   if (aNode.PhpIncludedFileName.empty()) {
     aOut.Append("<span lumeid=\"");
@@ -59,27 +72,42 @@ bool WriteIncludeOrMarker(TNuHtmlNode& aNode, std::string_view aContent, THtmlCo
   }
   const std::string file = ResolveIncludedFile(aNode.FileName, aNode.PhpIncludedFileName);
   // A file that includes itself, directly or through others, is followed once only.
-  const bool inChain = std::find(aChain.begin(), aChain.end(), file) != aChain.end();
+  std::vector<std::string>& chain = aIncludes.Chain;
+  const bool inChain = std::find(chain.begin(), chain.end(), file) != chain.end();
   if (aAppFileMgr == nullptr || inChain ||
-      static_cast<int>(aChain.size()) > TMyHtmlParser::kMaxIncludeDepth) {
+      static_cast<int>(chain.size()) > TMyHtmlParser::kMaxIncludeDepth) {
     return false;
   }
-  std::error_code error;
-  if (!std::filesystem::is_regular_file(file, error)) {
+  auto known = aIncludes.Copies.find(file);
+  if (known == aIncludes.Copies.end()) {
+    std::string copy;
+    std::error_code error;
+    if (std::filesystem::is_regular_file(file, error)) {
+      const std::string text = aAppFileMgr->GetFileTextContent(file, aThread != nullptr);
+      if (!text.empty()) {
+        chain.push_back(file);
+        if (!ParseHtmlInChain(file, text, copy, aNodeList, &aNode, aThread, aAppFileMgr, aIncludes,
+                              aUids)) {
+          copy.clear();
+        }
+        chain.pop_back();
+      }
+    }
+    known = aIncludes.Copies.emplace(file, std::move(copy)).first;
+  }
+  const std::string& copy = known->second;
+  if (copy.empty()) {
     return false;
   }
-  const std::string text = aAppFileMgr->GetFileTextContent(file, aThread != nullptr);
-  if (text.empty()) {
+  // The copy being written (of the page, or of a file it includes) stops growing at the limit;
+  // all the copying together is bounded too, however many files take part.
+  if (aOut.Size() + copy.size() > TMyHtmlParser::kMaxIncludedBytes ||
+      aIncludes.AddedBytes + copy.size() > kMaxIncludeCopyingBytes) {
+    aIncludes.LimitReached = true;
     return false;
   }
-  std::string copy;
-  aChain.push_back(file);
-  const bool parsed =
-      ParseHtmlInChain(file, text, copy, aNodeList, &aNode, aThread, aAppFileMgr, aChain, aUids);
-  aChain.pop_back();
-  if (parsed) {
-    aOut.Append(copy);
-  }
+  aIncludes.AddedBytes += copy.size();
+  aOut.Append(copy);
   return false;
 }
 
@@ -101,7 +129,7 @@ void LinkEndTag(TNuHtmlNode& aEndTag, std::vector<TNuHtmlNode*>& aStack) {
 bool ParseHtmlInChain(const std::string& aFileName, std::string_view aSrcCode,
                       std::string& aParsedHtml, TNuHtmlNodeList* aNodeList,
                       TNuHtmlNode* aParentFileNode, const std::stop_token* aThread,
-                      IAppFileMgr* aAppFileMgr, TIncludeChain& aChain, THtmlUidSource& aUids) {
+                      IAppFileMgr* aAppFileMgr, TIncludes& aIncludes, THtmlUidSource& aUids) {
   // The file name is kept once for all nodes of the file.
   const std::string_view fileName =
       aNodeList != nullptr ? aNodeList->KeepFileName(aFileName) : std::string_view(aFileName);
@@ -160,7 +188,7 @@ bool ParseHtmlInChain(const std::string& aFileName, std::string_view aSrcCode,
       case TDIHtmlPieceType::ptPHP:
         // The include name views the PHP code: the node's lasting copy when there is a list.
         skip = WriteIncludeOrMarker(*node, aNodeList != nullptr ? node->Content : piece.DataView,
-                                    copy, aNodeList, aThread, aAppFileMgr, aChain, aUids);
+                                    copy, aNodeList, aThread, aAppFileMgr, aIncludes, aUids);
         break;
       case TDIHtmlPieceType::ptStyle:
         if (aNodeList != nullptr) {
@@ -192,10 +220,15 @@ bool TMyHtmlParser::ParseHtml(const std::string& aFileName, std::string_view aSr
                               std::string& aParsedHtml, TNuHtmlNodeList* aNodeList,
                               TNuHtmlNode* aParentFileNode, const std::stop_token* aThread,
                               IAppFileMgr* aAppFileMgr) {
-  TIncludeChain chain{std::filesystem::path(aFileName).lexically_normal().string()};
+  TIncludes includes;
+  includes.Chain.push_back(std::filesystem::path(aFileName).lexically_normal().string());
   THtmlUidSource uids;
-  return ParseHtmlInChain(aFileName, aSrcCode, aParsedHtml, aNodeList, aParentFileNode, aThread,
-                          aAppFileMgr, chain, uids);
+  const bool parsed = ParseHtmlInChain(aFileName, aSrcCode, aParsedHtml, aNodeList, aParentFileNode,
+                                       aThread, aAppFileMgr, includes, uids);
+  if (aNodeList != nullptr) {
+    aNodeList->IncludedTextLimitReached = includes.LimitReached;
+  }
+  return parsed;
 }
 
 std::string TMyHtmlParser::RewriteHtmlSource(std::string_view aSrcCode) {

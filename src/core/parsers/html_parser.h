@@ -24,6 +24,11 @@ class TMyHtmlParser {
   // Includes nested deeper than this are not followed (a chain that comes back to a file
   // already being parsed is never followed).
   static constexpr int kMaxIncludeDepth = 16;
+  // Each included file is read and parsed once per parse, and its page copy is written again
+  // wherever it is included, as long as the copy it goes into (the page's, or an included
+  // file's) stays within this many bytes; the includes after that are left out and the node list
+  // tells (IncludedTextLimitReached).
+  static constexpr std::size_t kMaxIncludedBytes = std::size_t{16} << 20;
 
   // Parses aSrcCode of aFileName. aNodeList (optional) receives the nodes with their tree
   // links, text children and style-block rules; without it only the page copy is made.

@@ -15,6 +15,7 @@
 #include "core/parsers/token.h"
 #include "core/settings/app_settings.h"
 #include "core/settings/settings_lock.h"
+#include "core/settings/parse_limit.h"
 #include "editors/code_editor.h"
 #include "editors/editor_frame.h"
 #include "mainform/file_page_info.h"
@@ -481,10 +482,17 @@ class TstEditorFrame : public QObject {
     QTRY_VERIFY(editor.ParsedSrcTree() == nullptr);
     QCOMPARE(editor.NavTree()->topLevelItemCount(), 0);
 
+    // The bound is a setting (16 MiB unless changed): a document that long is not parsed.
+    QCOMPARE(TfraBaseEditor::MaxParseBytes(), 16 * 1024 * 1024);
+    TsApp().AppSettings().ForceValue(tesselo::kKeyMaxBackgroundParseBytes, std::int64_t{4096});
     const int parses = editor.Parses;
-    editor.SetEditorText(QString(TfraBaseEditor::kMaxParseBytes, QLatin1Char('x')), false);
+    editor.SetEditorText(QString(4095, QLatin1Char('x')), false);
+    QTRY_COMPARE(editor.Parses, parses + 1);
+    editor.SetEditorText(QString(4096, QLatin1Char('x')), false);
     QTest::qWait(100);
-    QCOMPARE(editor.Parses, parses);
+    QCOMPARE(editor.Parses, parses + 1);
+    TsApp().AppSettings().ForceValue(tesselo::kKeyMaxBackgroundParseBytes, std::int64_t{0});
+    QCOMPARE(TfraBaseEditor::MaxParseBytes(), 16 * 1024 * 1024);
   }
 
   void labelsShowLineColumnAndEncoding() {

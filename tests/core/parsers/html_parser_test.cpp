@@ -5,6 +5,7 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -288,6 +289,73 @@ TEST(HtmlParser, PhpMarkerAndIncludes) {
     EXPECT_TRUE(TMyHtmlParser::ParseHtml((dir / "i.php").string(), "<?php include('part.html');?>",
                                          copy, &nodes, nullptr, &token, &files));
     EXPECT_TRUE(files.LastThreadSafe);
+  }
+  fs::remove_all(dir);
+}
+
+// Reads included files from disk and counts the reads.
+class TCountingFileMgr : public TDiskFileMgr {
+ public:
+  std::string GetFileTextContent(const std::string& aFileName, bool aThreadSafe) override {
+    ++Reads[aFileName];
+    return TDiskFileMgr::GetFileTextContent(aFileName, aThreadSafe);
+  }
+  std::map<std::string, int> Reads;
+};
+
+std::string FanFileName(int aLevel) {
+  std::string name = "f";
+  return name.append(std::to_string(aLevel)).append(".php");
+}
+
+TEST(HtmlParser, IncludesThatFanOutAreReadOnceAndBounded) {
+  const fs::path dir = fs::temp_directory_path() / ("tesselo_fan_" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  // Each file includes the next three times; the last one is plain text.
+  constexpr int kDepth = 16;
+  for (int i = 0; i < kDepth; ++i) {
+    std::string text = "<b>";
+    text.append(std::to_string(i)).append("</b>");
+    for (int k = 0; k < 3; ++k) {
+      text.append("<?php include('f").append(std::to_string(i + 1)).append(".php'); ?>");
+    }
+    WriteFile(dir / FanFileName(i), text);
+  }
+  WriteFile(dir / FanFileName(kDepth), "leaf");
+  {
+    // Two levels: every include is in the copy, each file's nodes are in the list once.
+    WriteFile(dir / "two.php", "<?php include('f14.php'); ?><?php include('f14.php'); ?>");
+    TCountingFileMgr files;
+    const auto p = Parse(ReadFile(dir / "two.php"), (dir / "two.php").string(), &files);
+    ASSERT_TRUE(p->Ok);
+    EXPECT_FALSE(p->Nodes.IncludedTextLimitReached);
+    std::size_t leaves = 0;
+    for (std::size_t at = p->Copy.find("leaf"); at != std::string::npos;
+         at = p->Copy.find("leaf", at + 1)) {
+      ++leaves;
+    }
+    EXPECT_EQ(leaves, 18u);
+    std::map<std::string, int> nodesPerFile;
+    for (int i = 0; i < p->Nodes.Count(); ++i) {
+      ++nodesPerFile[std::string(p->Nodes.Nodes(i)->FileName)];
+    }
+    EXPECT_EQ(nodesPerFile[(dir / "f16.php").string()], 1);
+    EXPECT_EQ(nodesPerFile[(dir / "f15.php").string()], 6);  // <b>, text, </b>, three PHP
+    for (const auto& [file, reads] : files.Reads) {
+      EXPECT_EQ(reads, 1) << file;
+    }
+  }
+  {
+    // Sixteen levels would be 3^16 copies of the leaf: the includes stop at the limit.
+    TCountingFileMgr files;
+    const auto p = Parse(ReadFile(dir / "f0.php"), (dir / "f0.php").string(), &files);
+    ASSERT_TRUE(p->Ok);
+    EXPECT_TRUE(p->Nodes.IncludedTextLimitReached);
+    EXPECT_LE(p->Copy.size(), TMyHtmlParser::kMaxIncludedBytes + 1024);
+    EXPECT_EQ(files.Reads.size(), static_cast<std::size_t>(kDepth));
+    for (const auto& [file, reads] : files.Reads) {
+      EXPECT_EQ(reads, 1) << file;
+    }
   }
   fs::remove_all(dir);
 }

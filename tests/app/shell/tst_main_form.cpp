@@ -200,9 +200,13 @@ class TstMainForm : public QObject {
                               .arg(QLatin1String(aId)))
           .toString();
     };
-    QTRY_COMPARE_WITH_TIMEOUT(pageText("b"), QStringLiteral("two"), 30000);
-    QTRY_VERIFY_WITH_TIMEOUT(!preview->IsLoadingPreview() && !preview->IsDoingFlickerFreeReload(),
-                             30000);
+    // Settled on the parsed copy (its elements carry their node ids): the file itself may be
+    // shown first and replaced by the copy a moment later.
+    QTRY_VERIFY_WITH_TIMEOUT(
+        !preview->IsLoadingPreview() && !preview->IsDoingFlickerFreeReload() &&
+            EvalJs(page, QStringLiteral("!!document.querySelector('#b[lumeid]')")).toBool(),
+        30000);
+    QCOMPARE(pageText("b"), QStringLiteral("two"));
     EvalJs(page, QStringLiteral("document.getElementById('b').kept = true;"));
 
     editor->Editor()->SendScintilla(TnuCodeEditor::SCI_INSERTTEXT,

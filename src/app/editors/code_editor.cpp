@@ -157,10 +157,15 @@ void TnuCodeEditor::SetText(const QString& aText) {
 }
 
 void TnuCodeEditor::SetTextBytes(const QByteArray& aBytes) {
-  // Not SCI_SETTEXT: it takes a zero-terminated string and would end the text at a zero byte.
+  if (!aBytes.contains('\0')) {
+    Send(SCI_SETTEXT, 0, reinterpret_cast<sptr_t>(aBytes.constData()));
+    return;
+  }
+  // SCI_SETTEXT takes a zero-terminated string and would end the text at the first zero byte.
   Send(SCI_SETTARGETRANGE, 0, Send(SCI_GETLENGTH));
   Send(SCI_REPLACETARGET, static_cast<uptr_t>(aBytes.size()),
        reinterpret_cast<sptr_t>(aBytes.constData()));
+  Send(SCI_SETEMPTYSELECTION, 0);  // the caret at the start, as after SCI_SETTEXT
 }
 
 // --- caret geometry --------------------------------------------------------------------------

@@ -110,6 +110,25 @@ void TTsApp::AddEditorFileHistory(const QString& aFileName) {
 
 void TTsApp::PostSettingsWrite(const QString& aWhat,
                                std::function<void(tesselo::TMyAppSettings&)> aWrite) {
+  FUnqueuedSettingsWrites.push_back({aWhat, std::move(aWrite)});
+  if (FUnqueuedSettingsWrites.size() == 1) {
+    // Handed over once the current handler has returned: opening the settings is no work for the
+    // middle of a load or a save.
+    PostDelayedProc([] { TTsApp::Inst().HandOverSettingsWrites(); },
+                    QStringLiteral("TTsApp.HandOverSettingsWrites"));
+  }
+}
+
+void TTsApp::HandOverSettingsWrites() {
+  std::vector<TSettingsWrite> writes;
+  writes.swap(FUnqueuedSettingsWrites);
+  for (TSettingsWrite& write : writes) {
+    QueueSettingsWrite(write.What, std::move(write.Write));
+  }
+}
+
+void TTsApp::QueueSettingsWrite(const QString& aWhat,
+                                std::function<void(tesselo::TMyAppSettings&)> aWrite) {
   tesselo::TMyAppSettings& settings = AppSettings();  // opened (or set aside) before the writer's
   if (settings.Db().IsReadOnly()) {
     return;  // the user was told at opening that this session's settings are not kept
@@ -143,11 +162,12 @@ void TTsApp::PostSettingsWrite(const QString& aWhat,
 }
 
 bool TTsApp::FlushSettingsWrites(int aMaxWaitMs) {
+  HandOverSettingsWrites();
   return !FSettingsWriter || FSettingsWriter->Flush(std::chrono::milliseconds(aMaxWaitMs));
 }
 
 void TTsApp::FinishSettingsWrites() {
-  if (!FSettingsWriter || FlushSettingsWrites(5000)) {
+  if (FlushSettingsWrites(5000)) {
     return;
   }
   const QString message =

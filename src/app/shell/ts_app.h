@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class IMainForm;
 class ICodeEditors;
@@ -103,6 +104,9 @@ class TTsApp {
  private:
   TTsApp();
   QWidget* MainFormWidget() const;
+  void HandOverSettingsWrites();
+  void QueueSettingsWrite(const QString& aWhat,
+                          std::function<void(tesselo::TMyAppSettings&)> aWrite);
 
   QPointer<QWidget> FMainForm;
   IMainForm* FMainFormIntf = nullptr;
@@ -111,6 +115,12 @@ class TTsApp {
   QString FGlobalSettingsFileName;
   std::unique_ptr<tesselo::TMyAppSettings> FAppSettings;
   std::unique_ptr<tesselo::TSettingsWriter> FSettingsWriter;
+  struct TSettingsWrite {
+    QString What;
+    std::function<void(tesselo::TMyAppSettings&)> Write;
+  };
+  // Posted but not yet handed to the writer (that happens in a deferred procedure).
+  std::vector<TSettingsWrite> FUnqueuedSettingsWrites;
 
  public:
   ~TTsApp();

@@ -17,10 +17,10 @@
 #include "editors/editor_frame.h"
 #include "mainform/file_page_info.h"
 #include "mainform/main_form.h"
+#include "preview/process_message.h"
 #include "preview/web_preview_frame.h"
 #include "shell/global_msg_mgr.h"
 #include "shell/global_msgs.h"
-#include "preview/process_message.h"
 #include "shell/ts_app.h"
 #include "support/box_answer.h"
 #include "support/page_js.h"
@@ -407,10 +407,13 @@ class TstMainForm : public QObject {
                               .arg(QLatin1String(aId)))
           .toString();
     };
-    // One condition: while the preview loads, the page's text comes and goes.
-    QTRY_VERIFY_WITH_TIMEOUT(!preview->IsLoadingPreview() && !preview->IsDoingFlickerFreeReload() &&
-                                 pageText("b") == QStringLiteral("two"),
-                             30000);
+    // One condition: while the preview loads, the page's text comes and goes, and the file
+    // itself may be shown before the parsed copy (its elements carry their node ids) replaces it.
+    QTRY_VERIFY_WITH_TIMEOUT(
+        !preview->IsLoadingPreview() && !preview->IsDoingFlickerFreeReload() &&
+            EvalJs(page, QStringLiteral("!!document.querySelector('#b[lumeid]')")).toBool() &&
+            pageText("b") == QStringLiteral("two"),
+        30000);
     EvalJs(page, QStringLiteral("document.getElementById('b').kept = true;"));
 
     editor->Editor()->SendScintilla(TnuCodeEditor::SCI_INSERTTEXT,

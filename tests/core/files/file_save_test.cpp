@@ -6,8 +6,10 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
 #include <system_error>
 
@@ -32,6 +34,27 @@ struct stat StatOf(const fs::path& aPath) {
   struct stat info {};
   EXPECT_EQ(::stat(aPath.c_str(), &info), 0) << aPath;
   return info;
+}
+
+struct TAclEntry {
+  std::uint16_t Tag;
+  std::uint16_t Perm;
+  std::uint32_t Id;
+};
+
+// The "system.posix_acl_access" attribute value: version 2, then the entries in tag order.
+std::string PosixAcl(std::initializer_list<TAclEntry> aEntries) {
+  std::string value;
+  const auto put = [&value](auto aNumber) {
+    value.append(reinterpret_cast<const char*>(&aNumber), sizeof aNumber);
+  };
+  put(std::uint32_t{2});
+  for (const TAclEntry& entry : aEntries) {
+    put(entry.Tag);
+    put(entry.Perm);
+    put(entry.Id);
+  }
+  return value;
 }
 
 long EntriesIn(const fs::path& aDir) {
@@ -120,6 +143,11 @@ TEST_F(FileSave, TheOwnerGroupAndExtendedAttributesAreKept) {
   ASSERT_EQ(::chown(file.c_str(), kNobody, kNobody), 0);
   ::chmod(file.c_str(), 0640);
   const bool xattrs = ::setxattr(file.c_str(), "user.origin", "kept", 4, 0) == 0;
+  // An access ACL that lets the administrator's group read too, as the kernel stores it.
+  const std::string acl =
+      PosixAcl({{0x01, 6, ~0u}, {0x04, 4, ~0u}, {0x08, 4, 0}, {0x10, 4, ~0u}, {0x20, 0, ~0u}});
+  const bool acls =
+      ::setxattr(file.c_str(), "system.posix_acl_access", acl.data(), acl.size(), 0) == 0;
   SaveFileBytes(file.string(), "new");
   const struct stat after = StatOf(file);
   EXPECT_EQ(after.st_uid, kNobody);
@@ -130,6 +158,14 @@ TEST_F(FileSave, TheOwnerGroupAndExtendedAttributesAreKept) {
     char value[16] = {};
     EXPECT_EQ(::getxattr(file.c_str(), "user.origin", value, sizeof value), 4);
     EXPECT_STREQ(value, "kept");
+  }
+  if (acls) {
+    std::string kept(64, '\0');
+    const ssize_t size =
+        ::getxattr(file.c_str(), "system.posix_acl_access", kept.data(), kept.size());
+    ASSERT_GT(size, 0);
+    kept.resize(static_cast<std::size_t>(size));
+    EXPECT_EQ(kept, acl);
   }
 }
 

@@ -110,6 +110,26 @@ TEST(SettingsStore, AFileHeldAtStartIsUsedOnceFree) {
   EXPECT_EQ(std::get<std::string>(again.ReadValue("new")), "written");
 }
 
+// Preparing a statement reads the schema, which another connection's write lock holds up for
+// longer than one busy timeout: it is tried again like a step.
+TEST(SettingsStore, PreparingWaitsOutAnotherConnectionsWriteLock) {
+  TempFolder dir;
+  const std::string file = dir.File("GlobalSettings.sqlite3");
+  TMyAppSettings(file).ForceStringValue("k", "v");
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "begin exclusive", nullptr, nullptr, nullptr), SQLITE_OK);
+  std::jthread release([other] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));  // past the busy timeout
+    sqlite3_exec(other, "commit", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+  });
+  TSmallDb db;
+  db.Open(file);
+  db.SetBusyTimeout(1000);
+  EXPECT_EQ(std::get<std::string>(db.ReadValue("k")), "v");
+}
+
 // A file this user may not read, or not write, is told of and never moved aside as corrupt.
 TEST(SettingsStore, MissingRightsNeverMoveAGoodFileAside) {
   if (::geteuid() != 0) {

@@ -47,8 +47,10 @@ void TDocumentJournal::TakeNow() {
     record.RemoteUrl = url.toStdString();
   }
   record.TakenAtMs = QDateTime::currentMSecsSinceEpoch();
-  record.Text = FEditor->Editor()->GetTextUtf8().toStdString();
-  TCrashJournal::Inst().Write(FDocumentId, record);
+  // The one copy made here; encoding and writing happen on the journal's thread.
+  const QByteArray text = FEditor->Editor()->GetTextUtf8();
+  record.Text.assign(text.constData(), static_cast<std::size_t>(text.size()));
+  TCrashJournal::Inst().Write(FDocumentId, std::move(record));
   FJournaled = true;
 }
 

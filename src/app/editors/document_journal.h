@@ -10,7 +10,7 @@ class TfraBaseEditor;
 // Keeps an editor's unsaved text in the crash journal (TCrashJournal). An edit arms a short idle
 // timer; a burst of typing that never pauses is still taken at least every kMaxDelayMs, so a
 // crash loses at most that much typing (plus the moment the disk takes). Taking the text is a
-// copy; the writing happens on the journal's own thread.
+// copy; encoding and writing happen on the journal's own thread.
 class TDocumentJournal final : public QObject {
   Q_OBJECT
  public:

@@ -65,9 +65,9 @@ bool TCrashJournal::EnsureFolder() {
   return FFolder != nullptr;
 }
 
-void TCrashJournal::Write(std::int64_t aDocumentId, const tesselo::TJournalRecord& aRecord) {
+void TCrashJournal::Write(std::int64_t aDocumentId, tesselo::TJournalRecord aRecord) {
   if (EnsureFolder()) {
-    FWriter->Write(FFolder->JournalFileOf(aDocumentId), tesselo::EncodeJournalRecord(aRecord));
+    FWriter->Write(FFolder->JournalFileOf(aDocumentId), std::move(aRecord));
   }
 }
 

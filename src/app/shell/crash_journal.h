@@ -4,10 +4,11 @@
 #include <cstdint>
 #include <memory>
 
+#include "core/recovery/journal_record.h"
+
 namespace tesselo {
 class TInstanceJournalFolder;
 class TJournalWriter;
-struct TJournalRecord;
 }  // namespace tesselo
 class ICodeEditors;
 
@@ -27,7 +28,7 @@ class TCrashJournal {
 
   // Queues the document's journal; never waits for the disk. The folder is made on first use;
   // when it cannot be, the journal is off for this run and the user is told once.
-  void Write(std::int64_t aDocumentId, const tesselo::TJournalRecord& aRecord);
+  void Write(std::int64_t aDocumentId, tesselo::TJournalRecord aRecord);
   void Remove(std::int64_t aDocumentId);
   // Waits until what was queued is on disk.
   void Flush();

@@ -19,13 +19,13 @@ TJournalWriter::~TJournalWriter() {
   FThread.join();
 }
 
-void TJournalWriter::Write(const std::string& aFile, std::string aBytes) {
+void TJournalWriter::Write(const std::string& aFile, TJournalRecord aRecord) {
   {
     const std::lock_guard lock(FLock);
     if (FPending.find(aFile) == FPending.end()) {
       FOrder.push_back(aFile);
     }
-    FPending[aFile] = std::move(aBytes);
+    FPending[aFile] = std::move(aRecord);
   }
   FWake.notify_one();
 }
@@ -60,14 +60,14 @@ void TJournalWriter::Run() {
     }
     const std::string file = FOrder.front();
     FOrder.pop_front();
-    const std::optional<std::string> bytes = std::move(FPending[file]);
+    const std::optional<TJournalRecord> record = std::move(FPending[file]);
     FPending.erase(file);
     FBusy = true;
     lock.unlock();
     std::string error;
-    if (bytes) {
+    if (record) {
       try {
-        SaveFileBytes(file, *bytes);
+        SaveFileBytes(file, EncodeJournalRecord(*record));
       } catch (const std::system_error& e) {
         error = e.what();
       }

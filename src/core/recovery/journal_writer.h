@@ -8,9 +8,11 @@
 #include <string>
 #include <thread>
 
+#include "core/recovery/journal_record.h"
+
 namespace tesselo {
 
-// Writes and deletes journal files on a thread of its own, so that the one who asks (the
+// Encodes, writes and deletes journal files on a thread of its own, so that the one who asks (the
 // user-interface thread, between two keystrokes) never waits for the disk. Each file's latest
 // request is the one that counts: a write still waiting is replaced by a newer write or a delete
 // of the same file. Writes are atomic (a crash part-way leaves the previous journal).
@@ -22,7 +24,7 @@ class TJournalWriter {
   TJournalWriter(const TJournalWriter&) = delete;
   TJournalWriter& operator=(const TJournalWriter&) = delete;
 
-  void Write(const std::string& aFile, std::string aBytes);
+  void Write(const std::string& aFile, TJournalRecord aRecord);
   void Remove(const std::string& aFile);
   // Waits until every request made so far has been carried out.
   void Flush();
@@ -37,7 +39,7 @@ class TJournalWriter {
   std::condition_variable FIdle;
   // Files in the order of their first waiting request; each file's latest request.
   std::deque<std::string> FOrder;
-  std::map<std::string, std::optional<std::string>> FPending;
+  std::map<std::string, std::optional<TJournalRecord>> FPending;
   bool FBusy = false;
   bool FStopping = false;
   std::string FLastError;

@@ -136,23 +136,27 @@ TEST_F(CrashJournal, TheWriterKeepsEachFilesLatestRequest) {
   fs::create_directories(FRoot);
   const std::string a = (FRoot / "doc-1.journal").string();
   const std::string b = (FRoot / "doc-2.journal").string();
+  const auto textOf = [](const std::string& aFile) {
+    const auto record = DecodeJournalRecord(Slurp(aFile));
+    return record ? record->Text : std::string("(none)");
+  };
   TJournalWriter writer;
   for (int i = 0; i < 200; ++i) {
-    writer.Write(a, std::string("a").append(std::to_string(i)));
+    writer.Write(a, {"Noname1.txt", "", i, std::string("a").append(std::to_string(i))});
   }
-  writer.Write(b, "b");
+  writer.Write(b, {"/b.txt", "", 0, "b"});
   writer.Remove(b);
   writer.Flush();
-  EXPECT_EQ(Slurp(a), "a199");
+  EXPECT_EQ(textOf(a), "a199");
   EXPECT_FALSE(fs::exists(b));
   writer.Remove(a);
-  writer.Write(b, "b again");
+  writer.Write(b, {"/b.txt", "", 1, "b again"});
   writer.Flush();
   EXPECT_FALSE(fs::exists(a));
-  EXPECT_EQ(Slurp(b), "b again");
+  EXPECT_EQ(textOf(b), "b again");
   EXPECT_EQ(writer.LastError(), "");
 
-  writer.Write((FRoot / "missing" / "doc-3.journal").string(), "x");
+  writer.Write((FRoot / "missing" / "doc-3.journal").string(), {"/c.txt", "", 2, "x"});
   writer.Flush();
   EXPECT_NE(writer.LastError().find("missing"), std::string::npos);
 }

@@ -145,7 +145,8 @@ void TfrmFindReplace::BuildLayout() {
   FSpnMaxMb = new QSpinBox(FPnlFolder);
   FSpnMaxMb->setObjectName(QStringLiteral("spnMaxFileSize"));
   FSpnMaxMb->setRange(1, 4096);
-  FSpnMaxMb->setValue(static_cast<int>(tesselo::kDefaultMaxSearchFileBytes / (1024 * 1024)));
+  FSpnMaxMb->setValue(
+      static_cast<int>(tesselo::kDefaultMaxSearchFileBytes / (std::int64_t{1024} * 1024)));
   FSpnMaxMb->setSuffix(QStringLiteral(" MB"));
   FSpnMaxMb->setToolTip(QStringLiteral("Larger files are not searched"));
   rowFolder->addWidget(new QLabel(QStringLiteral("Folder:"), FPnlFolder));

@@ -10,6 +10,7 @@
 #include <stop_token>
 
 #include "core/search/find_params.h"
+#include "editors/parse_task.h"
 #include "find/find_results.h"
 #include "shell/global_msg_mgr.h"
 
@@ -25,7 +26,6 @@ class QVBoxLayout;
 class ICodeEditor;
 class TFindResultsTree;
 class TMsgPane;
-class TParseTask;
 namespace tesselo {
 class TFolderSearch;
 class TSearchPattern;
@@ -114,9 +114,8 @@ class TfrmFindReplace final : public QWidget, public IEventsObserver {
   void StartEditorTask(ICodeEditor* aEditor, std::shared_ptr<const tesselo::TSearchPattern> aP);
   void StartDiskFileTask(const QString& aFileName,
                          std::shared_ptr<const tesselo::TSearchPattern> aPattern);
-  void StartTask(
-      const QString& aKey,
-      std::function<void(std::stop_token, const std::function<void(int, std::any)>&)> aBody);
+  // A worker task for one file; a newer task of the same file replaces it.
+  void StartTask(const QString& aKey, TParseTask::TBody aBody);
   void CancelTask(const QString& aKey);
   void CancelAllTasks();
   void OnTaskMessage(int aMsgId, const std::any& aPayload);

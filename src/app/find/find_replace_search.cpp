@@ -167,7 +167,7 @@ void TfrmFindReplace::StartEditorTask(ICodeEditor* aEditor,
   CancelTask(name);
   // The worker gets a copy of the text: it never touches the editor.
   auto body = [name, text = aEditor->GetEditorText().toStdString(), pattern = std::move(aPattern)](
-                  std::stop_token aStop, const TParseTask::TPost& aPost) {
+                  const std::stop_token& aStop, const TParseTask::TPost& aPost) {
     try {
       tesselo::TSearchMatcher matcher(*pattern);
       std::vector<tesselo::TNuMatchLine> lines = tesselo::SearchTextLines(matcher, text, aStop);
@@ -192,7 +192,7 @@ void TfrmFindReplace::StartDiskFileTask(const QString& aFileName,
   CancelTask(aFileName);
   const auto maxBytes = static_cast<std::int64_t>(FSpnMaxMb->value()) * 1024 * 1024;
   auto body = [name = aFileName, pattern = std::move(aPattern), maxBytes](
-                  std::stop_token aStop, const TParseTask::TPost& aPost) {
+                  const std::stop_token& aStop, const TParseTask::TPost& aPost) {
     try {
       tesselo::TSearchMatcher matcher(*pattern);
       std::string buffer;

@@ -16,7 +16,7 @@
 namespace tesselo {
 namespace {
 
-constexpr std::size_t kBinaryProbe = 8 * 1024;
+constexpr std::size_t kBinaryProbe = std::size_t{8} * 1024;
 
 bool IsUtf16Or32(int aCodePage) {
   return aCodePage == kCodePageUtf16Le || aCodePage == kCodePageUtf16Be || aCodePage == 12000 ||
@@ -77,7 +77,7 @@ bool ReadWhole(const std::string& aFileName, std::int64_t aMaxBytes, const std::
   aBuffer.resize(size);
   std::size_t got = 0;
   // In slices, so that a stop request is seen during a huge file.
-  constexpr std::size_t kSlice = 16 * 1024 * 1024;
+  constexpr std::size_t kSlice = std::size_t{16} * 1024 * 1024;
   while (got < size) {
     if (aStop.stop_requested()) {
       aStatus = TFileSearchStatus::fssUnreadable;
@@ -116,7 +116,7 @@ bool LooksBinary(std::string_view aBytes) {
     return false;
   }
   // UTF-16 and UTF-32 text is full of NUL bytes; the detector knows it with or without a mark.
-  return !IsUtf16Or32(DetectCharset(aBytes.substr(0, 64 * 1024)).CodePage);
+  return !IsUtf16Or32(DetectCharset(aBytes.substr(0, std::size_t{64} * 1024)).CodePage);
 }
 
 TDecodedFile DecodeFileBytes(std::string_view aBytes) {

@@ -89,7 +89,7 @@ struct TWalker {
       const auto it = std::find_if(entries.begin(), entries.end(), [](const TEntry& e) {
         return !e.IsDir && e.Name == ".gitignore";
       });
-      if (it != entries.end() && it->Size < 1024 * 1024) {
+      if (it != entries.end() && it->Size < std::int64_t{1024} * 1024) {
         try {
           auto rules = std::make_shared<TGitIgnoreRules>(ReadFileBytes(aDir + "/.gitignore"));
           if (!rules->Empty()) {
@@ -269,7 +269,7 @@ void TFolderSearch::SearchFiles() {
         break;
       }
       // A large buffer is not kept for the rest of the search.
-      if (buffer.capacity() > 16 * 1024 * 1024) {
+      if (buffer.capacity() > std::size_t{16} * 1024 * 1024) {
         std::string().swap(buffer);
       }
       ++FProgress.FilesSearched;

@@ -19,7 +19,7 @@
 namespace tesselo {
 
 // The default size limit of files a folder search reads; the find window lets the user change it.
-inline constexpr std::int64_t kDefaultMaxSearchFileBytes = 8 * 1024 * 1024;
+inline constexpr std::int64_t kDefaultMaxSearchFileBytes = std::int64_t{8} * 1024 * 1024;
 
 struct TFolderWalkOptions {
   std::int64_t MaxFileBytes = kDefaultMaxSearchFileBytes;  // larger files are skipped; -1 none

@@ -35,7 +35,7 @@ std::size_t LineStartBefore(std::string_view aText, std::size_t aPos, std::size_
 // request is seen between slices even in a huge file without a match.
 std::vector<TNuMatchLine> SearchPlainText(TSearchMatcher& aMatcher, std::string_view aText,
                                           const std::stop_token& aStop) {
-  constexpr std::size_t kSlice = 4 * 1024 * 1024;
+  constexpr std::size_t kSlice = std::size_t{4} * 1024 * 1024;
   std::vector<TNuMatchLine> lines;
   std::int64_t lineNo = 1;
   std::size_t countedTo = 0;

@@ -93,6 +93,14 @@ class TstFindReplace : public QObject {
     QCOMPARE(line.OffsetList.size(), 2u);
     QCOMPARE(line.OffsetList[1].CharPos, 8);
 
+    // Another file becomes active: the window offers to search it.
+    QVERIFY(FWindow->OpenFile(b, false, false, nullptr) == nullptr);  // activates it
+    QTRY_VERIFY(form.MessageStrip());
+    QCOMPARE(form.MessageStrip()->Text(), TfrmFindReplace::kSwitchedText);
+    Q_EMIT form.MessageStrip()->clicked();
+    QTRY_COMPARE(ResultFiles(form), QStringList{QStringLiteral("b.txt")});
+    QVERIFY(!form.MessageStrip());
+
     form.SetScope(TNuFindScope::efsAllOpenFiles);
     QTRY_COMPARE(form.windowTitle(), QStringLiteral("Found (3) in 2 files"));
 

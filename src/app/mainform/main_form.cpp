@@ -29,6 +29,7 @@
 #include "preview/web_preview_factory.h"
 #include "preview/web_preview_frame.h"
 #include "preview/web_preview_intf.h"
+#include "mainform/recovery_offer.h"
 #include "shell/crash_journal.h"
 #include "shell/delay_queue.h"
 #include "shell/global_msgs.h"

@@ -10,7 +10,6 @@ namespace tesselo {
 class TInstanceJournalFolder;
 class TJournalWriter;
 }  // namespace tesselo
-class ICodeEditors;
 
 // The crash journal of this running copy: the unsaved text of its documents, written in the
 // background into a folder of its own under "Recovery" beside the settings database, so that
@@ -43,8 +42,3 @@ class TCrashJournal {
   std::unique_ptr<tesselo::TJournalWriter> FWriter;
   bool FUnavailable = false;
 };
-
-// Offers, one by one, the documents that copies of the program which stopped without saving
-// left in the journal: each is restored into an editor (as unsaved changes) or discarded, and
-// in both cases it is not offered again. Copies still running keep theirs.
-void OfferRecoveredDocuments(ICodeEditors& aEditors);

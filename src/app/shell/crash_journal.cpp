@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDebug>
+#include <QFileInfo>
 #include <system_error>
 
 #include "core/recovery/journal_folders.h"

@@ -339,8 +339,8 @@ class TfraBaseEditor : public QWidget,
   std::uint64_t FEditGeneration = 0;
   std::uint64_t FParsingGeneration = 0;
   std::uint64_t FParsedGeneration = 0;
-  // The edit count when a completion item was last accepted: the list opens by itself again
-  // only after a later edit.
+  // The edit count when a completion item was last accepted (or the list dismissed with Esc):
+  // the list opens by itself again only after a later edit.
   std::uint64_t FLastAcceptedCodeComplete = 0;
   // A forced request that waits for a parse of the current text.
   bool FForcedCompletionPending = false;

@@ -66,11 +66,16 @@ class TstCodeCompletion : public QObject {
 
   void keysCloseTheListAndCtrlJForcesIt() {
     OpenHtml(QStringLiteral("<p>x</p>\n"));
-    QTest::keyClicks(FEditor->Editor(), QStringLiteral("<di"));
+    QTest::keyClicks(FEditor->Editor(), QStringLiteral("<d"));
     QTRY_VERIFY(ListShows());
+    QTest::keyClicks(FEditor->Editor(), QStringLiteral("i"));
     QTest::keyClick(FEditor->Editor(), Qt::Key_Escape);
     QVERIFY(!ListShows());
     QCOMPARE(FEditor->GetEditorText(), QStringLiteral("<p>x</p>\n<di"));
+    // The parse of "<di", finishing after Escape, does not bring the list back.
+    QTRY_VERIFY(FEditor->IsParseCurrent() && !FEditor->IsParsing());
+    QCoreApplication::processEvents();
+    QVERIFY(!ListShows());
     // Forced, the list comes back for the same token; a character that cannot continue a name
     // closes it and is typed as usual.
     QTest::keyClick(FEditor->Editor(), Qt::Key_J, Qt::ControlModifier);
@@ -85,6 +90,18 @@ class TstCodeCompletion : public QObject {
     QTest::keyClick(FEditor->Editor(), Qt::Key_J, Qt::ControlModifier);
     QTRY_VERIFY(ListShows());
     QVERIFY(List().VisibleNames().contains(QStringLiteral("href")));
+  }
+
+  void forcedBeforeTheParseWaitsForIt() {
+    OpenHtml(QStringLiteral("<p>x</p>\n"));
+    // No event is handled between the keys: the last parse knows none of them.
+    QTest::keyClicks(FEditor->Editor(), QStringLiteral("<sp"));
+    QTest::keyClick(FEditor->Editor(), Qt::Key_J, Qt::ControlModifier);
+    QVERIFY(!ListShows());
+    QTRY_VERIFY(ListShows());
+    QCOMPARE(List().SelectedName(), QStringLiteral("span"));
+    QTest::keyClick(FEditor->Editor(), Qt::Key_Return);
+    QCOMPARE(FEditor->GetEditorText(), QStringLiteral("<p>x</p>\n<span></span>"));
   }
 
   void typingAheadOfTheParseKeepsTheTokenCurrent() {

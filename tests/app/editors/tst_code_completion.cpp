@@ -5,6 +5,7 @@
 
 #include "completion/code_comp_list.h"
 #include "completion/code_comp_setup.h"
+#include "core/completion/code_comp_mgr.h"
 #include "editors/code_editor.h"
 #include "editors/css_editor.h"
 #include "editors/html_editor.h"
@@ -30,7 +31,12 @@ QString TextAfterCaret(const TfraBaseEditor& aEditor) {
 class TstCodeCompletion : public QObject {
   Q_OBJECT
  private Q_SLOTS:
-  void initTestCase() { RegisterCodeCompletionNow(); }
+  // As at start-up: the providers register from the deferred queue, once the loop runs.
+  void initTestCase() {
+    QueueCodeCompletionSetup();
+    QCOMPARE(tesselo::TCodeCompMgr::Inst().ProviderCount(), 0);
+    QTRY_COMPARE(tesselo::TCodeCompMgr::Inst().ProviderCount(), 2);
+  }
 
   void cleanup() {
     if (ListShows()) {

@@ -241,6 +241,10 @@ class TfraBaseEditor : public QWidget,
   std::uint64_t ParsingGeneration() const { return FParsingGeneration; }
   // For a parse run on the user-interface thread: its result describes the current text.
   void MarkParseCurrent() { FParsedGeneration = FEditGeneration; }
+  // Opens the completion list by itself (or refilters it) when what the context is read from
+  // has just become current; run when a parse ends, and by the CSS frame as soon as its
+  // completion tokens arrive (before the rules are parsed).
+  void AutoShowCodeCompletion();
   // Replaces the whole text as one undoable step.
   void ReplaceWholeText(const QString& aText);
   // The navigation header's caption for a tree of aCount top-level items.
@@ -295,7 +299,6 @@ class TfraBaseEditor : public QWidget,
   bool HandleCompletionKey(QKeyEvent* aKey);
   void TrackCompletionEdit(int aPosition, int aModificationType, const char* aText, int aLength);
   void FollowCaretInCompletion();
-  void AutoShowCodeCompletion();
   bool IsCompletionListMine() const;
   bool HandleInplaceEditKey(QKeyEvent* aKey);
   void SelectCurrentSymbol();

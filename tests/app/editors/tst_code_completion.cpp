@@ -110,6 +110,22 @@ class TstCodeCompletion : public QObject {
     QCOMPARE(FEditor->GetEditorText(), QStringLiteral("<p>x</p>\n<span></span>"));
   }
 
+  void editsDuringAParseAreParsedAfterIt() {
+    QString page = QStringLiteral("<body>\n");
+    while (page.size() < (1 << 20)) {
+      page += QStringLiteral("<div class=\"row\"><p>Some text and <b>bold</b> words.</p></div>\n");
+    }
+    OpenHtml(page + QStringLiteral("</body>\n"));
+    FEditor->SetSelectionPos(6, 6);
+    static_cast<TfraHtmlEditor*>(FEditor.get())->ForceParseSourceCode();
+    QTest::keyClicks(FEditor->Editor(), QStringLiteral("a"));
+    QCoreApplication::processEvents();  // the program is idle: the parse starts
+    QVERIFY(FEditor->IsParsing());
+    QTest::keyClicks(FEditor->Editor(), QStringLiteral("b"));  // stops it
+    // The text as it is now is parsed once the stopped parse has ended.
+    QTRY_VERIFY_WITH_TIMEOUT(FEditor->IsParseCurrent() && !FEditor->IsParsing(), 30000);
+  }
+
   void typingAheadOfTheParseKeepsTheTokenCurrent() {
     OpenHtml(QStringLiteral("<p>x</p>\n"));
     QTest::keyClicks(FEditor->Editor(), QStringLiteral("<d"));

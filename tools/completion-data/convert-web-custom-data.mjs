@@ -72,44 +72,58 @@ const cssOut = {
 };
 
 const delimiter = ')tesselo_web_json';
-const literal = (value) => {
+// The JSON text as pieces: compilers need not take a single string literal over 64 KiB, so the
+// text is kept as literals of at most 16000 characters and joined once at run time.
+const pieces = (value) => {
   const text = JSON.stringify(value);
   if (text.includes(delimiter)) {
     throw new Error(`the data contains "${delimiter}", which ends the literal it goes into`);
   }
-  // Long literals are split: compilers limit the length of one string literal.
   const parts = [];
   for (let i = 0; i < text.length;) {
     let end = Math.min(i + 16000, text.length);
     const code = text.charCodeAt(end);
     if (code >= 0xdc00 && code <= 0xdfff) end -= 1;  // never between the halves of a pair
-    parts.push(`R"tesselo_web_json(${text.slice(i, end)}${delimiter}"`);
+    parts.push(`    R"tesselo_web_json(${text.slice(i, end)}${delimiter}"`);
     i = end;
   }
-  return parts.join('\n    ');
+  return parts.join(',\n');
 };
 
 writeFileSync(outFile, `// Generated at build time by tools/completion-data/convert-web-custom-data.mjs from
 // @vscode/web-custom-data (see package-lock.json): do not edit.
+#include <string>
+
 #include "core/completion/completion_data.h"
 
 namespace tesselo {
 
 namespace {
 
-constexpr std::string_view kWebHtml =
-    ${literal(htmlOut)};
-constexpr std::string_view kWebCss =
-    ${literal(cssOut)};
+constexpr std::string_view kWebHtml[] = {
+${pieces(htmlOut)}};
+constexpr std::string_view kWebCss[] = {
+${pieces(cssOut)}};
+
+template <std::size_t N>
+std::string Join(const std::string_view (&aPieces)[N]) {
+  std::string text;
+  for (const std::string_view piece : aPieces) {
+    text.append(piece);
+  }
+  return text;
+}
 
 }  // namespace
 
 std::optional<std::string_view> GetWebCompletionResource(std::string_view aName) {
   if (aName == "web_html_data") {
-    return kWebHtml;
+    static const std::string html = Join(kWebHtml);
+    return html;
   }
   if (aName == "web_css_data") {
-    return kWebCss;
+    static const std::string css = Join(kWebCss);
+    return css;
   }
   return std::nullopt;
 }

@@ -126,6 +126,7 @@ void TfraCssEditor::HandleParseTaskMessage(int aMsgId, const std::any& aPayload)
   if (aMsgId == kMsgCssTokens) {
     FCssTokens = aPayload;
     FCssTokensGeneration = ParsingGeneration();
+    AutoShowCodeCompletion();  // the context needs the tokens only, not the rules
     return;
   }
   TfraBaseEditor::HandleParseTaskMessage(aMsgId, aPayload);

@@ -73,8 +73,8 @@ void TfraBaseEditor::ShowCodeCompletionWindow(bool aForceShow) {
         FEditor->Send(TnuCodeEditor::SCI_GETLENGTH) < MaxParseBytes()) {
       // The last parse is older than the text: ask again when a parse of this text is done.
       FForcedCompletionPending = true;
-      if (!IsParsing()) {
-        StartParse();
+      if (!IsParsing() && !FParseCodeWhenAppIsIdle) {
+        StartParse();  // (a parse already due at the next idle moment serves as well)
       }
     }
     return;
@@ -139,7 +139,15 @@ bool TfraBaseEditor::HandleCompletionKey(QKeyEvent* aKey) {
     return false;
   }
   TfrmCodeCompList& list = *TfrmCodeCompList::Existing();
-  return list.HandleShortcut(*aKey) || list.IsEatenKey(aKey->key());
+  if (!list.HandleShortcut(*aKey)) {
+    return list.IsEatenKey(aKey->key());
+  }
+  if (aKey->key() == Qt::Key_Escape) {
+    // Dismissed: a parse still running for the text as it is must not bring the list back.
+    FLastAcceptedCodeComplete = FEditGeneration;
+    FForcedCompletionPending = false;
+  }
+  return true;
 }
 
 void TfraBaseEditor::TrackCompletionEdit(int aPosition, int aModificationType, const char* aText,

@@ -308,6 +308,10 @@ class TfraBaseEditor : public QWidget,
   std::uint64_t ParsingGeneration() const { return FParsingGeneration; }
   // For a parse run on the user-interface thread: its result describes the current text.
   void MarkParseCurrent() { FParsedGeneration = FEditGeneration; }
+  // Opens the completion list by itself (or refilters it) when what the context is read from
+  // has just become current; run when a parse ends, and by the CSS frame as soon as its
+  // completion tokens arrive (before the rules are parsed).
+  void AutoShowCodeCompletion();
   // Replaces the whole text as one undoable step.
   void ReplaceWholeText(const QString& aText);
   // The navigation header's caption for a tree of aCount top-level items.
@@ -386,7 +390,6 @@ class TfraBaseEditor : public QWidget,
   bool HandleCompletionKey(QKeyEvent* aKey);
   void TrackCompletionEdit(int aPosition, int aModificationType, const char* aText, int aLength);
   void FollowCaretInCompletion();
-  void AutoShowCodeCompletion();
   bool IsCompletionListMine() const;
   bool HandleInplaceEditKey(QKeyEvent* aKey);
   void SelectCurrentSymbol();
@@ -458,8 +461,8 @@ class TfraBaseEditor : public QWidget,
   std::uint64_t FEditGeneration = 0;
   std::uint64_t FParsingGeneration = 0;
   std::uint64_t FParsedGeneration = 0;
-  // The edit count when a completion item was last accepted: the list opens by itself again
-  // only after a later edit.
+  // The edit count when a completion item was last accepted (or the list dismissed with Esc):
+  // the list opens by itself again only after a later edit.
   std::uint64_t FLastAcceptedCodeComplete = 0;
   // A forced request that waits for a parse of the current text.
   bool FForcedCompletionPending = false;

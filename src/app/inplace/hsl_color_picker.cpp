@@ -10,7 +10,19 @@ constexpr int kMargin = 6;
 constexpr int kBarWidth = 18;
 constexpr int kGap = 8;
 
+// The nearest web-safe colour: each part rounded to a multiple of 0x33.
+QColor WebSafe(const QColor& aColor) {
+  const auto snap = [](int aPart) { return (aPart + 25) / 51 * 51; };
+  return QColor(snap(aColor.red()), snap(aColor.green()), snap(aColor.blue()));
+}
+
 }  // namespace
+
+void THslColorPicker::SetWebSafe(bool aWebSafe) {
+  FWebSafe = aWebSafe;
+  RebuildSquare();
+  update();
+}
 
 THslColorPicker::THslColorPicker(QWidget* aParent) : QWidget(aParent) {
   setObjectName(QStringLiteral("hslPicker"));
@@ -54,12 +66,14 @@ QColor THslColorPicker::ColorAt(const QPoint& aPoint) const {
   if (square.contains(aPoint)) {
     const int hue = (aPoint.x() - square.left()) * 359 / std::max(1, square.width() - 1);
     const int sat = 255 - (aPoint.y() - square.top()) * 255 / std::max(1, square.height() - 1);
-    return QColor::fromHsl(hue, sat, FLightness).toRgb();
+    const QColor color = QColor::fromHsl(hue, sat, FLightness).toRgb();
+    return FWebSafe ? WebSafe(color) : color;
   }
   const QRect bar = BarRect();
   if (bar.contains(aPoint)) {
     const int light = 255 - (aPoint.y() - bar.top()) * 255 / std::max(1, bar.height() - 1);
-    return QColor::fromHsl(FHue, FSaturation, light).toRgb();
+    const QColor color = QColor::fromHsl(FHue, FSaturation, light).toRgb();
+    return FWebSafe ? WebSafe(color) : color;
   }
   return {};
 }
@@ -145,7 +159,7 @@ void THslColorPicker::mousePressEvent(QMouseEvent* aEvent) {
     FLightness = 255 - (point.y() - bar.top()) * 255 / std::max(1, bar.height() - 1);
     RebuildSquare();
   }
-  FSelected = QColor::fromHsl(FHue, FSaturation, FLightness).toRgb();
+  FSelected = color;  // what was under the mouse, web-safe when the picker is
   update();
   Q_EMIT colorChosen(FSelected);
 }

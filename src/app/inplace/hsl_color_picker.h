@@ -19,6 +19,8 @@ class THslColorPicker final : public QWidget {
   QColor ColorAt(const QPoint& aPoint) const;
   // Where aColor's hue and saturation lie in the square at the current luminance.
   QPoint SquarePointOf(const QColor& aColor) const;
+  // Offers only the 216 web-safe colours (each part a multiple of 0x33), drawn so too.
+  void SetWebSafe(bool aWebSafe);
 
  Q_SIGNALS:
   void colorHovered(const QColor& aColor);
@@ -38,6 +40,7 @@ class THslColorPicker final : public QWidget {
   void RebuildSquare();
   void UpdateHints(const QPoint& aPoint);
 
+  bool FWebSafe = false;
   int FHue = 0;           // 0..359
   int FSaturation = 255;  // 0..255
   int FLightness = 128;   // 0..255

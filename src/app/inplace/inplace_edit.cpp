@@ -164,6 +164,7 @@ TfrmHtmlColorInplaceEdit::TfrmHtmlColorInplaceEdit(QWidget* aParent)
     : TfrmBaseInplaceEdit(aParent), FPicker(new THslColorPicker(this)) {
   setObjectName(QStringLiteral("frmHtmlColorInplaceEdit"));
   setFixedSize(300, 220);
+  FPicker->SetWebSafe(true);
   auto* layout = new QHBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(FPicker);

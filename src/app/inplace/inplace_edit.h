@@ -74,7 +74,8 @@ class TfrmNumberInplaceEdit final : public TfrmBaseInplaceEdit {
   QToolButton* FBtnUp;
 };
 
-// The colour picker for #rgb and #rrggbb colours: hovering writes the colour under the mouse,
+// The colour picker for #rgb and #rrggbb colours (web-safe colours only, which the short form
+// can always write): hovering writes the colour under the mouse,
 // a click chooses it, leaving the picker or closing puts back the chosen (or the original)
 // colour. Colours are written the way the source wrote the original (#abc stays short when it
 // can, capitals stay capitals).

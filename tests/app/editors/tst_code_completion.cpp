@@ -5,6 +5,7 @@
 
 #include "completion/code_comp_list.h"
 #include "completion/code_comp_setup.h"
+#include "core/completion/code_comp_mgr.h"
 #include "editors/code_editor.h"
 #include "editors/css_editor.h"
 #include "editors/html_editor.h"
@@ -30,7 +31,12 @@ QString TextAfterCaret(const TfraBaseEditor& aEditor) {
 class TstCodeCompletion : public QObject {
   Q_OBJECT
  private Q_SLOTS:
-  void initTestCase() { RegisterCodeCompletionNow(); }
+  // As at start-up: the providers register from the deferred queue, once the loop runs.
+  void initTestCase() {
+    QueueCodeCompletionSetup();
+    QCOMPARE(tesselo::TCodeCompMgr::Inst().ProviderCount(), 0);
+    QTRY_COMPARE(tesselo::TCodeCompMgr::Inst().ProviderCount(), 2);
+  }
 
   void cleanup() {
     if (ListShows()) {
@@ -66,11 +72,16 @@ class TstCodeCompletion : public QObject {
 
   void keysCloseTheListAndCtrlJForcesIt() {
     OpenHtml(QStringLiteral("<p>x</p>\n"));
-    QTest::keyClicks(FEditor->Editor(), QStringLiteral("<di"));
+    QTest::keyClicks(FEditor->Editor(), QStringLiteral("<d"));
     QTRY_VERIFY(ListShows());
+    QTest::keyClicks(FEditor->Editor(), QStringLiteral("i"));
     QTest::keyClick(FEditor->Editor(), Qt::Key_Escape);
     QVERIFY(!ListShows());
     QCOMPARE(FEditor->GetEditorText(), QStringLiteral("<p>x</p>\n<di"));
+    // The parse of "<di", finishing after Escape, does not bring the list back.
+    QTRY_VERIFY(FEditor->IsParseCurrent() && !FEditor->IsParsing());
+    QCoreApplication::processEvents();
+    QVERIFY(!ListShows());
     // Forced, the list comes back for the same token; a character that cannot continue a name
     // closes it and is typed as usual.
     QTest::keyClick(FEditor->Editor(), Qt::Key_J, Qt::ControlModifier);
@@ -85,6 +96,34 @@ class TstCodeCompletion : public QObject {
     QTest::keyClick(FEditor->Editor(), Qt::Key_J, Qt::ControlModifier);
     QTRY_VERIFY(ListShows());
     QVERIFY(List().VisibleNames().contains(QStringLiteral("href")));
+  }
+
+  void forcedBeforeTheParseWaitsForIt() {
+    OpenHtml(QStringLiteral("<p>x</p>\n"));
+    // No event is handled between the keys: the last parse knows none of them.
+    QTest::keyClicks(FEditor->Editor(), QStringLiteral("<sp"));
+    QTest::keyClick(FEditor->Editor(), Qt::Key_J, Qt::ControlModifier);
+    QVERIFY(!ListShows());
+    QTRY_VERIFY(ListShows());
+    QCOMPARE(List().SelectedName(), QStringLiteral("span"));
+    QTest::keyClick(FEditor->Editor(), Qt::Key_Return);
+    QCOMPARE(FEditor->GetEditorText(), QStringLiteral("<p>x</p>\n<span></span>"));
+  }
+
+  void editsDuringAParseAreParsedAfterIt() {
+    QString page = QStringLiteral("<body>\n");
+    while (page.size() < (1 << 20)) {
+      page += QStringLiteral("<div class=\"row\"><p>Some text and <b>bold</b> words.</p></div>\n");
+    }
+    OpenHtml(page + QStringLiteral("</body>\n"));
+    FEditor->SetSelectionPos(6, 6);
+    static_cast<TfraHtmlEditor*>(FEditor.get())->ForceParseSourceCode();
+    QTest::keyClicks(FEditor->Editor(), QStringLiteral("a"));
+    QCoreApplication::processEvents();  // the program is idle: the parse starts
+    QVERIFY(FEditor->IsParsing());
+    QTest::keyClicks(FEditor->Editor(), QStringLiteral("b"));  // stops it
+    // The text as it is now is parsed once the stopped parse has ended.
+    QTRY_VERIFY_WITH_TIMEOUT(FEditor->IsParseCurrent() && !FEditor->IsParsing(), 30000);
   }
 
   void typingAheadOfTheParseKeepsTheTokenCurrent() {

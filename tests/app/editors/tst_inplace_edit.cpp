@@ -64,6 +64,8 @@ class TstInplaceEdit : public QObject {
     const QString hovered = QString::fromStdString(tesselo::TNuSymbolInfo::FormatHtmlColorLike(
         picker->ColorAt(inside).rgb() & 0xFFFFFF, "#FC0"));
     QCOMPARE(FEditor->GetEditorText(), QStringLiteral("a{color:%1}").arg(hovered));
+    // Web-safe colours only, so the short form in capitals, like the source.
+    QCOMPARE(hovered.size(), 4);
     QVERIFY(hovered == hovered.toUpper());
     // Leaving without a choice puts the original back.
     QEvent leave(QEvent::Leave);

@@ -58,7 +58,7 @@ class TfraBaseEditor : public QWidget, public virtual ICodeEditor, public IEvent
   TMsgPane* ReloadPane() const { return FMsgPaneReloadFileContent; }
   void MsgPaneClick_ReloadFileContent();
   // The Enter key with indentation; true (and aCancelDispatch set) when it handled the key.
-  bool HandleShortcut(Qt::KeyboardModifiers aShift, int aKey, bool& aCancelDispatch);
+  bool HandleShortcut(Qt::KeyboardModifiers aShift, int aKey, bool& aCancelDispatch) override;
   bool IsEditorActiveAndFocused() const;
   const tesselo::TNuTokenList* ParsedSrcTree() const { return FParsedSrcTree.get(); }
   bool IsParsing() const;
@@ -155,8 +155,20 @@ class TfraBaseEditor : public QWidget, public virtual ICodeEditor, public IEvent
   void ToggleNavPane() override;
 
   // The tab's split between editor and preview (kept by the main window).
-  void ToggleWebPreview();
-  void ToggleCodeEditorMaximizedMode();
+  void ToggleWebPreview() override;
+  void ToggleCodeEditorMaximizedMode() override;
+  // No tool window floats beside the editor yet.
+  void HandleMainWindowMove() override {}
+
+  // Features being built on their own (editor_pending_features.cpp).
+  void FindNextMatch() override;
+  bool ShowInplaceFloatingEditControl() override;
+  void ShowCodeCompletionWindow(bool aForced) override;
+  bool IsSelectionSurroundedBy(const QString& aStart, const QString& aEnd) const override;
+  void RemoveSurroundings(const QString& aStart, const QString& aEnd) override;
+  void SurroundSelectionWith(const QString& aStart, const QString& aEnd) override;
+  void OpenFileAtCursor() override;
+  void ShowGotoLineDlg() override;
   QToolButton* PreviewToggleButton() const { return FBtnTogglePreview; }
 
   // IEventsObserver

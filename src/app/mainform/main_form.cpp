@@ -3,19 +3,25 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QCursor>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMenu>
+#include <QMimeData>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <QWindow>
 
+#include "commands/app_main_menu.h"
+#include "commands/app_main_menu_data.h"
 #include "controls/floating_notice.h"
 #include "core/common/file_types.h"
 #include "core/files/charset.h"
@@ -87,9 +93,13 @@ TfrmMainCustom::TfrmMainCustom(QWidget* aParent)
   // or outline.
   PostDelayedProc([] { TfrmJsEnv::Inst(); }, QStringLiteral("TfrmJsEnv.Inst"));
   TGlobalMsgMgr::Inst().SubscribeMessages(this);
+  setAcceptDrops(true);
+  // The window previews key presses before the focused control sees them.
+  qApp->installEventFilter(this);
 }
 
 TfrmMainCustom::~TfrmMainCustom() {
+  qApp->removeEventFilter(this);
   TGlobalMsgMgr::Inst().UnsubscribeMessages(this);
   // Editors go before the pages that describe them.
   delete FTabContents;
@@ -103,6 +113,7 @@ void TfrmMainCustom::BuildLayout() {
   layout->setSpacing(0);
 
   auto* pnlTabHeaders = new QWidget(central);
+  FPnlTabHeaders = pnlTabHeaders;
   pnlTabHeaders->setObjectName(QStringLiteral("pnlTabHeaders"));
   pnlTabHeaders->setFixedHeight(30);
   pnlTabHeaders->setStyleSheet(QStringLiteral("#pnlTabHeaders { background: #DEE1E6; }"));
@@ -123,6 +134,18 @@ void TfrmMainCustom::BuildLayout() {
   headerLayout->addWidget(FTabHeaders);
   headerLayout->addWidget(FBtnAddTab);
   headerLayout->addStretch(1);
+  BuildWindowButtons(pnlTabHeaders, headerLayout);
+  pnlTabHeaders->installEventFilter(this);
+  FTabHeaders->installEventFilter(this);
+  FTabHeaders->setMouseTracking(true);
+  FTabHeaders->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(FTabHeaders, &QTabBar::customContextMenuRequested, this, [this](const QPoint& aPos) {
+    const int index = FTabHeaders->tabAt(aPos);
+    if (index >= 0 && index != GetActivePageIndex()) {
+      FTabHeaders->setCurrentIndex(index);
+    }
+    TabHeadersMenu()->popup(FTabHeaders->mapToGlobal(aPos));
+  });
   connect(FBtnAddTab, &QToolButton::clicked, this, [this] { AddNewStartPageTab(); });
   connect(FTabHeaders, &QTabBar::currentChanged, this, &TfrmMainCustom::OnTabBarCurrentChanged);
   connect(FTabHeaders, &QTabBar::tabMoved, this, &TfrmMainCustom::OnTabMoved);
@@ -158,6 +181,7 @@ void TfrmMainCustom::BuildLayout() {
   FSplitEditorsPreviews->addWidget(FPcWebPreviews);
   FPcWebPreviews->hide();
   editLayout->addWidget(FSplitEditorsPreviews);
+  FSplitEditorsPreviews->handle(1)->installEventFilter(this);
 
   layout->addWidget(pnlTabHeaders);
   layout->addWidget(FTabContents, 1);
@@ -184,6 +208,11 @@ void TfrmMainCustom::showEvent(QShowEvent* aEvent) {
 
 void TfrmMainCustom::ShowTimeSetup() {
   setWindowTitle(QStringLiteral("Tesselo - live web page editor"));
+  // The commands and their keys, made once the window is up.
+  if (!TdmAppMainMenuDataProvider::Inst()) {
+    new TdmAppMainMenuDataProvider(this);
+  }
+  UpdateWindowButtons();
   if (!FCommandLineFile.isEmpty()) {
     const QFileInfo info(FCommandLineFile);
     OpenFileFromCommandLine(info.absoluteFilePath(), info.exists() && !info.isWritable());

@@ -41,7 +41,7 @@ int RunTesselo(int aArgc, char** aArgv) {
       TfrmMainCustom mainForm;
       TsApp().SetMainForm(&mainForm);
       mainForm.SetCommandLineFile(CommandLineFileToOpen(QCoreApplication::arguments()));
-      mainForm.show();
+      mainForm.showMaximized();
       exitCode = QApplication::exec();
       TsApp().SetMainForm(nullptr);
     }

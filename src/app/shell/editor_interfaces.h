@@ -3,6 +3,7 @@
 #include <QList>
 #include <QString>
 #include <QtGlobal>
+#include <qnamespace.h>
 #include <cstdint>
 
 #include "shell/msg_value.h"
@@ -109,6 +110,33 @@ class ICodeEditor : public virtual IInterface {
   virtual void GotoNavPane() = 0;
   virtual void ToggleNavPane() = 0;
 
+  // The tab's split between editor and preview, driven from the editor.
+  virtual void ToggleWebPreview() = 0;
+  virtual void ToggleCodeEditorMaximizedMode() = 0;
+  // A key the main window offers before the focused control sees it; true when the editor
+  // handled it, with aCancelDispatch set when the key must go no further.
+  virtual bool HandleShortcut(Qt::KeyboardModifiers aShift, int aKey, bool& aCancelDispatch) = 0;
+  // The main window moved; tool windows floating beside the editor follow it.
+  virtual void HandleMainWindowMove() = 0;
+
+  // Operations whose features are being built on their own; until then each shows a notice
+  // that the feature is not available yet.
+  // Find and replace: the next match of the last search.
+  virtual void FindNextMatch() = 0;
+  // In-place editing: the floating control for the number or colour at the caret; false when
+  // there is none there.
+  virtual bool ShowInplaceFloatingEditControl() = 0;
+  // The completion list at the caret; aForced opens it even where it would not open itself.
+  virtual void ShowCodeCompletionWindow(bool aForced) = 0;
+  // HTML formatting: whether the selection sits between aStart and aEnd, and adding or removing
+  // such a pair around it.
+  virtual bool IsSelectionSurroundedBy(const QString& aStart, const QString& aEnd) const = 0;
+  virtual void RemoveSurroundings(const QString& aStart, const QString& aEnd) = 0;
+  virtual void SurroundSelectionWith(const QString& aStart, const QString& aEnd) = 0;
+  // Editing assistance: open (or switch to) the file named at the caret; go to a line.
+  virtual void OpenFileAtCursor() = 0;
+  virtual void ShowGotoLineDlg() = 0;
+
   // The node id (lumeid) of the element whose start tag holds the caret; -1 when none.
   virtual std::int64_t GetHtmlNodeIdAtCaret() const { return -1; }
 };
@@ -127,6 +155,9 @@ class IHtmlCodeEditor : public virtual ICodeEditor {
   // Sets the attribute on the tag and rewrites the tag's source in the editor.
   virtual void SetHtmlTagAttrValue(tesselo::TNuHtmlNode* aHtmlNode, const QString& aAttrName,
                                    const QString& aAttrValue, bool aKeepSelection) = 0;
+  // The insert-link window for the link or the selected text at the caret; false when there is
+  // neither. (Being built on its own; until then it shows a notice.)
+  virtual bool ShowInsertLinkDialog() = 0;
 };
 
 // A style-sheet editor.
@@ -170,6 +201,8 @@ class ICodeEditors : public virtual IInterface {
   virtual ICodeEditor* GetCodeEditorById(std::int64_t aId) const = 0;
   virtual ICodeEditor* GetCodeEditorByRemoteUrl(const QString& aUrl) const = 0;
   virtual int GetCodeEditorCount() const = 0;
+  // The open style-sheet editors, in tab order.
+  virtual QList<ICssCodeEditor*> GetAllCssCodeEditors() const = 0;
 };
 
 // Window-level operations of the main window.
@@ -196,4 +229,18 @@ class IMainForm : public virtual IInterface {
   // Opens a file the previewed page links (or switches to its tab) and activates its editor; a
   // newly opened editor takes aRemoteUrl as its remote URL. Null when the file cannot be opened.
   virtual ICodeEditor* OpenLinkedFileInEditor(const QString& aFileName, const QString& aRemoteUrl) = 0;
+
+  // Inspect mode of the active preview on or off.
+  virtual void ToggleWebPreviewInspectMode() = 0;
+  // A start page showing its file browser, ready to pick a file to open.
+  virtual void ShowOpenFileWindow() = 0;
+  // A start page showing the recent files and URLs, with the focus in its search box.
+  virtual void ShowRecentFilesWindow() = 0;
+  // The start page's file browser at the active file's folder, with the file selected.
+  virtual void ShowActiveFileInBuiltinFileBrowser() = 0;
+  // What the desktop offers for the active file (open with its program, show in the file
+  // manager, copy its path), as a menu at the mouse.
+  virtual void ShowShellContextMenuForActiveFile() = 0;
+  // Where the previews sit in every tab.
+  virtual void SetTabContentLayout(TTabContentLayout aValue) = 0;
 };

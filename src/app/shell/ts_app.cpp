@@ -18,10 +18,12 @@
 #include "core/settings/app_settings.h"
 #include "core/settings/settings_store.h"
 #include "files/file_dialogs.h"
+#include "controls/floating_notice.h"
 #include "platform/external_browsers.h"
 #include "shell/delay_queue.h"
 #include "shell/editor_interfaces.h"
 #include "shell/message_boxes.h"
+#include "shell/nu_cmd.h"
 
 namespace {
 std::unique_ptr<TTsApp>& Instance() {
@@ -219,4 +221,13 @@ QString TTsApp::GetHomePageUrl() {
 
 void TTsApp::VisitFeedbackWebForm() {
   QDesktopServices::openUrl(QUrl(QStringLiteral("https://tesselo.app/feedback")));
+}
+
+QVariant TTsApp::ExecCmd(const QString& aCmdName) {
+  return FCmdList ? FCmdList->ExecCmd(aCmdName) : QVariant();
+}
+
+void TTsApp::ShowFindReplaceForm() {
+  // Not built yet: the find and replace window comes with its own work.
+  TFloatingNotice::ShowNotAvailableYet(QStringLiteral("Find and Replace"));
 }

@@ -2,12 +2,14 @@
 
 #include <QPointer>
 #include <QString>
+#include <QVariant>
 #include <QWidget>
 
 #include <memory>
 
 class IMainForm;
 class ICodeEditors;
+class TNuCmdList;
 namespace tesselo {
 class TMyAppSettings;
 }
@@ -80,6 +82,15 @@ class TTsApp {
   static QString GetHomePageUrl();
   static void VisitFeedbackWebForm();
 
+  // Every command of the program (see TNuCmd); null until the command module has registered it.
+  TNuCmdList* GetCmdList() const { return FCmdList; }
+  void SetCmdList(TNuCmdList* aCmdList) { FCmdList = aCmdList; }
+  // Runs a command by name; an empty value when there is no such command (yet).
+  QVariant ExecCmd(const QString& aCmdName);
+
+  // The find and replace window over the active editor.
+  void ShowFindReplaceForm();
+
   bool IsQuiting() const { return FIsQuiting; }
   void SetIsQuiting(bool aValue) { FIsQuiting = aValue; }
 
@@ -91,6 +102,7 @@ class TTsApp {
   IMainForm* FMainFormIntf = nullptr;
   ICodeEditors* FCodeEditorsIntf = nullptr;
   bool FIsQuiting = false;
+  TNuCmdList* FCmdList = nullptr;
   QString FGlobalSettingsFileName;
   std::unique_ptr<tesselo::TMyAppSettings> FAppSettings;
 

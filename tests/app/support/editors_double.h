@@ -54,6 +54,7 @@ class TEditorsDouble : public QWidget, public ICodeEditors, public IMainForm {
   }
   ICodeEditor* GetCodeEditorByRemoteUrl(const QString&) const override { return nullptr; }
   int GetCodeEditorCount() const override { return static_cast<int>(Editors.size()); }
+  QList<ICssCodeEditor*> GetAllCssCodeEditors() const override { return {}; }
 
   // IMainForm
   void AddNewStartPageTab() override {}
@@ -75,4 +76,10 @@ class TEditorsDouble : public QWidget, public ICodeEditors, public IMainForm {
   void ShowActiveFileInWindowsExplorer() override {}
   void OpenFileFromCommandLine(const QString&, bool) override {}
   ICodeEditor* OpenLinkedFileInEditor(const QString&, const QString&) override { return nullptr; }
+  void ToggleWebPreviewInspectMode() override {}
+  void ShowOpenFileWindow() override {}
+  void ShowRecentFilesWindow() override {}
+  void ShowActiveFileInBuiltinFileBrowser() override {}
+  void ShowShellContextMenuForActiveFile() override {}
+  void SetTabContentLayout(TTabContentLayout) override {}
 };

@@ -136,6 +136,10 @@ void TfrmAppMainMenu::hideEvent(QHideEvent* aEvent) {
   FinishAnimation();
   FMenuFrame->hide();
   QWidget::hideEvent(aEvent);
+  // The window the menu was opened over has the keyboard again.
+  if (QWidget* owner = parentWidget(); owner && owner->isVisible() && !owner->isMinimized()) {
+    owner->activateWindow();
+  }
 }
 
 void TfrmAppMainMenu::keyPressEvent(QKeyEvent* aEvent) {

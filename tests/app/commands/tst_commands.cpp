@@ -1,0 +1,253 @@
+#include <QApplication>
+#include <QDialog>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QTabBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeWidget>
+#include <QUrl>
+
+#include "commands/app_main_menu.h"
+#include "commands/app_main_menu_data.h"
+#include "commands/searchable_menu.h"
+#include "core/commands/command_table.h"
+#include "editors/code_editor.h"
+#include "editors/editor_frame.h"
+#include "mainform/file_page_info.h"
+#include "mainform/main_form.h"
+#include "shell/ts_app.h"
+#include "support/box_answer.h"
+#include "support/test_main.h"
+
+namespace {
+
+QString WriteFile(const QTemporaryDir& aDir, const QString& aName, const QByteArray& aBytes) {
+  const QString path = aDir.filePath(aName);
+  QFile file(path);
+  file.open(QIODevice::WriteOnly);
+  file.write(aBytes);
+  return path;
+}
+
+QByteArray ReadFile(const QString& aPath) {
+  QFile file(aPath);
+  file.open(QIODevice::ReadOnly);
+  return file.readAll();
+}
+
+constexpr int kMarkupRole = Qt::UserRole + 1;
+
+}  // namespace
+
+// The commands, their keys and the searchable menu, driven through the real main window.
+class TstCommands : public QObject {
+  Q_OBJECT
+ private Q_SLOTS:
+  void init() {
+    TsApp().SetIsQuiting(false);
+    FWindow = std::make_unique<TfrmMainCustom>();
+    TsApp().SetMainForm(FWindow.get());
+    FWindow->show();
+    QVERIFY(QTest::qWaitForWindowActive(FWindow.get()));
+    QTRY_VERIFY(FWindow->ShowTimeSetupDone());
+    QVERIFY(TdmAppMainMenuDataProvider::Inst());
+  }
+  void cleanup() {
+    TsApp().SetIsQuiting(true);  // no save prompts for the pages left open
+    FWindow.reset();
+    TsApp().SetMainForm(nullptr);
+  }
+
+  void theCommandListHoldsTheWholeTableWithWorkingKeys() {
+    TdmAppMainMenuDataProvider* commands = TdmAppMainMenuDataProvider::Inst();
+    QCOMPARE(commands->CmdList().Count(), static_cast<int>(tesselo::AppCommandTable().size()));
+    QCOMPARE(TsApp().GetCmdList(), &commands->CmdList());
+    const QStringList sortedCategories = {
+        QStringLiteral("Delete"), QStringLiteral("Edit"),       QStringLiteral("File"),
+        QStringLiteral("Find"),   QStringLiteral("Goto"),       QStringLiteral("Help"),
+        QStringLiteral("HTML"),   QStringLiteral("New"),        QStringLiteral("Select"),
+        QStringLiteral("View"),   QStringLiteral("Web Preview")};
+    QCOMPARE(commands->CatNames(), sortedCategories);
+    int withKeys = 0;
+    for (int i = 0; i < commands->CmdList().Count(); ++i) {
+      const TNuCmd* cmd = commands->CmdList().At(i);
+      if (cmd->ShortCut() == 0) {
+        continue;
+      }
+      ++withKeys;
+      const QKeyCombination key = QKeyCombination::fromCombined(cmd->ShortCut());
+      QCOMPARE(commands->GetMenuItemByShortcut(key.key(), key.keyboardModifiers()), cmd);
+    }
+    QVERIFY(withKeys > 40);
+    const TNuCmd* save = commands->CmdList().GetCmdByName(QStringLiteral("FileSave"));
+    QCOMPARE(save->GetShortCutText(), QStringLiteral("Ctrl + S"));
+    QCOMPARE(commands->CmdList().GetCmdByName(QStringLiteral("WebZoomIn"))->GetShortCutText(),
+             QStringLiteral("Ctrl + Shift + Num +"));
+    QCOMPARE(commands->CmdList().GetCmdByName(QStringLiteral("EditUndo"))->GetShortCutText(),
+             QStringLiteral("Ctrl + Z"));
+  }
+
+  void ctrlSSavesTheActiveFileButNotBehindAModalWindow() {
+    const QString file = WriteFile(FDir, QStringLiteral("keys.txt"), "text");
+    TfraBaseEditor* editor = OpenAndFocus(file);
+    editor->Editor()->SendScintilla(TnuCodeEditor::SCI_INSERTTEXT, 0UL, "more ");
+
+    // A modal window is up: the key belongs to it.
+    QDialog dialog(FWindow.get());
+    dialog.setModal(true);
+    dialog.show();
+    QTRY_COMPARE(QApplication::activeModalWidget(), &dialog);
+    QTest::keyClick(&dialog, Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(ReadFile(file), QByteArray("text"));
+    dialog.close();
+
+    editor->FocusEditor();
+    QTRY_VERIFY(QApplication::focusWidget() == editor->Editor());
+    Press(Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(ReadFile(file), QByteArray("more text"));
+    QVERIFY(!editor->GetIsModified());
+  }
+
+  void ctrlWOnAModifiedTabAsksFirst() {
+    const QString file = WriteFile(FDir, QStringLiteral("close.txt"), "text");
+    TfraBaseEditor* editor = OpenAndFocus(file);
+    editor->Editor()->SendScintilla(TnuCodeEditor::SCI_INSERTTEXT, 0UL, "x");
+    QString asked;
+    AnswerNextBox(&asked, QStringLiteral("Cancel"));
+    Press(Qt::Key_W, Qt::ControlModifier);
+    QTRY_VERIFY(asked.contains(QStringLiteral("do you want to save it?")));
+    QCOMPARE(FWindow->GetActiveCodeEditor(), editor);  // still open
+
+    asked.clear();
+    AnswerNextBox(&asked, QStringLiteral("No"));
+    FWindow->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(FWindow.get()));
+    editor->FocusEditor();
+    QTRY_VERIFY(QApplication::focusWidget() == editor->Editor());
+    Press(Qt::Key_W, Qt::ControlModifier);
+    QTRY_VERIFY(FWindow->GetActivePageInfo() && FWindow->GetActivePageInfo()->IsStartPage());
+    QVERIFY(!asked.isEmpty());
+    QCOMPARE(ReadFile(file), QByteArray("text"));  // not saved
+  }
+
+  void f10OpensTheMenuWhereSaveFindsSaveFileInBoldAndEnterRunsIt() {
+    const QString file = WriteFile(FDir, QStringLiteral("menu.txt"), "text");
+    TfraBaseEditor* editor = OpenAndFocus(file);
+    editor->Editor()->SendScintilla(TnuCodeEditor::SCI_INSERTTEXT, 0UL, "saved ");
+
+    Press(Qt::Key_F10, Qt::NoModifier);
+    QTRY_VERIFY(TfrmAppMainMenu::IsVisible());
+    TfrmAppMainMenu* menu = TfrmAppMainMenu::Inst();
+    TfraSearchableMenu* frame = menu->MenuFrame();
+    QTRY_VERIFY(frame->SearchBox()->hasFocus());
+    QTest::keyClicks(frame->SearchBox(), QStringLiteral("save"));
+    QTRY_COMPARE(frame->CurrMenuCatName(), TdmAppMainMenuDataProvider::kSearchCatName);
+    QTRY_COMPARE(frame->ItemList()->topLevelItemCount(), 2);
+    QTreeWidgetItem* first = frame->ItemList()->topLevelItem(0);
+    QCOMPARE(first->text(0), QStringLiteral("Save As..."));
+    QCOMPARE(frame->ItemList()->topLevelItem(1)->data(0, kMarkupRole).toString(),
+             QStringLiteral("<b>Save</b> File"));
+    QCOMPARE(first->text(1), QStringLiteral("Ctrl + Alt + S"));
+
+    // Down to the list, down to "Save File", Enter: the menu goes and the file is saved.
+    QTest::keyClick(frame->SearchBox(), Qt::Key_Down);
+    QTRY_VERIFY(frame->ItemList()->hasFocus());
+    QTest::keyClick(frame->ItemList(), Qt::Key_Down);
+    QCOMPARE(frame->ItemList()->currentItem()->text(0), QStringLiteral("Save File"));
+    QTest::keyClick(frame->ItemList(), Qt::Key_Return);
+    QVERIFY(!TfrmAppMainMenu::IsVisible());
+    QCOMPARE(ReadFile(file), QByteArray("saved text"));
+
+    // F10 twice: open, then closed again with the window back in charge.
+    QTRY_COMPARE(QApplication::activeWindow(), FWindow.get());
+    Press(Qt::Key_F10, Qt::NoModifier);
+    QTRY_VERIFY(TfrmAppMainMenu::IsVisible());
+    QTRY_VERIFY(frame->SearchBox()->hasFocus());
+    Press(Qt::Key_F10, Qt::NoModifier);
+    QTRY_VERIFY(!TfrmAppMainMenu::IsVisible());
+    QTRY_COMPARE(QApplication::activeWindow(), FWindow.get());
+  }
+
+  void tabKeysSwitchAndEscapeClosesOnlyASecondStartPage() {
+    const QString a = WriteFile(FDir, QStringLiteral("a.txt"), "a");
+    const QString b = WriteFile(FDir, QStringLiteral("b.txt"), "b");
+    OpenAndFocus(a);
+    OpenAndFocus(b);
+    QCOMPARE(FWindow->GetActivePageIndex(), 1);
+    Press(Qt::Key_3, Qt::ControlModifier);  // beyond the last tab: nothing
+    QCOMPARE(FWindow->GetActivePageIndex(), 1);
+    Press(Qt::Key_Tab, Qt::ControlModifier);  // from the last to the first
+    QCOMPARE(FWindow->GetActivePageIndex(), 0);
+    Press(Qt::Key_2, Qt::ControlModifier);
+    QCOMPARE(FWindow->GetActivePageIndex(), 1);
+
+    FWindow->AddNewStartPageTab();
+    QCOMPARE(FWindow->GetPageCount(), 3);
+    Press(Qt::Key_Escape, Qt::NoModifier);
+    QTRY_COMPARE(FWindow->GetPageCount(), 2);
+    FWindow->CloseActiveTab();
+    FWindow->CloseActiveTab();
+    QTRY_VERIFY(FWindow->GetPageCount() == 1 && FWindow->GetActivePageInfo()->IsStartPage());
+    Press(Qt::Key_Escape, Qt::NoModifier);  // the only tab stays
+    QCOMPARE(FWindow->GetPageCount(), 1);
+  }
+
+  void droppingTwoFilesOpensTwoTabsInOrder() {
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(WriteFile(FDir, QStringLiteral("one.css"), "p{}")),
+                  QUrl::fromLocalFile(WriteFile(FDir, QStringLiteral("two.txt"), "2"))});
+    FWindow->HandleDrop(data);
+    QTRY_COMPARE(FWindow->GetPageCount(), 2);
+    QCOMPARE(FWindow->TabText(0), QStringLiteral("one.css"));
+    QCOMPARE(FWindow->TabText(1), QStringLiteral("two.txt"));
+  }
+
+  // A missing file and a binary one are told in one message; a folder goes to the file
+  // browser; the text file among them still opens.
+  void droppingWhatCannotBeEditedSaysSoInOneMessage() {
+    QByteArray binary(4096, '\0');
+    for (int i = 0; i < binary.size(); ++i) {
+      binary[i] = static_cast<char>((i * 7919) & 0xFF);
+    }
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(FDir.filePath(QStringLiteral("gone.html"))),
+                  QUrl::fromLocalFile(WriteFile(FDir, QStringLiteral("blob.bin"), binary)),
+                  QUrl::fromLocalFile(FDir.path()),
+                  QUrl::fromLocalFile(WriteFile(FDir, QStringLiteral("ok.txt"), "ok"))});
+    QString told;
+    AnswerNextBox(&told);
+    FWindow->HandleDrop(data);
+    QTRY_VERIFY(!told.isEmpty());
+    QVERIFY(told.contains(QStringLiteral("gone.html\" no longer exists.")));
+    QVERIFY(told.contains(QStringLiteral("blob.bin\" is not a text file")));
+    QVERIFY(FWindow->IsFileOpened(FDir.filePath(QStringLiteral("ok.txt"))));
+    QVERIFY(FWindow->GetActivePageInfo()->IsStartPage());  // showing the dropped folder
+  }
+
+ private:
+  TfraBaseEditor* OpenAndFocus(const QString& aFile) {
+    auto* editor = dynamic_cast<TfraBaseEditor*>(FWindow->OpenFile(aFile, false, true, nullptr));
+    if (!editor) {
+      return nullptr;
+    }
+    editor->FocusEditor();
+    if (!QTest::qWaitFor([editor] { return QApplication::focusWidget() == editor->Editor(); })) {
+      qWarning("the editor did not take the focus");
+    }
+    return editor;
+  }
+
+  // A key as the user presses it: to whatever has the focus.
+  void Press(Qt::Key aKey, Qt::KeyboardModifiers aModifiers) {
+    QWidget* target =
+        QApplication::focusWidget() ? QApplication::focusWidget() : QApplication::activeWindow();
+    QTest::keyClick(target ? target : FWindow.get(), aKey, aModifiers);
+  }
+
+  QTemporaryDir FDir;
+  std::unique_ptr<TfrmMainCustom> FWindow;
+};
+
+TESSELO_TEST_MAIN(TstCommands)
+#include "tst_commands.moc"

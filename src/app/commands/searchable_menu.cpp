@@ -67,6 +67,7 @@ class TMenuItemDelegate final : public QStyledItemDelegate {
 
   QSize sizeHint(const QStyleOptionViewItem& aOption, const QModelIndex& aIndex) const override {
     QSize size = QStyledItemDelegate::sizeHint(aOption, aIndex);
+    size.rwidth() += 12;  // the padding paint() keeps on both sides
     size.setHeight(aIndex.model()->data(aIndex, Qt::SizeHintRole).toSize().height() > 0
                        ? aIndex.model()->data(aIndex, Qt::SizeHintRole).toSize().height()
                        : size.height());
@@ -137,14 +138,17 @@ void TfraSearchableMenu::BuildLayout() {
   QFont catFont(QStringLiteral("Segoe UI"));
   catFont.setPointSizeF(font().pointSizeF() + 1);
   treeCat->setFont(catFont);
-  treeCat->setFixedWidth(200);
+  treeCat->setFixedWidth(180);
   treeCat->header()->setStretchLastSection(false);
   treeCat->header()->setSectionResizeMode(0, QHeaderView::Stretch);
   treeCat->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
   treeItems = MakeList(lists, QStringLiteral("treeItems"), 2);
-  treeItems->setColumnWidth(0, 300);
-  treeItems->setColumnWidth(1, 150);
+  // The caption column is 300 pixels wide at the menu's full size; the key column takes the rest
+  // and the list never scrolls sideways.
   treeItems->header()->setStretchLastSection(true);
+  treeItems->header()->setMinimumSectionSize(100);
+  treeItems->setColumnWidth(0, 300);
+  treeItems->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   listsLayout->addWidget(treeCat);
   listsLayout->addWidget(treeItems, 1);
   layout->addWidget(edtSearch);

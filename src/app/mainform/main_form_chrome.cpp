@@ -235,8 +235,8 @@ void TfrmMainCustom::ShowTabHint(const QPoint& aMousePos) {
     FTabHint = new QLabel(this, Qt::ToolTip | Qt::FramelessWindowHint);
     FTabHint->setObjectName(QStringLiteral("TabHint"));
     FTabHint->setStyleSheet(
-        QStringLiteral("QLabel { background: #FFFFE1; border: 1px solid #767676; padding: 0 "
-                       "5px; }"));
+        QStringLiteral("QLabel { background: #FFFFE1; border: 1px solid #767676; padding: 0; }"));
+    FTabHint->setAlignment(Qt::AlignCenter);
   }
   FTabHint->setText(text);
   const int width = FTabHint->fontMetrics().horizontalAdvance(text) + 12;
@@ -322,7 +322,9 @@ bool TfrmMainCustom::PreviewKey(QKeyEvent* aKey, QWidget* aFocusWidget) {
   if (QApplication::activeModalWidget() || QApplication::activePopupWidget()) {
     return false;
   }
-  QWidget* activeWindow = QApplication::activeWindow();
+  // The window the key arrived in (a window system without a window manager may leave Qt
+  // without an active window while keys still arrive).
+  QWidget* activeWindow = aFocusWidget ? aFocusWidget->window() : QApplication::activeWindow();
   const bool menuActive = TfrmAppMainMenu::IsVisible() && activeWindow == TfrmAppMainMenu::Inst();
   if (activeWindow != this && !menuActive) {
     return false;
@@ -442,7 +444,7 @@ namespace {
 void AcceptDrop(QDropEvent* aEvent) {
   if (aEvent->mimeData()->hasUrls() || aEvent->mimeData()->hasText()) {
     aEvent->setDropAction(aEvent->proposedAction() == Qt::MoveAction ? Qt::CopyAction
-                                                                      : aEvent->proposedAction());
+                                                                     : aEvent->proposedAction());
     aEvent->accept();
   }
 }

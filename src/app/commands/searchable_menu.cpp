@@ -2,6 +2,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QAction>
+#include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -281,13 +282,21 @@ bool TfraSearchableMenu::HandleSearchBoxKey(QKeyEvent* aKey) {
       if (aKey->key() == Qt::Key_Down && !IsPlainKey(aKey)) {
         return false;
       }
+      QTreeWidget* target;
       if (SearchResultsShown() && treeItems->topLevelItemCount() > 0) {
+        target = treeItems;
         treeItems->setFocus();
         treeItems->setCurrentItem(treeItems->topLevelItem(0));
       } else {
+        target = treeCat;
         FocusCategoryList();
       }
-      return aKey->key() == Qt::Key_Down;  // Page Down goes on to the list
+      if (aKey->key() == Qt::Key_PageDown) {
+        // Page Down goes on to the list it moved to.
+        QKeyEvent pageDown(QEvent::KeyPress, Qt::Key_PageDown, aKey->modifiers());
+        QApplication::sendEvent(target, &pageDown);
+      }
+      return true;
     case Qt::Key_Return:
     case Qt::Key_Enter:
       ExecSelectedItem();

@@ -79,7 +79,7 @@ QString LangExtension(TNuLangType aLangType) {
 TfrmMainCustom::TfrmMainCustom(QWidget* aParent)
     : QMainWindow(aParent), FIpcSvr(new TIpcSvr(this, this)) {
   setObjectName(QStringLiteral("frmMainCustom"));
-  resize(1280, 800);
+  resize(1218, 807);
   setMinimumSize(640, 400);
   BuildLayout();
   PostDelayedProc(
@@ -115,8 +115,14 @@ void TfrmMainCustom::BuildLayout() {
   auto* pnlTabHeaders = new QWidget(central);
   FPnlTabHeaders = pnlTabHeaders;
   pnlTabHeaders->setObjectName(QStringLiteral("pnlTabHeaders"));
-  pnlTabHeaders->setFixedHeight(30);
-  pnlTabHeaders->setStyleSheet(QStringLiteral("#pnlTabHeaders { background: #DEE1E6; }"));
+  pnlTabHeaders->setFixedHeight(26);
+  // Sky blue band with a grey line below; the active tab light, the others grey with grey text.
+  pnlTabHeaders->setStyleSheet(QStringLiteral(
+      "#pnlTabHeaders { background: #A6CAF0; border-bottom: 1px solid #A0A0A0; }"
+      "#TabHeaders::tab { height: 22px; padding: 0 8px; background: #E9E9E9; color: #777777;"
+      " border: 1px solid #B4C8DC; border-bottom: none; margin-right: 2px; }"
+      "#TabHeaders::tab:hover { background: #E9E9E9; }"
+      "#TabHeaders::tab:selected { background: #F5F9FE; color: black; }"));
   auto* headerLayout = new QHBoxLayout(pnlTabHeaders);
   headerLayout->setContentsMargins(6, 2, 6, 0);
   headerLayout->setSpacing(2);

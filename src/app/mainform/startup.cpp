@@ -1,6 +1,7 @@
 #include "mainform/startup.h"
 
 #include <QApplication>
+#include <QScreen>
 
 #include "mainform/main_form.h"
 #include "preview/app_url_scheme.h"
@@ -41,6 +42,12 @@ int RunTesselo(int aArgc, char** aArgv) {
       TfrmMainCustom mainForm;
       TsApp().SetMainForm(&mainForm);
       mainForm.SetCommandLineFile(CommandLineFileToOpen(QCoreApplication::arguments()));
+      // Centred on the desktop for when it is restored; it starts maximised.
+      if (const QScreen* screen = mainForm.screen()) {
+        QRect bounds = mainForm.frameGeometry();
+        bounds.moveCenter(screen->availableGeometry().center());
+        mainForm.move(bounds.topLeft());
+      }
       mainForm.showMaximized();
       exitCode = QApplication::exec();
       TsApp().SetMainForm(nullptr);

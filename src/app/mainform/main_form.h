@@ -109,6 +109,8 @@ class TfrmMainCustom : public QMainWindow,
   void ShowActiveFileInBuiltinFileBrowser() override;
   void ShowShellContextMenuForActiveFile() override;
   void SetTabContentLayout(TTabContentLayout aValue) override;
+  void BringUpCssRule(const TCSSInfoItem& aItem, IWebPreview* aSender) override;
+  static const QString kCssStyleNotInLocalFile;
 
   // ICodeEditors
   void ActivateCodeEditor(ICodeEditor* aCodeEditor, bool aSetFocus) override;

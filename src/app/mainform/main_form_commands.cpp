@@ -11,10 +11,21 @@
 #include <QTabBar>
 #include <QUrl>
 
+#include "controls/floating_notice.h"
+#include "core/files/url_utils.h"
+#include "core/settings/app_settings.h"
+#include "core/settings/settings_lock.h"
 #include "mainform/main_form.h"
 #include "platform/file_manager.h"
 #include "preview/web_preview_intf.h"
+#include "shell/css_info_item.h"
+#include "shell/message_boxes.h"
+#include "shell/ts_app.h"
 #include "startpage/start_page.h"
+
+const QString TfrmMainCustom::kCssStyleNotInLocalFile = QStringLiteral(
+    "The CSS style can't be located in the local file:%1%2%3Do you want to re-specify the local "
+    "file path for the remote file? %4%5");
 
 void TfrmMainCustom::ActivateStartPage() {
   for (int i = 0; i < GetPageCount(); ++i) {
@@ -99,4 +110,57 @@ QList<ICssCodeEditor*> TfrmMainCustom::GetAllCssCodeEditors() const {
     }
   }
   return editors;
+}
+
+void TfrmMainCustom::BringUpCssRule(const TCSSInfoItem& aItem, IWebPreview* aSender) {
+  if (aItem.Link.isEmpty()) {
+    return;
+  }
+  ICodeEditor* editor = nullptr;
+  if (aItem.IsLocalFile) {
+    const std::string link = aItem.Link.toStdString();
+    const QString path = tesselo::IsFileUrl(link)
+                             ? QString::fromStdString(tesselo::FileUrlToPath(link))
+                             : aItem.Link;
+    editor = GetCodeEditorByFileName(path, false);
+    if (!editor && QFileInfo(path).isFile()) {
+      editor = OpenFile(QFileInfo(path).absoluteFilePath(), false, true, aSender);
+      if (editor) {
+        editor->SetRemoteUrl(aItem.Link);
+      }
+    }
+  } else {
+    editor = GetCodeEditorByRemoteUrl(aItem.Link);
+    const auto* css = dynamic_cast<ICssCodeEditor*>(editor);
+    if (css && editor->IsLocalFile() &&
+        !css->ContainsStyle(aItem.Selector, aItem.AttrName, QString(), aItem.Media)) {
+      const QString breaks = QStringLiteral("\n\n");
+      if (AskYesNo(kCssStyleNotInLocalFile.arg(breaks, editor->GetFileName(), breaks, breaks,
+                                               aItem.Link))) {
+        TTsApp& app = TsApp();
+        {
+          const tesselo::TSettingsLock lock(app.SettingsLockFileName().toStdString());
+          app.AppSettings().DeleteURLAndLocalFileMap(aItem.Link.toStdString());
+        }
+        editor->SetRemoteUrl(QString());
+        editor = nullptr;
+      }
+    }
+    if (!editor) {
+      // Fetching a local copy of a remote style sheet comes with the styles pane.
+      TFloatingNotice::ShowNotAvailableYet(QStringLiteral("Editing a remote style sheet"));
+      return;
+    }
+  }
+  if (!editor) {
+    return;
+  }
+  TFilePageInfo* page = GetPageInfoByCodeEditorInterface(editor);
+  if (page && aSender && !page->HasWebPreview()) {
+    LinkWebPreview(page, aSender);
+    EnsureWebPreviewVisibleForCodeEditor(editor);
+  }
+  if (editor != GetActiveCodeEditor()) {
+    ActivateCodeEditor(editor, true);
+  }
 }

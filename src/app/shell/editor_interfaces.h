@@ -170,6 +170,7 @@ class ICssCodeEditor : public virtual ICodeEditor {
 };
 
 class TFilePageInfo;
+struct TCSSInfoItem;
 enum class TNuLangType;
 enum class TPageSplitterState;
 enum class TTabContentLayout;
@@ -243,4 +244,8 @@ class IMainForm : public virtual IInterface {
   virtual void ShowShellContextMenuForActiveFile() = 0;
   // Where the previews sit in every tab.
   virtual void SetTabContentLayout(TTabContentLayout aValue) = 0;
+  // Brings up the editor of a CSS rule the styles pane of aSender lists: the local style sheet
+  // (opened when needed) or the editor mapped to the remote one, linked to the sending preview
+  // and activated.
+  virtual void BringUpCssRule(const TCSSInfoItem& aItem, IWebPreview* aSender) = 0;
 };

@@ -11,11 +11,13 @@
 #include "commands/app_main_menu.h"
 #include "commands/app_main_menu_data.h"
 #include "commands/searchable_menu.h"
+#include "controls/floating_notice.h"
 #include "core/commands/command_table.h"
 #include "editors/code_editor.h"
 #include "editors/editor_frame.h"
 #include "mainform/file_page_info.h"
 #include "mainform/main_form.h"
+#include "shell/css_info_item.h"
 #include "shell/ts_app.h"
 #include "support/box_answer.h"
 #include "support/test_main.h"
@@ -223,6 +225,35 @@ class TstCommands : public QObject {
     QVERIFY(told.contains(QStringLiteral("blob.bin\" is not a text file")));
     QVERIFY(FWindow->IsFileOpened(FDir.filePath(QStringLiteral("ok.txt"))));
     QVERIFY(FWindow->GetActivePageInfo()->IsStartPage());  // showing the dropped folder
+  }
+
+  // A rule of a local style sheet opens the sheet, marked with the sheet's address; a remote
+  // sheet mapped to a local file that lacks the rule asks whether to forget the mapping.
+  void bringingUpACssRuleOpensItsStyleSheet() {
+    const QString css = WriteFile(FDir, QStringLiteral("site.css"), "p { color: red; }");
+    TCSSInfoItem local;
+    local.Link = QUrl::fromLocalFile(css).toString();
+    local.Selector = QStringLiteral("p");
+    local.AttrName = QStringLiteral("color");
+    local.IsLocalFile = true;
+    FWindow->BringUpCssRule(local, nullptr);
+    ICodeEditor* editor = FWindow->GetActiveCodeEditor();
+    QVERIFY(editor && editor->GetFileName() == css);
+    QCOMPARE(editor->GetRemoteUrl(), local.Link);
+    QCOMPARE(FWindow->GetAllCssCodeEditors().size(), 1);
+
+    editor->SetRemoteUrl(QStringLiteral("http://127.0.0.1:9/site.css"));
+    editor->ForceParseSourceCode();
+    TCSSInfoItem remote;
+    remote.Link = editor->GetRemoteUrl();
+    remote.Selector = QStringLiteral("h1");
+    remote.AttrName = QStringLiteral("color");
+    QString asked;
+    AnswerNextBox(&asked, QStringLiteral("Yes"));
+    FWindow->BringUpCssRule(remote, nullptr);
+    QVERIFY(asked.startsWith(QStringLiteral("The CSS style can't be located in the local file:")));
+    QVERIFY(asked.contains(css));
+    QVERIFY(editor->GetRemoteUrl().isEmpty());
   }
 
  private:

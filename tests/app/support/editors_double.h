@@ -82,4 +82,5 @@ class TEditorsDouble : public QWidget, public ICodeEditors, public IMainForm {
   void ShowActiveFileInBuiltinFileBrowser() override {}
   void ShowShellContextMenuForActiveFile() override {}
   void SetTabContentLayout(TTabContentLayout) override {}
+  void BringUpCssRule(const TCSSInfoItem&, IWebPreview*) override {}
 };

@@ -5,6 +5,7 @@
 #include <QRect>
 #include <QString>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "mainform/file_page_info.h"
@@ -213,5 +214,7 @@ class TfrmMainCustom : public QMainWindow,
   QString FTabHintText;
   QRect FNormalStateBoundsRect;
   bool FLastMouseDownInTabsHeaderBlankArea = false;
+  // Where the left button went down on the blank part of the strip, while it is down.
+  std::optional<QPoint> FBlankAreaPressPos;
   QWidget* FOrphanCssFileHelp = nullptr;
 };

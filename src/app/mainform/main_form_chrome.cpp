@@ -176,9 +176,22 @@ bool TfrmMainCustom::HandleTabStripMouse(QEvent* aEvent) {
         return false;
       }
       FLastMouseDownInTabsHeaderBlankArea = !onTab;
-      if (!onTab && !isMaximized() && !isMinimized() && windowHandle()) {
-        // The window system moves the window (X11 and Wayland alike).
-        windowHandle()->startSystemMove();
+      FBlankAreaPressPos.reset();
+      if (!onTab && !isMaximized() && !isMinimized()) {
+        // Dragging from here moves the window; a click or double-click stays a click.
+        FBlankAreaPressPos = mouse->globalPosition().toPoint();
+        return true;
+      }
+      return false;
+    case QEvent::MouseMove:
+      if (FBlankAreaPressPos && (mouse->buttons() & Qt::LeftButton) &&
+          (mouse->globalPosition().toPoint() - *FBlankAreaPressPos).manhattanLength() >=
+              QApplication::startDragDistance()) {
+        FBlankAreaPressPos.reset();
+        if (windowHandle()) {
+          // The window system moves the window (X11 and Wayland alike).
+          windowHandle()->startSystemMove();
+        }
         return true;
       }
       return false;
@@ -200,6 +213,7 @@ bool TfrmMainCustom::HandleTabStripMouse(QEvent* aEvent) {
       }
       return false;
     case QEvent::MouseButtonRelease:
+      FBlankAreaPressPos.reset();
       PostDelayedProc(
           [self = QPointer<TfrmMainCustom>(this)] {
             if (self && self->isVisible()) {
@@ -415,6 +429,9 @@ bool TfrmMainCustom::eventFilter(QObject* aWatched, QEvent* aEvent) {
       }
       break;
     case QEvent::MouseMove:
+      if ((aWatched == FTabHeaders || aWatched == FPnlTabHeaders) && HandleTabStripMouse(aEvent)) {
+        return true;
+      }
       if (aWatched == FTabHeaders) {
         ShowTabHint(static_cast<QMouseEvent*>(aEvent)->position().toPoint());
       }

@@ -5,6 +5,7 @@
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QUrl>
 
@@ -254,6 +255,23 @@ class TstCommands : public QObject {
     QVERIFY(asked.startsWith(QStringLiteral("The CSS style can't be located in the local file:")));
     QVERIFY(asked.contains(css));
     QVERIFY(editor->GetRemoteUrl().isEmpty());
+  }
+
+  void doubleClickOnTheBlankStripMaximisesAndRestoresTheBounds() {
+    FWindow->showNormal();
+    const QRect normal(120, 90, 900, 600);
+    FWindow->setGeometry(normal);
+    QTRY_COMPARE(FWindow->geometry(), normal);
+    QWidget* band = FWindow->findChild<QWidget*>(QStringLiteral("pnlTabHeaders"));
+    const QPoint blank(band->width() / 2, band->height() / 2);
+    QVERIFY(!band->childAt(blank));
+    QTest::mouseDClick(band, Qt::LeftButton, Qt::NoModifier, blank);
+    QTRY_VERIFY(FWindow->isMaximized());
+    QVERIFY(FWindow->CloseWindowButton()->isVisible());
+    QTest::mouseDClick(band, Qt::LeftButton, Qt::NoModifier, blank);
+    QTRY_VERIFY(!FWindow->isMaximized());
+    QTRY_COMPARE(FWindow->geometry(), normal);
+    QVERIFY(!FWindow->CloseWindowButton()->isVisible());
   }
 
  private:

@@ -10,7 +10,7 @@ namespace tesselo {
 
 // The searchable menu's match rule: the search text is found anywhere in the caption, ignoring
 // case; only its first occurrence counts. The answer is the caption as menu markup with that
-// occurrence in "<b>" and "</b>" (the caption's own "<", ">" and "&" escaped); an empty search
+// occurrence in "<b>" and "</b>" (the caption's own "<", ">", "&" and '"' escaped); an empty search
 // matches every caption unmarked. Nothing when the caption does not match.
 std::optional<std::string> HighlightCaptionMatch(std::string_view aCaption,
                                                  std::string_view aSearch);

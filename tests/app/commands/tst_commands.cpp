@@ -274,6 +274,32 @@ class TstCommands : public QObject {
     QVERIFY(!FWindow->CloseWindowButton()->isVisible());
   }
 
+  // Home is the editor's "Goto Line Start" only while a code editor has the keyboard; in a text
+  // box it stays the text box's key.
+  void plainKeysRunTheirCommandOnlyFromACodeEditor() {
+    const QString file = WriteFile(FDir, QStringLiteral("home.txt"), "    indented");
+    TfraBaseEditor* editor = OpenAndFocus(file);
+    editor->Editor()->SendScintilla(TnuCodeEditor::SCI_GOTOPOS, 8UL);
+    Press(Qt::Key_F10, Qt::NoModifier);
+    QTRY_VERIFY(TfrmAppMainMenu::IsVisible());
+    QLineEdit* box = TfrmAppMainMenu::Inst()->MenuFrame()->SearchBox();
+    QTRY_VERIFY(box->hasFocus());
+    QTest::keyClicks(box, QStringLiteral("line"));
+    QTest::keyClick(box, Qt::Key_Home);
+    QCOMPARE(box->cursorPosition(), 0);
+    QCOMPARE(editor->GetCaretPos(), 8);  // untouched behind the menu
+    QTest::keyClick(box, Qt::Key_Escape);
+    QTRY_VERIFY(!TfrmAppMainMenu::IsVisible());
+
+    FWindow->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(FWindow.get()));
+    editor->FocusEditor();
+    QTRY_VERIFY(QApplication::focusWidget() == editor->Editor());
+    Press(Qt::Key_Home, Qt::NoModifier);
+    // The display line's start; the editing component's own Home would stop at column 4.
+    QCOMPARE(editor->GetCaretPos(), 0);
+  }
+
  private:
   TfraBaseEditor* OpenAndFocus(const QString& aFile) {
     auto* editor = dynamic_cast<TfraBaseEditor*>(FWindow->OpenFile(aFile, false, true, nullptr));

@@ -170,6 +170,13 @@ class TstCommands : public QObject {
     Press(Qt::Key_F10, Qt::NoModifier);
     QTRY_VERIFY(!TfrmAppMainMenu::IsVisible());
     QTRY_COMPARE(QApplication::activeWindow(), FWindow.get());
+
+    // A click anywhere outside the menu hides it.
+    Press(Qt::Key_F10, Qt::NoModifier);
+    QTRY_VERIFY(TfrmAppMainMenu::IsVisible());
+    QTest::mouseClick(editor->Editor()->viewport(), Qt::LeftButton);
+    QTRY_VERIFY(!TfrmAppMainMenu::IsVisible());
+    QVERIFY_THROWS_EXCEPTION(std::invalid_argument, TfraSearchableMenu(nullptr));
   }
 
   void tabKeysSwitchAndEscapeClosesOnlyASecondStartPage() {
@@ -204,6 +211,19 @@ class TstCommands : public QObject {
     QTRY_COMPARE(FWindow->GetPageCount(), 2);
     QCOMPARE(FWindow->TabText(0), QStringLiteral("one.css"));
     QCOMPARE(FWindow->TabText(1), QStringLiteral("two.txt"));
+
+    // Twenty at once, and one of them again: each opens once, in the order of the drop.
+    QList<QUrl> many;
+    for (int i = 0; i < 20; ++i) {
+      many.append(QUrl::fromLocalFile(
+          WriteFile(FDir, QStringLiteral("n%1.txt").arg(i), QByteArray::number(i))));
+    }
+    many.append(many.front());
+    data.setUrls(many);
+    FWindow->HandleDrop(data);
+    QTRY_COMPARE(FWindow->GetPageCount(), 22);
+    QCOMPARE(FWindow->TabText(2), QStringLiteral("n0.txt"));
+    QCOMPARE(FWindow->TabText(21), QStringLiteral("n19.txt"));
   }
 
   // A missing file and a binary one are told in one message; a folder goes to the file

@@ -164,6 +164,7 @@ class TfraBaseEditor : public QWidget, public virtual ICodeEditor, public IEvent
   void FindNextMatch() override;
   bool ShowInplaceFloatingEditControl() override;
   void ShowCodeCompletionWindow(bool aForced) override;
+  bool HandleCodeCompletionKey(Qt::KeyboardModifiers aShift, int aKey) override;
   bool IsSelectionSurroundedBy(const QString& aStart, const QString& aEnd) const override;
   void RemoveSurroundings(const QString& aStart, const QString& aEnd) override;
   void SurroundSelectionWith(const QString& aStart, const QString& aEnd) override;

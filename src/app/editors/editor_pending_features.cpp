@@ -19,6 +19,12 @@ void TfraBaseEditor::ShowCodeCompletionWindow(bool aForced) {
   TFloatingNotice::ShowNotAvailableYet(QStringLiteral("The code-complete list"));
 }
 
+bool TfraBaseEditor::HandleCodeCompletionKey(Qt::KeyboardModifiers aShift, int aKey) {
+  Q_UNUSED(aShift);
+  Q_UNUSED(aKey);
+  return false;  // no completion list shows yet
+}
+
 bool TfraBaseEditor::IsSelectionSurroundedBy(const QString& aStart, const QString& aEnd) const {
   Q_UNUSED(aStart);
   Q_UNUSED(aEnd);

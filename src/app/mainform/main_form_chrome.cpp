@@ -328,7 +328,12 @@ QMenu* TfrmMainCustom::TabHeadersMenu() {
 // --- keys ---------------------------------------------------------------------------------------
 
 bool TfrmMainCustom::PreviewKey(QKeyEvent* aKey, QWidget* aFocusWidget) {
-  // The commands' shortcuts come first.
+  // A completion list that is showing gets the key first, then the commands' shortcuts.
+  if (ICodeEditor* editor = GetActiveCodeEditor();
+      editor && !QApplication::activeModalWidget() &&
+      editor->HandleCodeCompletionKey(aKey->modifiers(), aKey->key())) {
+    return true;
+  }
   if (TdmAppMainMenuDataProvider* commands = TdmAppMainMenuDataProvider::Inst();
       commands && commands->DispatchShortcut(*aKey, aFocusWidget)) {
     return true;

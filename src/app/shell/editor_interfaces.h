@@ -128,6 +128,9 @@ class ICodeEditor : public virtual IInterface {
   virtual bool ShowInplaceFloatingEditControl() = 0;
   // The completion list at the caret; aForced opens it even where it would not open itself.
   virtual void ShowCodeCompletionWindow(bool aForced) = 0;
+  // A key offered to the completion list before anything else sees it; true when the list is
+  // showing and used the key.
+  virtual bool HandleCodeCompletionKey(Qt::KeyboardModifiers aShift, int aKey) = 0;
   // HTML formatting: whether the selection sits between aStart and aEnd, and adding or removing
   // such a pair around it.
   virtual bool IsSelectionSurroundedBy(const QString& aStart, const QString& aEnd) const = 0;

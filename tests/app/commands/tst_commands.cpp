@@ -1,6 +1,8 @@
+#include <QAction>
 #include <QApplication>
 #include <QDialog>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMimeData>
 #include <QTabBar>
 #include <QTemporaryDir>
@@ -318,6 +320,24 @@ class TstCommands : public QObject {
     Press(Qt::Key_Home, Qt::NoModifier);
     // The display line's start; the editing component's own Home would stop at column 4.
     QCOMPARE(editor->GetCaretPos(), 0);
+  }
+
+  void theTabMenuShowsWhatAppliesToTheActiveTab() {
+    const auto visible = [this](const char* aName) {
+      auto* action = FWindow->TabHeadersMenu()->findChild<QAction*>(QLatin1String(aName));
+      return action && action->isVisible();
+    };
+    QVERIFY(visible("actCloseTab"));
+    QVERIFY(!visible("actCloseOtherTabs"));  // a lone start page
+    QVERIFY(!visible("actCopyFilePath"));
+    QVERIFY(!visible("actViewInFirefox"));
+    OpenAndFocus(WriteFile(FDir, QStringLiteral("m.txt"), "m"));
+    FWindow->AddNewStartPageTab();
+    FWindow->SwitchToPage(0, false);
+    QVERIFY(visible("actCloseOtherTabs"));
+    QVERIFY(visible("actCopyFilePath"));
+    QVERIFY(visible("actShowFileInBuiltinFileBrowser"));
+    QVERIFY(!visible("actViewInFirefox"));  // a text file has no preview
   }
 
  private:

@@ -248,6 +248,14 @@ class TstCommands : public QObject {
     QVERIFY(told.contains(QStringLiteral("blob.bin\" is not a text file")));
     QVERIFY(FWindow->IsFileOpened(FDir.filePath(QStringLiteral("ok.txt"))));
     QVERIFY(FWindow->GetActivePageInfo()->IsStartPage());  // showing the dropped folder
+
+    // A web address (dropped as text from a browser) opens in a preview tab (in the start
+    // page's place).
+    QMimeData link;
+    link.setText(QStringLiteral("  http://127.0.0.1:9/page.html \n"));
+    FWindow->HandleDrop(link);
+    QTRY_VERIFY(FWindow->GetCodeEditorByRemoteUrl(QStringLiteral("http://127.0.0.1:9/page.html")));
+    QVERIFY(FWindow->GetActivePageInfo()->HasWebPreview());
   }
 
   // A rule of a local style sheet opens the sheet, marked with the sheet's address; a remote

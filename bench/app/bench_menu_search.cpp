@@ -33,7 +33,7 @@ std::vector<QString> Keystrokes() {
 
 std::vector<std::string> Captions() {
   std::vector<std::string> captions;
-  for (const tesselo::TCmdSpec& cmd : tesselo::AppCommandTable()) {
+  for (const tesselo::TCmdEntry& cmd : tesselo::AppCommandTable()) {
     captions.emplace_back(cmd.Caption);
   }
   return captions;

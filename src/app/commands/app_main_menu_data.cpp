@@ -65,20 +65,20 @@ TdmAppMainMenuDataProvider* TdmAppMainMenuDataProvider::Inst() {
 }
 
 void TdmAppMainMenuDataProvider::BuildCmdList() {
-  for (const tesselo::TCmdSpec& spec : tesselo::AppCommandTable()) {
-    const QString name = FromView(spec.Name);
+  for (const tesselo::TCmdEntry& entry : tesselo::AppCommandTable()) {
+    const QString name = FromView(entry.Name);
     TAnonAction action = AppCommandAction(name);
     if (!action) {
       throw std::logic_error("TdmAppMainMenuDataProvider: no action for command " +
-                             std::string(spec.Name));
+                             std::string(entry.Name));
     }
-    const int shortCut = spec.Shortcut.empty() ? 0 : ShortCutFromText(FromView(spec.Shortcut));
-    if (!spec.Shortcut.empty() && shortCut == 0) {
+    const int shortCut = entry.Shortcut.empty() ? 0 : ShortCutFromText(FromView(entry.Shortcut));
+    if (!entry.Shortcut.empty() && shortCut == 0) {
       throw std::logic_error("TdmAppMainMenuDataProvider: unreadable shortcut of " +
-                             std::string(spec.Name));
+                             std::string(entry.Name));
     }
-    FCmdList->Add(new TNuCmd(name, FromView(spec.Category), FromView(spec.Caption),
-                             std::move(action), shortCut, FromView(spec.DisplayOnlyShortcut),
+    FCmdList->Add(new TNuCmd(name, FromView(entry.Category), FromView(entry.Caption),
+                             std::move(action), shortCut, FromView(entry.DisplayOnlyShortcut),
                              true));
   }
   FCmdList->SortAlphabetically();

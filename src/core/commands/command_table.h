@@ -7,7 +7,7 @@ namespace tesselo {
 
 // One user-level command as the menu and the keyboard see it. What the command runs is bound to
 // its name by the program; everything here is data, so the table can be checked without a window.
-struct TCmdSpec {
+struct TCmdEntry {
   std::string_view Name;      // stable; other parts of the program run commands by it
   std::string_view Category;  // menu category
   std::string_view Caption;   // shown in the menu, searched and sorted
@@ -20,6 +20,6 @@ struct TCmdSpec {
 
 // Every command of the program, grouped by category in the order the list is built: File, Find,
 // View, Web Preview, Delete, Edit, New, Help, Goto, HTML, Select.
-std::span<const TCmdSpec> AppCommandTable();
+std::span<const TCmdEntry> AppCommandTable();
 
 }  // namespace tesselo

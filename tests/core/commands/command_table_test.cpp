@@ -16,7 +16,7 @@ namespace {
 TEST(CommandTable, NamesAreUniqueAndNoTwoCommandsShareAShortcut) {
   std::set<std::string_view> names;
   std::map<std::pair<unsigned, std::string>, std::string_view> keys;
-  for (const TCmdSpec& cmd : AppCommandTable()) {
+  for (const TCmdEntry& cmd : AppCommandTable()) {
     EXPECT_TRUE(names.insert(cmd.Name).second) << "duplicate command name " << cmd.Name;
     EXPECT_FALSE(cmd.Caption.empty()) << cmd.Name;
     EXPECT_TRUE(cmd.Shortcut.empty() || cmd.DisplayOnlyShortcut.empty())
@@ -34,7 +34,7 @@ TEST(CommandTable, NamesAreUniqueAndNoTwoCommandsShareAShortcut) {
 
 TEST(CommandTable, CategoriesComeInBuildOrder) {
   std::vector<std::string_view> order;
-  for (const TCmdSpec& cmd : AppCommandTable()) {
+  for (const TCmdEntry& cmd : AppCommandTable()) {
     if (order.empty() || order.back() != cmd.Category) {
       order.push_back(cmd.Category);
     }

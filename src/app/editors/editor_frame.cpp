@@ -223,17 +223,17 @@ void TfraBaseEditor::BuildToolbar() {
     return b;
   };
 
-  auto* btnOpen = button(st->standardIcon(QStyle::SP_DialogOpenButton),
-                         QStringLiteral("Open [Ctrl + O]"),
-                         [] { TsApp().ExecCmd(QStringLiteral("FileOpenFile")); });
+  auto* btnOpen =
+      button(st->standardIcon(QStyle::SP_DialogOpenButton), QStringLiteral("Open [Ctrl + O]"),
+             [] { TsApp().ExecCmd(QStringLiteral("FileOpenFile")); });
   btnOpen->setObjectName(QStringLiteral("btnOpen"));
-  auto* btnRecent = button(st->standardIcon(QStyle::SP_FileDialogContentsView),
-                           QStringLiteral("Show Recent Files [Shift + Ctrl + R]"), [] {
-                             TsApp().ExecCmd(QStringLiteral("FileShowMRU"));
-                             TFloatingNotice::Show(
-                                 QStringLiteral("Press [ESC] to close the Start Page tab"), 500,
-                                 120, 3000);
-                           });
+  auto* btnRecent =
+      button(st->standardIcon(QStyle::SP_FileDialogContentsView),
+             QStringLiteral("Show Recent Files [Shift + Ctrl + R]"), [] {
+               TsApp().ExecCmd(QStringLiteral("FileShowMRU"));
+               TFloatingNotice::Show(QStringLiteral("Press [ESC] to close the Start Page tab"), 500,
+                                     120, 3000);
+             });
   btnRecent->setObjectName(QStringLiteral("btnRecentFiles"));
   FBtnSave = button(st->standardIcon(QStyle::SP_DialogSaveButton),
                     QStringLiteral("Save [Ctrl + S]"), [this] { Save(false); });

@@ -1,9 +1,9 @@
 #pragma once
 
+#include <qnamespace.h>
 #include <QList>
 #include <QString>
 #include <QtGlobal>
-#include <qnamespace.h>
 #include <cstdint>
 
 #include "shell/msg_value.h"

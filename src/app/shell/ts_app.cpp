@@ -14,11 +14,11 @@
 #include <memory>
 #include <stdexcept>
 
+#include "controls/floating_notice.h"
 #include "core/common/file_types.h"
 #include "core/settings/app_settings.h"
 #include "core/settings/settings_store.h"
 #include "files/file_dialogs.h"
-#include "controls/floating_notice.h"
 #include "platform/external_browsers.h"
 #include "shell/delay_queue.h"
 #include "shell/editor_interfaces.h"

@@ -187,8 +187,11 @@ class TstMainForm : public QObject {
                               .arg(QLatin1String(aId)))
           .toString();
     };
-    QTRY_COMPARE_WITH_TIMEOUT(pageText("b"), QStringLiteral("two"), 30000);
-    QTRY_VERIFY_WITH_TIMEOUT(!preview->IsLoadingPreview() && !preview->IsDoingFlickerFreeReload(),
+    // One condition: a reload that starts between two separate checks empties the page for a
+    // moment, and a second look at the text would fail.
+    QTRY_VERIFY_WITH_TIMEOUT(pageText("b") == QStringLiteral("two") &&
+                                 !preview->IsLoadingPreview() &&
+                                 !preview->IsDoingFlickerFreeReload(),
                              30000);
     EvalJs(page, QStringLiteral("document.getElementById('b').kept = true;"));
 

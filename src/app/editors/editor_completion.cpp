@@ -242,3 +242,13 @@ int TfraBaseEditor::GetCurrentLinePixelHeight() const {
 QWidget* TfraBaseEditor::CodeCompClientWidget() const {
   return FEditor;
 }
+
+bool TfraBaseEditor::HandleCodeCompletionKey(Qt::KeyboardModifiers aShift, int aKey) {
+  // The main window offers keys before the commands see them, so that Home, End or Ctrl+J reach
+  // an open list first; without a list of ours the key goes on as usual.
+  if (!IsCompletionListMine()) {
+    return false;
+  }
+  QKeyEvent key(QEvent::KeyPress, aKey, aShift);
+  return HandleCompletionKey(&key);
+}

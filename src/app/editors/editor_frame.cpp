@@ -199,19 +199,14 @@ void TfraBaseEditor::BuildToolbar() {
   btnNew->setToolTip(QStringLiteral("New File"));
   btnNew->setPopupMode(QToolButton::InstantPopup);
   auto* newMenu = new QMenu(btnNew);
-  const std::pair<QString, TNuLangType> newCommands[] = {
-      {QStringLiteral("New &Html File"), TNuLangType::ltHtml},
-      {QStringLiteral("New &CSS File"), TNuLangType::ltCss},
-      {QStringLiteral("New &JavaScript File"), TNuLangType::ltJs},
-      {QStringLiteral("New &Text File"), TNuLangType::ltPlainText}};
-  for (const auto& [caption, lang] : newCommands) {
-    const TNuLangType language = lang;
-    newMenu->addAction(caption, this, [language] {
-      if (TsApp().MainFormWindow()) {
-        TsApp().GetCodeEditorsMgr().CreateNewFile(language, {}, {}, {}, {}, false,
-                                                  language == TNuLangType::ltHtml);
-      }
-    });
+  // The New and Open buttons run the program's commands by name.
+  const std::pair<QString, QString> newCommands[] = {
+      {QStringLiteral("New &Html File"), QStringLiteral("NewHtmlFile")},
+      {QStringLiteral("New &CSS File"), QStringLiteral("NewCssFile")},
+      {QStringLiteral("New &JavaScript File"), QStringLiteral("NewJsFile")},
+      {QStringLiteral("New &Text File"), QStringLiteral("NewTxtFile")}};
+  for (const auto& [caption, cmdName] : newCommands) {
+    newMenu->addAction(caption, this, [name = cmdName] { TsApp().ExecCmd(name); });
   }
   btnNew->setMenu(newMenu);
   bar->addWidget(btnNew);
@@ -237,13 +232,17 @@ void TfraBaseEditor::BuildToolbar() {
   };
 
   auto* btnOpen =
-      button(st->standardIcon(QStyle::SP_DialogOpenButton), QStringLiteral("Open [Ctrl + O]"), [] {
-        QString file;
-        if (TsApp().MainFormWindow() && TsApp().ShowOpenFileDialog(file)) {
-          TsApp().GetCodeEditorsMgr().OpenFile(file, false, true, nullptr);
-        }
-      });
+      button(st->standardIcon(QStyle::SP_DialogOpenButton), QStringLiteral("Open [Ctrl + O]"),
+             [] { TsApp().ExecCmd(QStringLiteral("FileOpenFile")); });
   btnOpen->setObjectName(QStringLiteral("btnOpen"));
+  auto* btnRecent =
+      button(st->standardIcon(QStyle::SP_FileDialogContentsView),
+             QStringLiteral("Show Recent Files [Shift + Ctrl + R]"), [] {
+               TsApp().ExecCmd(QStringLiteral("FileShowMRU"));
+               TFloatingNotice::Show(QStringLiteral("Press [ESC] to close the Start Page tab"), 500,
+                                     120, 3000);
+             });
+  btnRecent->setObjectName(QStringLiteral("btnRecentFiles"));
   FBtnSave = button(st->standardIcon(QStyle::SP_DialogSaveButton),
                     QStringLiteral("Save [Ctrl + S]"), [this] { Save(false); });
   FBtnSave->setObjectName(QStringLiteral("btnSave"));
@@ -496,7 +495,8 @@ bool TfraBaseEditor::eventFilter(QObject* aWatched, QEvent* aEvent) {
     if (HandleInplaceEditKey(key) || HandleCompletionKey(key) || HandleTypingAidKey(key)) {
       return true;
     }
-    // Find (Ctrl+F) and Find Next (F3) until the program's command list binds them.
+    // Find (Ctrl+F) and Find Next (F3) for an editor outside a main window; inside one the
+    // command list takes these keys before the editor sees them.
     if (key->key() == Qt::Key_F && key->modifiers() == Qt::ControlModifier) {
       PostDelayedProc([] { TTsApp::ShowFindReplaceForm(); },
                       QStringLiteral("TfraBaseEditor.ShowFindReplaceForm"));

@@ -83,7 +83,7 @@ class TfraBaseEditor : public QWidget,
   TDocumentJournal* Journal() const { return FJournal; }
   void MsgPaneClick_ReloadFileContent();
   // The Enter key with indentation; true (and aCancelDispatch set) when it handled the key.
-  bool HandleShortcut(Qt::KeyboardModifiers aShift, int aKey, bool& aCancelDispatch);
+  bool HandleShortcut(Qt::KeyboardModifiers aShift, int aKey, bool& aCancelDispatch) override;
   bool IsEditorActiveAndFocused() const;
   const tesselo::TNuTokenList* ParsedSrcTree() const { return FParsedSrcTree.get(); }
   // The list the navigation tree shows (the parse tree it was last built from), or null.
@@ -246,8 +246,10 @@ class TfraBaseEditor : public QWidget,
   void ReplaceCurrentSymbol(const QString& aNewText) override;
 
   // The tab's split between editor and preview (kept by the main window).
-  void ToggleWebPreview();
-  void ToggleCodeEditorMaximizedMode();
+  void ToggleWebPreview() override;
+  void ToggleCodeEditorMaximizedMode() override;
+  // The completion list takes its keys first (editor_completion.cpp).
+  bool HandleCodeCompletionKey(Qt::KeyboardModifiers aShift, int aKey) override;
   QToolButton* PreviewToggleButton() const { return FBtnTogglePreview; }
 
   // IEventsObserver

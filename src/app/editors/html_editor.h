@@ -63,6 +63,8 @@ class TfraHtmlEditor : public TfraBaseEditor, public IHtmlCodeEditor {
   tesselo::TNuHtmlNode* GetHtmlNodeAtCaret(const QString& aFileName) const override;
   void SetHtmlTagAttrValue(tesselo::TNuHtmlNode* aHtmlNode, const QString& aAttrName,
                            const QString& aAttrValue, bool aKeepSelection) override;
+  // Being built on its own (editor_pending_features.cpp).
+  bool ShowInsertLinkDialog() override;
 
   // IEventsObserver
   void ReceiveMsg(const QString& aMsgName, bool& aStopDispatch, const TMsgValue& aValue,

@@ -3,6 +3,7 @@
 #include "controls/floating_notice.h"
 #include "core/parsers/html_node.h"
 #include "editors/editor_frame.h"
+#include "editors/html_editor.h"
 #include "editors/insert_link_dialog.h"
 #include "shell/editor_interfaces.h"
 
@@ -120,4 +121,9 @@ void HtmlInsertLink(ICodeEditor* aEditor) {
                                    QStringLiteral("</a>"), true);
   }
   aEditor->FocusEditor();
+}
+
+bool TfraHtmlEditor::ShowInsertLinkDialog() {
+  HtmlInsertLink(this);  // it tells the user itself when there is nothing to link
+  return true;
 }

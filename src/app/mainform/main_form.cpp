@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMenu>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QTabBar>
@@ -16,6 +17,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "commands/app_main_menu_data.h"
 #include "controls/floating_notice.h"
 #include "core/common/file_types.h"
 #include "core/files/charset.h"
@@ -83,7 +85,7 @@ QString LangExtension(TNuLangType aLangType) {
 TfrmMainCustom::TfrmMainCustom(QWidget* aParent)
     : QMainWindow(aParent), FIpcSvr(new TIpcSvr(this, this)) {
   setObjectName(QStringLiteral("frmMainCustom"));
-  resize(1280, 800);
+  resize(1218, 807);
   setMinimumSize(640, 400);
   BuildLayout();
   PostDelayedProc(
@@ -97,9 +99,13 @@ TfrmMainCustom::TfrmMainCustom(QWidget* aParent)
   // or outline.
   PostDelayedProc([] { TfrmJsEnv::Inst(); }, QStringLiteral("TfrmJsEnv.Inst"));
   TGlobalMsgMgr::Inst().SubscribeMessages(this);
+  setAcceptDrops(true);
+  // The window previews key presses before the focused control sees them.
+  qApp->installEventFilter(this);
 }
 
 TfrmMainCustom::~TfrmMainCustom() {
+  qApp->removeEventFilter(this);
   TGlobalMsgMgr::Inst().UnsubscribeMessages(this);
   // Editors go before the pages that describe them.
   delete FTabContents;
@@ -113,9 +119,16 @@ void TfrmMainCustom::BuildLayout() {
   layout->setSpacing(0);
 
   auto* pnlTabHeaders = new QWidget(central);
+  FPnlTabHeaders = pnlTabHeaders;
   pnlTabHeaders->setObjectName(QStringLiteral("pnlTabHeaders"));
-  pnlTabHeaders->setFixedHeight(30);
-  pnlTabHeaders->setStyleSheet(QStringLiteral("#pnlTabHeaders { background: #DEE1E6; }"));
+  pnlTabHeaders->setFixedHeight(26);
+  // Sky blue band with a grey line below; the active tab light, the others grey with grey text.
+  pnlTabHeaders->setStyleSheet(QStringLiteral(
+      "#pnlTabHeaders { background: #A6CAF0; border-bottom: 1px solid #A0A0A0; }"
+      "#TabHeaders::tab { height: 22px; padding: 0 8px; background: #E9E9E9; color: #777777;"
+      " border: 1px solid #B4C8DC; border-bottom: none; margin-right: 2px; }"
+      "#TabHeaders::tab:hover { background: #E9E9E9; }"
+      "#TabHeaders::tab:selected { background: #F5F9FE; color: black; }"));
   auto* headerLayout = new QHBoxLayout(pnlTabHeaders);
   headerLayout->setContentsMargins(6, 2, 6, 0);
   headerLayout->setSpacing(2);
@@ -133,6 +146,18 @@ void TfrmMainCustom::BuildLayout() {
   headerLayout->addWidget(FTabHeaders);
   headerLayout->addWidget(FBtnAddTab);
   headerLayout->addStretch(1);
+  BuildWindowButtons(pnlTabHeaders, headerLayout);
+  pnlTabHeaders->installEventFilter(this);
+  FTabHeaders->installEventFilter(this);
+  FTabHeaders->setMouseTracking(true);
+  FTabHeaders->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(FTabHeaders, &QTabBar::customContextMenuRequested, this, [this](const QPoint& aPos) {
+    const int index = FTabHeaders->tabAt(aPos);
+    if (index >= 0 && index != GetActivePageIndex()) {
+      FTabHeaders->setCurrentIndex(index);
+    }
+    TabHeadersMenu()->popup(FTabHeaders->mapToGlobal(aPos));
+  });
   connect(FBtnAddTab, &QToolButton::clicked, this, [this] { AddNewStartPageTab(); });
   connect(FTabHeaders, &QTabBar::currentChanged, this, &TfrmMainCustom::OnTabBarCurrentChanged);
   connect(FTabHeaders, &QTabBar::tabMoved, this, &TfrmMainCustom::OnTabMoved);
@@ -168,6 +193,7 @@ void TfrmMainCustom::BuildLayout() {
   FSplitEditorsPreviews->addWidget(FPcWebPreviews);
   FPcWebPreviews->hide();
   editLayout->addWidget(FSplitEditorsPreviews);
+  FSplitEditorsPreviews->handle(1)->installEventFilter(this);
 
   layout->addWidget(pnlTabHeaders);
   layout->addWidget(FTabContents, 1);
@@ -194,6 +220,11 @@ void TfrmMainCustom::showEvent(QShowEvent* aEvent) {
 
 void TfrmMainCustom::ShowTimeSetup() {
   setWindowTitle(QStringLiteral("Tesselo - live web page editor"));
+  // The commands and their keys, made once the window is up.
+  if (!TdmAppMainMenuDataProvider::Inst()) {
+    new TdmAppMainMenuDataProvider(this);
+  }
+  UpdateWindowButtons();
   if (!FCommandLineFile.isEmpty()) {
     const QFileInfo info(FCommandLineFile);
     OpenFileFromCommandLine(info.absoluteFilePath(), info.exists() && !info.isWritable());

@@ -2,14 +2,19 @@
 
 #include <QMainWindow>
 #include <QPointer>
+#include <QRect>
 #include <QString>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "mainform/file_page_info.h"
 #include "shell/editor_interfaces.h"
 #include "shell/global_msg_mgr.h"
 
+class QLabel;
+class QMenu;
+class QMimeData;
 class QSplitter;
 class QStackedWidget;
 class QTabBar;
@@ -64,6 +69,26 @@ class TfrmMainCustom : public QMainWindow,
   QWidget* OrphanCssFileHelp() const { return FOrphanCssFileHelp; }
   bool IsPreviewPanelVisible() const;
 
+  // The searchable main menu: hidden again (the main window takes the focus back), or slid in
+  // from the window's top-left corner.
+  void ToggleSearchableMainMenu();
+  // What a drop onto the window opens: a web address in a new preview tab, files in the order
+  // given, or the text of a file name or address. The work is deferred, so the drag source is
+  // never kept waiting; what cannot be opened is told in one message.
+  void HandleDrop(const QMimeData& aData);
+  // The window-level keys, previewed before the focused control: the commands' shortcuts, F10,
+  // Escape on a start page, Ctrl+Tab, Ctrl+1..9, then the active editor's own keys. True when the
+  // key was used up.
+  bool PreviewKey(QKeyEvent* aKey, QWidget* aFocusWidget);
+  // The tab strip's pop-up menu for the active tab, with the items that apply to it visible.
+  QMenu* TabHeadersMenu();
+  QToolButton* CloseWindowButton() const { return FBtnCloseWin; }
+  QToolButton* MainMenuButton() const { return FBtnCaptionMainMenu; }
+  // Double-click on the blank part of the tab strip: maximise a normal window (remembering its
+  // bounds) or restore a maximised one to them.
+  void ToggleMaximizedFromTabStrip();
+  QRect NormalStateBoundsRect() const { return FNormalStateBoundsRect; }
+
   // IMainForm
   void AddNewStartPageTab() override;
   void CloseActiveTab() override;
@@ -82,6 +107,14 @@ class TfrmMainCustom : public QMainWindow,
   void ShowActiveFileInWindowsExplorer() override;
   void OpenFileFromCommandLine(const QString& aFileName, bool aReadOnly) override;
   ICodeEditor* OpenLinkedFileInEditor(const QString& aFileName, const QString& aRemoteUrl) override;
+  void ToggleWebPreviewInspectMode() override;
+  void ShowOpenFileWindow() override;
+  void ShowRecentFilesWindow() override;
+  void ShowActiveFileInBuiltinFileBrowser() override;
+  void ShowShellContextMenuForActiveFile() override;
+  void SetTabContentLayout(TTabContentLayout aValue) override;
+  void BringUpCssRule(const TCSSInfoItem& aItem, IWebPreview* aSender) override;
+  static const QString kCssStyleNotInLocalFile;
 
   // ICodeEditors
   void ActivateCodeEditor(ICodeEditor* aCodeEditor, bool aSetFocus) override;
@@ -101,6 +134,7 @@ class TfrmMainCustom : public QMainWindow,
   ICodeEditor* GetCodeEditorById(std::int64_t aId) const override;
   ICodeEditor* GetCodeEditorByRemoteUrl(const QString& aUrl) const override;
   int GetCodeEditorCount() const override;
+  QList<ICssCodeEditor*> GetAllCssCodeEditors() const override;
 
   // IEventsObserver
   void ReceiveMsg(const QString& aMsgName, bool& aStopDispatch, const TMsgValue& aValue,
@@ -109,9 +143,24 @@ class TfrmMainCustom : public QMainWindow,
  protected:
   void showEvent(QShowEvent* aEvent) override;
   void closeEvent(QCloseEvent* aEvent) override;
+  void changeEvent(QEvent* aEvent) override;
+  void moveEvent(QMoveEvent* aEvent) override;
+  void resizeEvent(QResizeEvent* aEvent) override;
+  void dragEnterEvent(QDragEnterEvent* aEvent) override;
+  void dragMoveEvent(QDragMoveEvent* aEvent) override;
+  void dropEvent(QDropEvent* aEvent) override;
+  bool eventFilter(QObject* aWatched, QEvent* aEvent) override;
 
  private:
   void BuildLayout();
+  void BuildWindowButtons(QWidget* aBand, QLayout* aLayout);
+  void UpdateWindowButtons();
+  void RestoreFromMaximized();
+  bool HandleTabStripMouse(QEvent* aEvent);
+  void ShowTabHint(const QPoint& aMousePos);
+  void HideTabHint();
+  void ActivateStartPage();
+  void OpenDroppedItems(const QStringList& aFiles, const QString& aUrl);
   void ShowTimeSetup();
   TFilePageInfo* NewEditPage(TNuLangType aLangType);
   TfraBaseEditor* CreateEditorOnPage(TFilePageInfo* aPage, const QString& aFileName, bool aReadOnly,
@@ -161,5 +210,20 @@ class TfrmMainCustom : public QMainWindow,
   QStackedWidget* FPcCodeEditors;
   QStackedWidget* FPcWebPreviews;
   TfraStartPage* FStartPageFrame = nullptr;
+
+  // Window chrome.
+  QWidget* FPnlTabHeaders = nullptr;
+  QToolButton* FBtnCloseWin = nullptr;
+  QToolButton* FBtnMinimizeWin = nullptr;
+  QToolButton* FBtnRestoreWin = nullptr;
+  QToolButton* FBtnMainMenu = nullptr;
+  QToolButton* FBtnCaptionMainMenu = nullptr;
+  QMenu* FPmTabHeaders = nullptr;
+  QLabel* FTabHint = nullptr;
+  QString FTabHintText;
+  QRect FNormalStateBoundsRect;
+  bool FLastMouseDownInTabsHeaderBlankArea = false;
+  // Where the left button went down on the blank part of the strip, while it is down.
+  std::optional<QPoint> FBlankAreaPressPos;
   QWidget* FOrphanCssFileHelp = nullptr;
 };

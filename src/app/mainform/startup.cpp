@@ -1,6 +1,7 @@
 #include "mainform/startup.h"
 
 #include <QApplication>
+#include <QScreen>
 
 #include "mainform/main_form.h"
 #include "jsenv/js_env.h"
@@ -55,7 +56,13 @@ int RunTesselo(int aArgc, char** aArgv) {
       TfrmMainCustom mainForm;
       TsApp().SetMainForm(&mainForm);
       mainForm.SetCommandLineFile(CommandLineFileToOpen(QCoreApplication::arguments()));
-      mainForm.show();
+      // Centred on the desktop for when it is restored; it starts maximised.
+      if (const QScreen* screen = mainForm.screen()) {
+        QRect bounds = mainForm.frameGeometry();
+        bounds.moveCenter(screen->availableGeometry().center());
+        mainForm.move(bounds.topLeft());
+      }
+      mainForm.showMaximized();
       exitCode = QApplication::exec();
       // The pages closed on quit are freed before the window and the modules they may call.
       QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

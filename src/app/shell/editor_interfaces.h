@@ -1,5 +1,6 @@
 #pragma once
 
+#include <qnamespace.h>
 #include <QList>
 #include <QPoint>
 #include <QString>
@@ -149,6 +150,15 @@ class ICodeEditor : public virtual IInterface {
   // Opens the floating spinner or colour picker on the number or colour at the caret; false
   // (nothing opens) on anything else or while one is open.
   virtual bool ShowInplaceFloatingEditControl() = 0;
+  // The tab's split between editor and preview, driven from the editor.
+  virtual void ToggleWebPreview() = 0;
+  virtual void ToggleCodeEditorMaximizedMode() = 0;
+  // A key the main window offers before the focused control sees it; true when the editor
+  // handled it, with aCancelDispatch set when the key must go no further.
+  virtual bool HandleShortcut(Qt::KeyboardModifiers aShift, int aKey, bool& aCancelDispatch) = 0;
+  // A key offered to the completion list before anything else sees it; true when the list is
+  // showing and used the key.
+  virtual bool HandleCodeCompletionKey(Qt::KeyboardModifiers aShift, int aKey) = 0;
 
   // The node id (lumeid) of the element whose start tag holds the caret; -1 when none.
   virtual std::int64_t GetHtmlNodeIdAtCaret() const { return -1; }
@@ -168,6 +178,9 @@ class IHtmlCodeEditor : public virtual ICodeEditor {
   // Sets the attribute on the tag and rewrites the tag's source in the editor.
   virtual void SetHtmlTagAttrValue(tesselo::TNuHtmlNode* aHtmlNode, const QString& aAttrName,
                                    const QString& aAttrValue, bool aKeepSelection) = 0;
+  // The insert-link window for the link or the selected text at the caret; false when there is
+  // neither. (Being built on its own; until then it shows a notice.)
+  virtual bool ShowInsertLinkDialog() = 0;
 };
 
 // A style-sheet editor.
@@ -180,6 +193,7 @@ class ICssCodeEditor : public virtual ICodeEditor {
 };
 
 class TFilePageInfo;
+struct TCSSInfoItem;
 enum class TNuLangType;
 enum class TPageSplitterState;
 enum class TTabContentLayout;
@@ -211,6 +225,8 @@ class ICodeEditors : public virtual IInterface {
   virtual ICodeEditor* GetCodeEditorById(std::int64_t aId) const = 0;
   virtual ICodeEditor* GetCodeEditorByRemoteUrl(const QString& aUrl) const = 0;
   virtual int GetCodeEditorCount() const = 0;
+  // The open style-sheet editors, in tab order.
+  virtual QList<ICssCodeEditor*> GetAllCssCodeEditors() const = 0;
 };
 
 // Window-level operations of the main window.
@@ -236,6 +252,23 @@ class IMainForm : public virtual IInterface {
 
   // Opens a file the previewed page links (or switches to its tab) and activates its editor; a
   // newly opened editor takes aRemoteUrl as its remote URL. Null when the file cannot be opened.
-  virtual ICodeEditor* OpenLinkedFileInEditor(const QString& aFileName,
-                                              const QString& aRemoteUrl) = 0;
+  virtual ICodeEditor* OpenLinkedFileInEditor(const QString& aFileName, const QString& aRemoteUrl) = 0;
+
+  // Inspect mode of the active preview on or off.
+  virtual void ToggleWebPreviewInspectMode() = 0;
+  // A start page showing its file browser, ready to pick a file to open.
+  virtual void ShowOpenFileWindow() = 0;
+  // A start page showing the recent files and URLs, with the focus in its search box.
+  virtual void ShowRecentFilesWindow() = 0;
+  // The start page's file browser at the active file's folder, with the file selected.
+  virtual void ShowActiveFileInBuiltinFileBrowser() = 0;
+  // What the desktop offers for the active file (open with its program, show in the file
+  // manager, copy its path), as a menu at the mouse.
+  virtual void ShowShellContextMenuForActiveFile() = 0;
+  // Where the previews sit in every tab.
+  virtual void SetTabContentLayout(TTabContentLayout aValue) = 0;
+  // Brings up the editor of a CSS rule the styles pane of aSender lists: the local style sheet
+  // (opened when needed) or the editor mapped to the remote one, linked to the sending preview
+  // and activated.
+  virtual void BringUpCssRule(const TCSSInfoItem& aItem, IWebPreview* aSender) = 0;
 };

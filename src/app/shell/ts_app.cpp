@@ -14,16 +14,17 @@
 #include <memory>
 #include <stdexcept>
 
+#include "controls/floating_notice.h"
 #include "core/common/file_types.h"
 #include "core/settings/app_settings.h"
 #include "core/settings/settings_store.h"
 #include "core/settings/settings_writer.h"
 #include "files/file_dialogs.h"
-#include "find/find_replace_form.h"
 #include "platform/external_browsers.h"
 #include "shell/delay_queue.h"
 #include "shell/editor_interfaces.h"
 #include "shell/message_boxes.h"
+#include "shell/nu_cmd.h"
 
 namespace {
 std::unique_ptr<TTsApp>& Instance() {
@@ -253,16 +254,6 @@ bool TTsApp::OpenNewWindow() {
   return QProcess::startDetached(QCoreApplication::applicationFilePath(), {});
 }
 
-void TTsApp::ShowFindReplaceForm() {
-  TfrmFindReplace::Inst().Show();
-}
-
-void TTsApp::ShowFindReplaceForm(const QPoint& aPt) {
-  TfrmFindReplace& form = TfrmFindReplace::Inst();
-  form.move(aPt);
-  form.Show();
-}
-
 bool TTsApp::ShowSaveFileDialog(QString& aFileName) {
   return ::ShowSaveFileDialog(aFileName, false);
 }
@@ -300,4 +291,8 @@ QString TTsApp::GetHomePageUrl() {
 
 void TTsApp::VisitFeedbackWebForm() {
   QDesktopServices::openUrl(QUrl(QStringLiteral("https://tesselo.app/feedback")));
+}
+
+QVariant TTsApp::ExecCmd(const QString& aCmdName) {
+  return FCmdList ? FCmdList->ExecCmd(aCmdName) : QVariant();
 }

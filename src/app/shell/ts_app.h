@@ -2,6 +2,7 @@
 
 #include <QPointer>
 #include <QString>
+#include <QVariant>
 #include <QWidget>
 
 #include <functional>
@@ -10,6 +11,7 @@
 
 class IMainForm;
 class ICodeEditors;
+class TNuCmdList;
 namespace tesselo {
 class TMyAppSettings;
 class TSettingsWriter;
@@ -80,7 +82,8 @@ class TTsApp {
   static bool OpenNewWindow();
 
   // Shows the non-modal find and replace window (created on first use), optionally with its
-  // top-left corner at a screen point first.
+  // top-left corner at a screen point first. Defined beside the window (find/), which sits on a
+  // floor above this one.
   static void ShowFindReplaceForm();
   static void ShowFindReplaceForm(const QPoint& aPt);
 
@@ -98,6 +101,12 @@ class TTsApp {
   static QString GetHomePageUrl();
   static void VisitFeedbackWebForm();
 
+  // Every command of the program (see TNuCmd); null until the command module has registered it.
+  TNuCmdList* GetCmdList() const { return FCmdList; }
+  void SetCmdList(TNuCmdList* aCmdList) { FCmdList = aCmdList; }
+  // Runs a command by name; an empty value when there is no such command (yet).
+  QVariant ExecCmd(const QString& aCmdName);
+
   bool IsQuiting() const { return FIsQuiting; }
   void SetIsQuiting(bool aValue) { FIsQuiting = aValue; }
 
@@ -112,6 +121,7 @@ class TTsApp {
   IMainForm* FMainFormIntf = nullptr;
   ICodeEditors* FCodeEditorsIntf = nullptr;
   bool FIsQuiting = false;
+  TNuCmdList* FCmdList = nullptr;
   QString FGlobalSettingsFileName;
   std::unique_ptr<tesselo::TMyAppSettings> FAppSettings;
   std::unique_ptr<tesselo::TSettingsWriter> FSettingsWriter;

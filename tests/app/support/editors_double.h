@@ -61,6 +61,7 @@ class TEditorsDouble : public QWidget, public ICodeEditors, public IMainForm {
     return nullptr;
   }
   int GetCodeEditorCount() const override { return static_cast<int>(Editors.size()); }
+  QList<ICssCodeEditor*> GetAllCssCodeEditors() const override { return {}; }
 
   // IMainForm
   void AddNewStartPageTab() override {}
@@ -82,4 +83,11 @@ class TEditorsDouble : public QWidget, public ICodeEditors, public IMainForm {
   void ShowActiveFileInWindowsExplorer() override {}
   void OpenFileFromCommandLine(const QString&, bool) override {}
   ICodeEditor* OpenLinkedFileInEditor(const QString&, const QString&) override { return nullptr; }
+  void ToggleWebPreviewInspectMode() override {}
+  void ShowOpenFileWindow() override {}
+  void ShowRecentFilesWindow() override {}
+  void ShowActiveFileInBuiltinFileBrowser() override {}
+  void ShowShellContextMenuForActiveFile() override {}
+  void SetTabContentLayout(TTabContentLayout) override {}
+  void BringUpCssRule(const TCSSInfoItem&, IWebPreview*) override {}
 };

@@ -1,0 +1,289 @@
+#include "commands/app_commands.h"
+
+#include <QDesktopServices>
+#include <QHash>
+#include <QUrl>
+#include <QWidget>
+
+#include "commands/about_box.h"
+#include "controls/floating_notice.h"
+#include "editors/html_format_commands.h"
+#include "preview/web_preview_intf.h"
+#include "shell/delay_queue.h"
+#include "shell/editor_interfaces.h"
+#include "shell/page_types.h"
+#include "shell/ts_app.h"
+#include "startpage/template_mgr.h"
+
+namespace {
+
+constexpr int kNoticeWidth = 500;
+constexpr int kNoticeHeight = 120;
+constexpr int kNoticeMs = 3000;
+
+ICodeEditors* Editors() {
+  return TsApp().MainFormWindow() ? &TsApp().GetCodeEditorsMgr() : nullptr;
+}
+
+IMainForm* MainForm() {
+  return TsApp().MainFormWindow() ? &TsApp().GetMainForm() : nullptr;
+}
+
+ICodeEditor* ActiveEditor() {
+  ICodeEditors* editors = Editors();
+  return editors ? editors->GetActiveCodeEditor() : nullptr;
+}
+
+IWebPreview* ActivePreview() {
+  IMainForm* mainForm = MainForm();
+  return mainForm ? mainForm->GetActiveWebPreview() : nullptr;
+}
+
+// A command that runs an operation of the active editor.
+TAnonAction OnEditor(void (ICodeEditor::*aOperation)()) {
+  return [aOperation](TNuCmd&) {
+    if (ICodeEditor* editor = ActiveEditor()) {
+      (editor->*aOperation)();
+    }
+    return QVariant();
+  };
+}
+
+TAnonAction OnPreview(std::function<void(IWebPreview&)> aOperation) {
+  return [aOperation = std::move(aOperation)](TNuCmd&) {
+    if (IWebPreview* preview = ActivePreview()) {
+      aOperation(*preview);
+    }
+    return QVariant();
+  };
+}
+
+TAnonAction OnMainForm(void (IMainForm::*aOperation)()) {
+  return [aOperation](TNuCmd&) {
+    if (IMainForm* mainForm = MainForm()) {
+      (mainForm->*aOperation)();
+    }
+    return QVariant();
+  };
+}
+
+// The operation runs from the deferred queue, after the key or click that asked for it.
+TAnonAction Deferred(const QString& aLabel, std::function<void()> aProc) {
+  return [aLabel, aProc = std::move(aProc)](TNuCmd&) {
+    PostDelayedProc(aProc, aLabel);
+    return QVariant();
+  };
+}
+
+TAnonAction NewFile(TNuLangType aLangType) {
+  return [aLangType](TNuCmd&) {
+    if (ICodeEditors* editors = Editors()) {
+      editors->CreateNewFile(aLangType, QString(), TTemplateMgr::GetDefaultTemplateFile(aLangType),
+                             QString(), QString(), false, true);
+    }
+    return QVariant();
+  };
+}
+
+TAnonAction ViewInBrowser(bool (*aView)(const QString&), const QString& aBrowserName) {
+  return OnPreview([aView, aBrowserName](IWebPreview& aPreview) {
+    const QString url = aPreview.GetURL();
+    if (!url.isEmpty() && !aView(url)) {
+      TFloatingNotice::Show(
+          QStringLiteral("%1 was not found on this computer.").arg(aBrowserName.toHtmlEscaped()),
+          kNoticeWidth, kNoticeHeight, kNoticeMs);
+    }
+  });
+}
+
+QHash<QString, TAnonAction> BuildActions() {
+  QHash<QString, TAnonAction> a;
+  // File
+  a[QStringLiteral("FileCloseTab")] = Deferred(QStringLiteral("FileCloseTab"), [] {
+    if (IMainForm* mainForm = MainForm()) {
+      mainForm->CloseActiveTab();
+    }
+  });
+  a[QStringLiteral("FileNewTab")] = OnMainForm(&IMainForm::AddNewStartPageTab);
+  a[QStringLiteral("FileCpyFilePath")] = OnMainForm(&IMainForm::CopyActiveFileFullPathToClipboard);
+  a[QStringLiteral("FileShowInFileMgr")] =
+      OnMainForm(&IMainForm::ShowActiveFileInBuiltinFileBrowser);
+  a[QStringLiteral("FileShowInExplr")] = OnMainForm(&IMainForm::ShowActiveFileInWindowsExplorer);
+  a[QStringLiteral("FileShowShellMenu")] = Deferred(QStringLiteral("FileShowShellMenu"), [] {
+    if (IMainForm* mainForm = MainForm()) {
+      mainForm->ShowShellContextMenuForActiveFile();
+    }
+  });
+  a[QStringLiteral("FileSave")] = [](TNuCmd&) {
+    ICodeEditor* editor = ActiveEditor();
+    return editor ? QVariant(editor->Save(false)) : QVariant();
+  };
+  a[QStringLiteral("FileSaveAs")] = [](TNuCmd&) {
+    ICodeEditor* editor = ActiveEditor();
+    return editor ? QVariant(editor->SaveAsUsingDlg()) : QVariant();
+  };
+  a[QStringLiteral("ExitApp")] = Deferred(QStringLiteral("ExitApp"), [] {
+    if (QWidget* window = TsApp().MainFormWindow()) {
+      window->close();
+    }
+  });
+  a[QStringLiteral("FileOpenFile")] = [](TNuCmd&) {
+    ICodeEditors* editors = Editors();
+    QString file;
+    if (editors && TsApp().ShowOpenFileDialog(file, QString(),
+                                              TTsApp::GetSupportedFiles(QStringLiteral(",")))) {
+      editors->OpenFile(file, false, true, nullptr);
+    }
+    return QVariant();
+  };
+  a[QStringLiteral("FileOpenFileStartPage")] = OnMainForm(&IMainForm::ShowOpenFileWindow);
+  a[QStringLiteral("FileShowMRU")] = OnMainForm(&IMainForm::ShowRecentFilesWindow);
+  // New
+  a[QStringLiteral("NewHtmlFile")] = NewFile(TNuLangType::ltHtml);
+  a[QStringLiteral("NewCssFile")] = NewFile(TNuLangType::ltCss);
+  a[QStringLiteral("NewJsFile")] = NewFile(TNuLangType::ltJs);
+  a[QStringLiteral("NewTxtFile")] = NewFile(TNuLangType::ltPlainText);
+  // Find
+  a[QStringLiteral("Find")] = [](TNuCmd&) {
+    if (ActiveEditor()) {
+      PostDelayedProc([] { TsApp().ShowFindReplaceForm(); }, QStringLiteral("Find"));
+    }
+    return QVariant();
+  };
+  a[QStringLiteral("FindNext")] = [](TNuCmd&) {
+    if (ActiveEditor()) {
+      PostDelayedProc(
+          [] {
+            if (ICodeEditor* editor = ActiveEditor()) {
+              editor->FindNextMatch();
+            }
+          },
+          QStringLiteral("FindNext"));
+    }
+    return QVariant();
+  };
+  // View
+  a[QStringLiteral("ViewTogCurrCodeBlock")] = [](TNuCmd&) {
+    if (ICodeEditor* editor = ActiveEditor()) {
+      editor->ToggleLineFolding(-1);
+    }
+    return QVariant();
+  };
+  a[QStringLiteral("ViewTogAllCodeBlocks")] = OnEditor(&ICodeEditor::FoldUnfoldAll);
+  a[QStringLiteral("ViewTogLeftNav")] = OnEditor(&ICodeEditor::ToggleNavPane);
+  a[QStringLiteral("ViewTogWordWrap")] = [](TNuCmd&) {
+    ICodeEditor* editor = ActiveEditor();
+    return editor ? QVariant(editor->ToggleWordWrapping()) : QVariant();
+  };
+  a[QStringLiteral("ViewEvenLeftRightWin")] = OnMainForm(&IMainForm::EvenTwoPartsOfTheWindow);
+  a[QStringLiteral("ViewScrollLineUp")] = OnEditor(&ICodeEditor::LineScrollUp);
+  a[QStringLiteral("ViewScrollLineDown")] = OnEditor(&ICodeEditor::LineScrollDown);
+  a[QStringLiteral("EdtrZoomIn")] = OnEditor(&ICodeEditor::ZoomIn);
+  a[QStringLiteral("EdtrZoomOut")] = OnEditor(&ICodeEditor::ZoomOut);
+  a[QStringLiteral("EdtrZoomDef")] = OnEditor(&ICodeEditor::ZoomDefault);
+  a[QStringLiteral("EdtrTogMaxMode")] = OnEditor(&ICodeEditor::ToggleCodeEditorMaximizedMode);
+  // Web Preview
+  a[QStringLiteral("ViewInIe")] = ViewInBrowser(&TTsApp::ViewWebPageInIE, QStringLiteral("Edge"));
+  a[QStringLiteral("ViewInFF")] =
+      ViewInBrowser(&TTsApp::ViewWebPageInFirefox, QStringLiteral("Firefox"));
+  a[QStringLiteral("ViewInChrome")] =
+      ViewInBrowser(&TTsApp::ViewWebPageInGoogleChrome, QStringLiteral("Google Chrome"));
+  a[QStringLiteral("WebZoomIn")] = OnPreview([](IWebPreview& p) { p.ZoomInBy(0.5); });
+  a[QStringLiteral("WebZoomOut")] = OnPreview([](IWebPreview& p) { p.ZoomInBy(-0.5); });
+  a[QStringLiteral("WebZoomDef")] = OnPreview([](IWebPreview& p) { p.ZoomDefault(); });
+  a[QStringLiteral("WebTogAppliedCss")] =
+      OnPreview([](IWebPreview& p) { p.ToggleHtmlNodePropsPane(true); });
+  a[QStringLiteral("WebTogMaxMode")] =
+      OnPreview([](IWebPreview& p) { p.ToggleWebPreviewMaximizedMode(); });
+  a[QStringLiteral("WebReload")] = OnPreview([](IWebPreview& p) { p.ReloadWebPage(); });
+  a[QStringLiteral("WebTogInspMode")] = OnPreview([](IWebPreview& p) { p.ToggleInspectMode(); });
+  // Delete
+  a[QStringLiteral("DelLine")] = OnEditor(&ICodeEditor::DeleteLine);
+  a[QStringLiteral("DelLeftWord")] = OnEditor(&ICodeEditor::DeleteLeftWord);
+  a[QStringLiteral("DelRightWord")] = OnEditor(&ICodeEditor::DeleteRightWord);
+  a[QStringLiteral("DelToLineStart")] = OnEditor(&ICodeEditor::DeleteLineToBegining);
+  a[QStringLiteral("DelToLineEnd")] = OnEditor(&ICodeEditor::DeleteLineToEnd);
+  // Edit
+  a[QStringLiteral("InplaceEditNumColor")] = [](TNuCmd&) {
+    ICodeEditor* editor = ActiveEditor();
+    if (editor && !editor->ShowInplaceFloatingEditControl()) {
+      TFloatingNotice::Show(QStringLiteral("Only number/colors can be edited inplace lively."),
+                            kNoticeWidth, kNoticeHeight, kNoticeMs);
+    }
+    return QVariant();
+  };
+  a[QStringLiteral("EditShowCCList")] = [](TNuCmd&) {
+    if (ActiveEditor()) {
+      PostDelayedProc(
+          [] {
+            if (ICodeEditor* editor = ActiveEditor()) {
+              editor->FocusEditor();
+              editor->ShowCodeCompletionWindow(true);
+            }
+          },
+          QStringLiteral("EditShowCCList"));
+    }
+    return QVariant();
+  };
+  a[QStringLiteral("EditFmtCode")] = OnEditor(&ICodeEditor::FormatSourceCode);
+  a[QStringLiteral("EditUndo")] = OnEditor(&ICodeEditor::Undo);
+  a[QStringLiteral("EditRedo")] = OnEditor(&ICodeEditor::Redo);
+  a[QStringLiteral("EditCpy")] = OnEditor(&ICodeEditor::CopySelection);
+  a[QStringLiteral("EditCut")] = OnEditor(&ICodeEditor::CutSelection);
+  a[QStringLiteral("EditPaste")] = OnEditor(&ICodeEditor::PasteSelection);
+  a[QStringLiteral("EditIndent")] = OnEditor(&ICodeEditor::Indent);
+  a[QStringLiteral("EditOutdent")] = OnEditor(&ICodeEditor::Outdent);
+  a[QStringLiteral("EditCutLine")] = OnEditor(&ICodeEditor::CutLine);
+  a[QStringLiteral("EditCpyLine")] = OnEditor(&ICodeEditor::CopyLine);
+  a[QStringLiteral("EditDupLine")] = OnEditor(&ICodeEditor::DuplicateLine);
+  a[QStringLiteral("EditUpperCase")] = OnEditor(&ICodeEditor::ConvertSelToUpperCase);
+  a[QStringLiteral("EditLowerCase")] = OnEditor(&ICodeEditor::ConvertSelToLowerCase);
+  a[QStringLiteral("SelAll")] = OnEditor(&ICodeEditor::SelectAllText);
+  // Select
+  a[QStringLiteral("SelToLineVStart")] = OnEditor(&ICodeEditor::ExtendSelectionToDisplayLineStart);
+  a[QStringLiteral("SelToLineVEnd")] = OnEditor(&ICodeEditor::ExtendSelectionToDisplayLineEnd);
+  // Goto
+  a[QStringLiteral("GotoLeftNav")] = OnEditor(&ICodeEditor::GotoNavPane);
+  a[QStringLiteral("GotoFileAtCursor")] = OnEditor(&ICodeEditor::OpenFileAtCursor);
+  a[QStringLiteral("GotoLinkedFilesList")] =
+      OnPreview([](IWebPreview& p) { p.FocusLinkedFileList(); });
+  a[QStringLiteral("GotoLine")] = OnEditor(&ICodeEditor::ShowGotoLineDlg);
+  a[QStringLiteral("GotoLineVStart")] = OnEditor(&ICodeEditor::GotoCurrentDisplayLineStart);
+  a[QStringLiteral("GotoLineVEnd")] = OnEditor(&ICodeEditor::GotoCurrentDisplayLineEnd);
+  // HTML
+  a[QStringLiteral("HtmlBold")] = [](TNuCmd&) { return QVariant(HtmlToggleBold(ActiveEditor())); };
+  a[QStringLiteral("HtmlItalic")] = [](TNuCmd&) {
+    return QVariant(HtmlToggleItalic(ActiveEditor()));
+  };
+  a[QStringLiteral("HtmlUnderline")] = [](TNuCmd&) {
+    return QVariant(HtmlToggleUnderline(ActiveEditor()));
+  };
+  a[QStringLiteral("HtmlInsLink")] = [](TNuCmd&) {
+    // The dialog says itself when there is neither a link nor selected text at the caret.
+    if (auto* editor = dynamic_cast<IHtmlCodeEditor*>(ActiveEditor())) {
+      editor->ShowInsertLinkDialog();
+    }
+    return QVariant();
+  };
+  // Help
+  a[QStringLiteral("AboutApp")] = [](TNuCmd&) {
+    ShowAboutBox(TsApp().MainFormWindow());
+    return QVariant();
+  };
+  a[QStringLiteral("FeedbackViaWeb")] = [](TNuCmd&) {
+    TTsApp::VisitFeedbackWebForm();
+    return QVariant();
+  };
+  a[QStringLiteral("VisitWeb")] = [](TNuCmd&) {
+    QDesktopServices::openUrl(QUrl(TTsApp::GetHomePageUrl()));
+    return QVariant();
+  };
+  return a;
+}
+
+}  // namespace
+
+TAnonAction AppCommandAction(const QString& aCmdName) {
+  static const QHash<QString, TAnonAction> actions = BuildActions();
+  return actions.value(aCmdName);
+}

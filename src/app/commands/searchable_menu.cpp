@@ -1,0 +1,392 @@
+#include "commands/searchable_menu.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QAction>
+#include <QApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPointer>
+#include <QStyledItemDelegate>
+#include <QTextDocument>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+#include <stdexcept>
+
+#include "commands/menu_data_provider_intf.h"
+#include "shell/delay_queue.h"
+#include "shell/nu_cmd.h"
+
+namespace {
+
+constexpr int kMarkupRole = Qt::UserRole + 1;  // the caption as markup (search match in bold)
+constexpr int kIndexRole = Qt::UserRole + 2;   // index of the command in the listed category
+const QColor kHotRowColor(0xD9, 0xE8, 0xFB);
+const QColor kShortcutColor(0x9F, 0x9F, 0x9F);
+
+// Paints a row: the hovered row tinted, markup rendered, the key text grey on the right.
+class TMenuItemDelegate final : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+
+  void paint(QPainter* aPainter, const QStyleOptionViewItem& aOption,
+             const QModelIndex& aIndex) const override {
+    QStyleOptionViewItem option(aOption);
+    initStyleOption(&option, aIndex);
+    aPainter->save();
+    if (option.state & QStyle::State_Selected) {
+      aPainter->fillRect(option.rect, option.palette.highlight());
+    } else if (option.state & QStyle::State_MouseOver) {
+      aPainter->fillRect(option.rect, kHotRowColor);
+    }
+    const QRect textRect = option.rect.adjusted(6, 0, -6, 0);
+    const QString markup = aIndex.data(kMarkupRole).toString();
+    if (!markup.isEmpty()) {
+      QTextDocument doc;
+      doc.setDefaultFont(option.font);
+      doc.setDocumentMargin(0);
+      doc.setHtml(markup);
+      QAbstractTextDocumentLayout::PaintContext context;
+      context.palette.setColor(QPalette::Text, option.state & QStyle::State_Selected
+                                                   ? option.palette.highlightedText().color()
+                                                   : option.palette.text().color());
+      aPainter->translate(
+          textRect.left(),
+          textRect.top() + (textRect.height() - static_cast<int>(doc.size().height())) / 2);
+      doc.documentLayout()->draw(aPainter, context);
+    } else {
+      aPainter->setPen(aIndex.column() == 1 && !(option.state & QStyle::State_Selected)
+                           ? kShortcutColor
+                           : option.palette.text().color());
+      aPainter->drawText(textRect, static_cast<int>(option.displayAlignment) | Qt::AlignVCenter,
+                         option.text);
+    }
+    aPainter->restore();
+  }
+
+  QSize sizeHint(const QStyleOptionViewItem& aOption, const QModelIndex& aIndex) const override {
+    QSize size = QStyledItemDelegate::sizeHint(aOption, aIndex);
+    size.rwidth() += 12;  // the padding paint() keeps on both sides
+    size.setHeight(aIndex.model()->data(aIndex, Qt::SizeHintRole).toSize().height() > 0
+                       ? aIndex.model()->data(aIndex, Qt::SizeHintRole).toSize().height()
+                       : size.height());
+    return size;
+  }
+};
+
+QTreeWidget* MakeList(QWidget* aParent, const QString& aName, int aColumns) {
+  auto* list = new QTreeWidget(aParent);
+  list->setObjectName(aName);
+  list->setColumnCount(aColumns);
+  list->setHeaderHidden(true);
+  list->setRootIsDecorated(false);
+  list->setIndentation(0);
+  list->setMouseTracking(true);
+  list->setUniformRowHeights(true);
+  list->setSelectionMode(QAbstractItemView::SingleSelection);
+  list->setItemDelegate(new TMenuItemDelegate(list));
+  list->setFrameShape(QFrame::NoFrame);
+  return list;
+}
+
+bool IsPlainKey(const QKeyEvent* aKey) {
+  return (aKey->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+}
+
+}  // namespace
+
+TfraSearchableMenu::TfraSearchableMenu(IMenuDataProvider* aMenuDataProvider, QWidget* aParent)
+    : QWidget(aParent), FMenuDataProvider(aMenuDataProvider) {
+  if (!aMenuDataProvider) {
+    throw std::invalid_argument("TfraSearchableMenu.Create() needs @aMenuDataProvider parameter!");
+  }
+  setObjectName(QStringLiteral("fraSearchableMenu"));
+  BuildLayout();
+  FillCategories();
+}
+
+void TfraSearchableMenu::BuildLayout() {
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(8);
+  edtSearch = new QLineEdit(this);
+  edtSearch->setObjectName(QStringLiteral("edtSearch"));
+  edtSearch->setPlaceholderText(QStringLiteral("type to search"));
+  // Qt's clear button shows only while the box has text.
+  edtSearch->setClearButtonEnabled(true);
+  for (QAction* action : edtSearch->findChildren<QAction*>()) {
+    action->setToolTip(QStringLiteral("Clear input"));
+  }
+  edtSearch->setMinimumHeight(30);
+  edtSearch->installEventFilter(this);
+  connect(edtSearch, &QLineEdit::textChanged, this, [this] {
+    PostDelayedProc(
+        [self = QPointer<TfraSearchableMenu>(this)] {
+          if (self) {
+            self->OnSearchTextChanged();
+          }
+        },
+        QStringLiteral("TfraSearchableMenu.edtSearchChange"));
+  });
+
+  auto* lists = new QWidget(this);
+  auto* listsLayout = new QHBoxLayout(lists);
+  listsLayout->setContentsMargins(0, 0, 0, 0);
+  listsLayout->setSpacing(8);
+  treeCat = MakeList(lists, QStringLiteral("treeCat"), 2);
+  QFont catFont(QStringLiteral("Segoe UI"));
+  catFont.setPointSizeF(font().pointSizeF() + 1);
+  treeCat->setFont(catFont);
+  treeCat->setFixedWidth(180);
+  treeCat->header()->setStretchLastSection(false);
+  treeCat->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+  treeCat->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+  treeItems = MakeList(lists, QStringLiteral("treeItems"), 2);
+  // The caption column is 300 pixels wide at the menu's full size; the key column takes the rest
+  // and the list never scrolls sideways.
+  treeItems->header()->setStretchLastSection(true);
+  treeItems->header()->setMinimumSectionSize(100);
+  treeItems->setColumnWidth(0, 300);
+  treeItems->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  listsLayout->addWidget(treeCat);
+  listsLayout->addWidget(treeItems, 1);
+  layout->addWidget(edtSearch);
+  layout->addWidget(lists, 1);
+
+  for (QTreeWidget* list : {treeCat, treeItems}) {
+    list->installEventFilter(this);
+    list->viewport()->installEventFilter(this);
+  }
+  connect(treeCat, &QTreeWidget::currentItemChanged, this,
+          [this](QTreeWidgetItem* aCurrent, QTreeWidgetItem*) {
+            if (aCurrent) {
+              ShowCategory(aCurrent->text(0));
+            }
+          });
+  connect(treeItems, &QTreeWidget::itemClicked, this,
+          [this](QTreeWidgetItem* aItem) { ExecItem(aItem); });
+
+  TimerCheckHotMenuCat = new QTimer(this);
+  TimerCheckHotMenuCat->setInterval(100);
+  TimerCheckHotMenuCat->setSingleShot(true);
+  connect(TimerCheckHotMenuCat, &QTimer::timeout, this, [this] { CheckHotCategory(); });
+}
+
+void TfraSearchableMenu::FillCategories() {
+  treeCat->clear();
+  for (int i = 0; i < FMenuDataProvider->GetCategoryCount(); ++i) {
+    auto* item = new QTreeWidgetItem(treeCat);
+    item->setText(0, FMenuDataProvider->GetCategoryName(i));
+    item->setText(1, QStringLiteral("(%1)").arg(FMenuDataProvider->GetMenuItemCount(i)));
+    item->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
+    item->setSizeHint(0, QSize(0, 26));
+  }
+}
+
+void TfraSearchableMenu::SelectFirstCategory() {
+  if (treeCat->topLevelItemCount() > 0) {
+    treeCat->setCurrentItem(treeCat->topLevelItem(0));
+    ShowCategory(treeCat->topLevelItem(0)->text(0));
+  }
+}
+
+void TfraSearchableMenu::FocusSearchBox() {
+  edtSearch->setFocus();
+  edtSearch->selectAll();
+}
+
+void TfraSearchableMenu::ShowCategory(const QString& aCatName) {
+  FCurrMenuCatName = aCatName;
+  FillItems(aCatName);
+}
+
+void TfraSearchableMenu::FillItems(const QString& aCatName) {
+  const bool search = aCatName == FMenuDataProvider->GetCatNameForSearchResult();
+  treeItems->clear();
+  for (int i = 0; i < FMenuDataProvider->GetMenuItemCount(aCatName); ++i) {
+    const TNuCmd* cmd = FMenuDataProvider->GetMenuItem(aCatName, i);
+    auto* item = new QTreeWidgetItem(treeItems);
+    item->setText(0, cmd->Caption());
+    item->setData(0, kMarkupRole,
+                  search ? cmd->CaptionHighlightMatchingStr() : cmd->Caption().toHtmlEscaped());
+    item->setData(0, kIndexRole, i);
+    item->setText(1, cmd->GetShortCutText());
+    item->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
+    item->setSizeHint(0, QSize(0, 24));
+  }
+}
+
+bool TfraSearchableMenu::SearchResultsShown() const {
+  return FCurrMenuCatName == FMenuDataProvider->GetCatNameForSearchResult();
+}
+
+void TfraSearchableMenu::OnSearchTextChanged() {
+  const QString text = edtSearch->text().trimmed();
+  QPointer<TfraSearchableMenu> self(this);
+  FMenuDataProvider->SearchMenuItems(text, [self](const QString& aCatName) {
+    if (self) {
+      self->OnSearchDone(aCatName);
+    }
+  });
+  treeCat->setCurrentItem(nullptr);
+  treeCat->clearSelection();
+}
+
+void TfraSearchableMenu::OnSearchDone(const QString& aCatName) {
+  FCurrMenuCatName = aCatName;
+  FillItems(aCatName);
+  if (treeItems->topLevelItemCount() > 0) {
+    treeItems->setCurrentItem(treeItems->topLevelItem(0));
+  }
+}
+
+void TfraSearchableMenu::ExecItem(QTreeWidgetItem* aItem) {
+  if (!aItem) {
+    return;
+  }
+  const QString catName = FCurrMenuCatName;
+  const int index = aItem->data(0, kIndexRole).toInt();
+  Q_EMIT BeforeExecute();
+  FMenuDataProvider->ExecMenuItem(catName, index);
+}
+
+bool TfraSearchableMenu::ExecSelectedItem() {
+  QTreeWidgetItem* item = treeItems->currentItem();
+  if (!item) {
+    return false;
+  }
+  ExecItem(item);
+  return true;
+}
+
+void TfraSearchableMenu::FocusItemList() {
+  treeItems->setFocus();
+  if (!treeItems->currentItem() && treeItems->topLevelItemCount() > 0) {
+    treeItems->setCurrentItem(treeItems->topLevelItem(0));
+  }
+}
+
+void TfraSearchableMenu::FocusCategoryList() {
+  treeCat->setFocus();
+  if (treeCat->topLevelItemCount() > 0) {
+    treeCat->setCurrentItem(treeCat->topLevelItem(0));
+  }
+}
+
+bool TfraSearchableMenu::HandleSearchBoxKey(QKeyEvent* aKey) {
+  switch (aKey->key()) {
+    case Qt::Key_Down:
+    case Qt::Key_PageDown:
+      if (aKey->key() == Qt::Key_Down && !IsPlainKey(aKey)) {
+        return false;
+      }
+      QTreeWidget* target;
+      if (SearchResultsShown() && treeItems->topLevelItemCount() > 0) {
+        target = treeItems;
+        treeItems->setFocus();
+        treeItems->setCurrentItem(treeItems->topLevelItem(0));
+      } else {
+        target = treeCat;
+        FocusCategoryList();
+      }
+      if (aKey->key() == Qt::Key_PageDown) {
+        // Page Down goes on to the list it moved to.
+        QKeyEvent pageDown(QEvent::KeyPress, Qt::Key_PageDown, aKey->modifiers());
+        QApplication::sendEvent(target, &pageDown);
+      }
+      return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      ExecSelectedItem();
+      return true;
+    case Qt::Key_Backspace:
+      if (aKey->modifiers() & Qt::ControlModifier) {
+        PostDelayedProc(
+            [box = QPointer<QLineEdit>(edtSearch)] {
+              if (box) {
+                box->clear();
+              }
+            },
+            QStringLiteral("TfraSearchableMenu.ClearSearch"));
+        return true;
+      }
+      return false;
+    default:
+      return false;
+  }
+}
+
+bool TfraSearchableMenu::HandleListKey(QTreeWidget* aList, QKeyEvent* aKey) {
+  const bool onFirstRow = aList->currentItem() == aList->topLevelItem(0);
+  if (aKey->key() == Qt::Key_Up && IsPlainKey(aKey) && onFirstRow) {
+    FocusSearchBox();
+    return true;
+  }
+  if (aList == treeCat && aKey->key() == Qt::Key_Right && IsPlainKey(aKey)) {
+    FocusItemList();
+    return true;
+  }
+  if (aList == treeItems && aKey->key() == Qt::Key_Left && IsPlainKey(aKey)) {
+    treeItems->clearSelection();
+    treeItems->setCurrentItem(nullptr);
+    treeCat->setFocus();
+    return true;
+  }
+  if (aList == treeItems && (aKey->key() == Qt::Key_Return || aKey->key() == Qt::Key_Enter)) {
+    ExecSelectedItem();
+    return true;
+  }
+  // Typing anywhere in the menu goes to the search box.
+  const bool commandKey = aKey->modifiers() & (Qt::ControlModifier | Qt::AltModifier);
+  if (!commandKey && aKey->key() == Qt::Key_Backspace) {
+    edtSearch->setFocus();
+    edtSearch->end(false);
+    edtSearch->backspace();
+    return true;
+  }
+  if (!commandKey && !aKey->text().isEmpty() && aKey->text().at(0).isPrint()) {
+    edtSearch->setFocus();
+    edtSearch->setText(aKey->text());
+    return true;
+  }
+  return false;
+}
+
+void TfraSearchableMenu::CheckHotCategory() {
+  const QPoint pos = treeCat->viewport()->mapFromGlobal(QCursor::pos());
+  QTreeWidgetItem* item = treeCat->itemAt(pos);
+  if (item && item == FHotCategory && !SearchResultsShown()) {
+    treeCat->setCurrentItem(item);
+    treeCat->setFocus();
+  }
+}
+
+bool TfraSearchableMenu::eventFilter(QObject* aWatched, QEvent* aEvent) {
+  if (aEvent->type() == QEvent::KeyPress) {
+    auto* key = static_cast<QKeyEvent*>(aEvent);
+    if (aWatched == edtSearch) {
+      return HandleSearchBoxKey(key);
+    }
+    if (aWatched == treeCat || aWatched == treeItems) {
+      return HandleListKey(static_cast<QTreeWidget*>(aWatched), key);
+    }
+  } else if (aEvent->type() == QEvent::FocusIn && aWatched == edtSearch) {
+    QTimer::singleShot(0, edtSearch, &QLineEdit::selectAll);
+  } else if (aEvent->type() == QEvent::MouseMove && aWatched == treeCat->viewport()) {
+    // A category under the mouse for 100 ms becomes current (not while search results show).
+    auto* mouse = static_cast<QMouseEvent*>(aEvent);
+    QTreeWidgetItem* item = treeCat->itemAt(mouse->position().toPoint());
+    if (item != FHotCategory) {
+      FHotCategory = item;
+      if (item && !SearchResultsShown()) {
+        TimerCheckHotMenuCat->start();
+      }
+    }
+  } else if (aEvent->type() == QEvent::Leave && aWatched == treeCat->viewport()) {
+    FHotCategory = nullptr;
+    TimerCheckHotMenuCat->stop();
+  }
+  return QWidget::eventFilter(aWatched, aEvent);
+}

@@ -1,0 +1,376 @@
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QTabBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QUrl>
+
+#include "commands/app_main_menu.h"
+#include "commands/app_main_menu_data.h"
+#include "commands/searchable_menu.h"
+#include "controls/floating_notice.h"
+#include "core/commands/command_table.h"
+#include "editors/code_editor.h"
+#include "editors/editor_frame.h"
+#include "mainform/file_page_info.h"
+#include "mainform/main_form.h"
+#include "shell/css_info_item.h"
+#include "shell/ts_app.h"
+#include "support/box_answer.h"
+#include "support/test_main.h"
+
+namespace {
+
+QString WriteFile(const QTemporaryDir& aDir, const QString& aName, const QByteArray& aBytes) {
+  const QString path = aDir.filePath(aName);
+  QFile file(path);
+  file.open(QIODevice::WriteOnly);
+  file.write(aBytes);
+  return path;
+}
+
+QByteArray ReadFile(const QString& aPath) {
+  QFile file(aPath);
+  file.open(QIODevice::ReadOnly);
+  return file.readAll();
+}
+
+constexpr int kMarkupRole = Qt::UserRole + 1;
+
+}  // namespace
+
+// The commands, their keys and the searchable menu, driven through the real main window.
+class TstCommands : public QObject {
+  Q_OBJECT
+ private Q_SLOTS:
+  void init() {
+    TsApp().SetIsQuiting(false);
+    FWindow = std::make_unique<TfrmMainCustom>();
+    TsApp().SetMainForm(FWindow.get());
+    FWindow->show();
+    QVERIFY(QTest::qWaitForWindowActive(FWindow.get()));
+    QTRY_VERIFY(FWindow->ShowTimeSetupDone());
+    QVERIFY(TdmAppMainMenuDataProvider::Inst());
+  }
+  void cleanup() {
+    TsApp().SetIsQuiting(true);  // no save prompts for the pages left open
+    FWindow.reset();
+    TsApp().SetMainForm(nullptr);
+  }
+
+  void theCommandListHoldsTheWholeTableWithWorkingKeys() {
+    TdmAppMainMenuDataProvider* commands = TdmAppMainMenuDataProvider::Inst();
+    QCOMPARE(commands->CmdList().Count(), static_cast<int>(tesselo::AppCommandTable().size()));
+    QCOMPARE(TsApp().GetCmdList(), &commands->CmdList());
+    const QStringList sortedCategories = {
+        QStringLiteral("Delete"), QStringLiteral("Edit"),       QStringLiteral("File"),
+        QStringLiteral("Find"),   QStringLiteral("Goto"),       QStringLiteral("Help"),
+        QStringLiteral("HTML"),   QStringLiteral("New"),        QStringLiteral("Select"),
+        QStringLiteral("View"),   QStringLiteral("Web Preview")};
+    QCOMPARE(commands->CatNames(), sortedCategories);
+    int withKeys = 0;
+    for (int i = 0; i < commands->CmdList().Count(); ++i) {
+      const TNuCmd* cmd = commands->CmdList().At(i);
+      if (cmd->ShortCut() == 0) {
+        continue;
+      }
+      ++withKeys;
+      const QKeyCombination key = QKeyCombination::fromCombined(cmd->ShortCut());
+      QCOMPARE(commands->GetMenuItemByShortcut(key.key(), key.keyboardModifiers()), cmd);
+    }
+    QVERIFY(withKeys > 40);
+    const TNuCmd* save = commands->CmdList().GetCmdByName(QStringLiteral("FileSave"));
+    QCOMPARE(save->GetShortCutText(), QStringLiteral("Ctrl + S"));
+    QCOMPARE(commands->CmdList().GetCmdByName(QStringLiteral("WebZoomIn"))->GetShortCutText(),
+             QStringLiteral("Ctrl + Shift + Num +"));
+    QCOMPARE(commands->CmdList().GetCmdByName(QStringLiteral("EditUndo"))->GetShortCutText(),
+             QStringLiteral("Ctrl + Z"));
+  }
+
+  void ctrlSSavesTheActiveFileButNotBehindAModalWindow() {
+    const QString file = WriteFile(FDir, QStringLiteral("keys.txt"), "text");
+    TfraBaseEditor* editor = OpenAndFocus(file);
+    editor->Editor()->SendScintilla(TnuCodeEditor::SCI_INSERTTEXT, 0UL, "more ");
+
+    // A modal window is up: the key belongs to it.
+    QDialog dialog(FWindow.get());
+    dialog.setModal(true);
+    dialog.show();
+    QTRY_COMPARE(QApplication::activeModalWidget(), &dialog);
+    QTest::keyClick(&dialog, Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(ReadFile(file), QByteArray("text"));
+    dialog.close();
+
+    editor->FocusEditor();
+    QTRY_VERIFY(QApplication::focusWidget() == editor->Editor());
+    Press(Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(ReadFile(file), QByteArray("more text"));
+    QVERIFY(!editor->GetIsModified());
+  }
+
+  void ctrlWOnAModifiedTabAsksFirst() {
+    const QString file = WriteFile(FDir, QStringLiteral("close.txt"), "text");
+    TfraBaseEditor* editor = OpenAndFocus(file);
+    editor->Editor()->SendScintilla(TnuCodeEditor::SCI_INSERTTEXT, 0UL, "x");
+    QString asked;
+    AnswerNextBox(&asked, QStringLiteral("Cancel"));
+    Press(Qt::Key_W, Qt::ControlModifier);
+    QTRY_VERIFY(asked.contains(QStringLiteral("do you want to save it?")));
+    QCOMPARE(FWindow->GetActiveCodeEditor(), editor);  // still open
+
+    asked.clear();
+    AnswerNextBox(&asked, QStringLiteral("No"));
+    FWindow->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(FWindow.get()));
+    editor->FocusEditor();
+    QTRY_VERIFY(QApplication::focusWidget() == editor->Editor());
+    Press(Qt::Key_W, Qt::ControlModifier);
+    QTRY_VERIFY(FWindow->GetActivePageInfo() && FWindow->GetActivePageInfo()->IsStartPage());
+    QVERIFY(!asked.isEmpty());
+    QCOMPARE(ReadFile(file), QByteArray("text"));  // not saved
+  }
+
+  void f10OpensTheMenuWhereSaveFindsSaveFileInBoldAndEnterRunsIt() {
+    const QString file = WriteFile(FDir, QStringLiteral("menu.txt"), "text");
+    TfraBaseEditor* editor = OpenAndFocus(file);
+    editor->Editor()->SendScintilla(TnuCodeEditor::SCI_INSERTTEXT, 0UL, "saved ");
+
+    Press(Qt::Key_F10, Qt::NoModifier);
+    QTRY_VERIFY(TfrmAppMainMenu::IsVisible());
+    TfrmAppMainMenu* menu = TfrmAppMainMenu::Inst();
+    TfraSearchableMenu* frame = menu->MenuFrame();
+    QTRY_VERIFY(frame->SearchBox()->hasFocus());
+    QTest::keyClicks(frame->SearchBox(), QStringLiteral("save"));
+    QTRY_COMPARE(frame->CurrMenuCatName(), TdmAppMainMenuDataProvider::kSearchCatName);
+    QTRY_COMPARE(frame->ItemList()->topLevelItemCount(), 2);
+    QTreeWidgetItem* first = frame->ItemList()->topLevelItem(0);
+    QCOMPARE(first->text(0), QStringLiteral("Save As..."));
+    QCOMPARE(frame->ItemList()->topLevelItem(1)->data(0, kMarkupRole).toString(),
+             QStringLiteral("<b>Save</b> File"));
+    QCOMPARE(first->text(1), QStringLiteral("Ctrl + Alt + S"));
+
+    // Down to the list, down to "Save File", Enter: the menu goes and the file is saved.
+    QTest::keyClick(frame->SearchBox(), Qt::Key_Down);
+    QTRY_VERIFY(frame->ItemList()->hasFocus());
+    QTest::keyClick(frame->ItemList(), Qt::Key_Down);
+    QCOMPARE(frame->ItemList()->currentItem()->text(0), QStringLiteral("Save File"));
+    QTest::keyClick(frame->ItemList(), Qt::Key_Return);
+    QVERIFY(!TfrmAppMainMenu::IsVisible());
+    QCOMPARE(ReadFile(file), QByteArray("saved text"));
+
+    // F10 twice: open, then closed again with the window back in charge.
+    QTRY_COMPARE(QApplication::activeWindow(), FWindow.get());
+    Press(Qt::Key_F10, Qt::NoModifier);
+    QTRY_VERIFY(TfrmAppMainMenu::IsVisible());
+    QTRY_VERIFY(frame->SearchBox()->hasFocus());
+    Press(Qt::Key_F10, Qt::NoModifier);
+    QTRY_VERIFY(!TfrmAppMainMenu::IsVisible());
+    QTRY_COMPARE(QApplication::activeWindow(), FWindow.get());
+
+    // A click anywhere outside the menu hides it.
+    Press(Qt::Key_F10, Qt::NoModifier);
+    QTRY_VERIFY(TfrmAppMainMenu::IsVisible());
+    QTest::mouseClick(editor->Editor()->viewport(), Qt::LeftButton);
+    QTRY_VERIFY(!TfrmAppMainMenu::IsVisible());
+    QVERIFY_THROWS_EXCEPTION(std::invalid_argument, TfraSearchableMenu(nullptr));
+  }
+
+  void tabKeysSwitchAndEscapeClosesOnlyASecondStartPage() {
+    const QString a = WriteFile(FDir, QStringLiteral("a.txt"), "a");
+    const QString b = WriteFile(FDir, QStringLiteral("b.txt"), "b");
+    OpenAndFocus(a);
+    OpenAndFocus(b);
+    QCOMPARE(FWindow->GetActivePageIndex(), 1);
+    Press(Qt::Key_3, Qt::ControlModifier);  // beyond the last tab: nothing
+    QCOMPARE(FWindow->GetActivePageIndex(), 1);
+    Press(Qt::Key_Tab, Qt::ControlModifier);  // from the last to the first
+    QCOMPARE(FWindow->GetActivePageIndex(), 0);
+    Press(Qt::Key_2, Qt::ControlModifier);
+    QCOMPARE(FWindow->GetActivePageIndex(), 1);
+
+    FWindow->AddNewStartPageTab();
+    QCOMPARE(FWindow->GetPageCount(), 3);
+    Press(Qt::Key_Escape, Qt::NoModifier);
+    QTRY_COMPARE(FWindow->GetPageCount(), 2);
+    FWindow->CloseActiveTab();
+    FWindow->CloseActiveTab();
+    QTRY_VERIFY(FWindow->GetPageCount() == 1 && FWindow->GetActivePageInfo()->IsStartPage());
+    Press(Qt::Key_Escape, Qt::NoModifier);  // the only tab stays
+    QCOMPARE(FWindow->GetPageCount(), 1);
+  }
+
+  void droppingTwoFilesOpensTwoTabsInOrder() {
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(WriteFile(FDir, QStringLiteral("one.css"), "p{}")),
+                  QUrl::fromLocalFile(WriteFile(FDir, QStringLiteral("two.txt"), "2"))});
+    FWindow->HandleDrop(data);
+    QTRY_COMPARE(FWindow->GetPageCount(), 2);
+    QCOMPARE(FWindow->TabText(0), QStringLiteral("one.css"));
+    QCOMPARE(FWindow->TabText(1), QStringLiteral("two.txt"));
+
+    // Twenty at once, and one of them again: each opens once, in the order of the drop.
+    QList<QUrl> many;
+    for (int i = 0; i < 20; ++i) {
+      many.append(QUrl::fromLocalFile(
+          WriteFile(FDir, QStringLiteral("n%1.txt").arg(i), QByteArray::number(i))));
+    }
+    many.append(many.front());
+    data.setUrls(many);
+    FWindow->HandleDrop(data);
+    QTRY_COMPARE(FWindow->GetPageCount(), 22);
+    QCOMPARE(FWindow->TabText(2), QStringLiteral("n0.txt"));
+    QCOMPARE(FWindow->TabText(21), QStringLiteral("n19.txt"));
+  }
+
+  // A missing file and a binary one are told in one message; a folder goes to the file
+  // browser; the text file among them still opens.
+  void droppingWhatCannotBeEditedSaysSoInOneMessage() {
+    QByteArray binary(4096, '\0');
+    for (int i = 0; i < binary.size(); ++i) {
+      binary[i] = static_cast<char>((i * 7919) & 0xFF);
+    }
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(FDir.filePath(QStringLiteral("gone.html"))),
+                  QUrl::fromLocalFile(WriteFile(FDir, QStringLiteral("blob.bin"), binary)),
+                  QUrl::fromLocalFile(FDir.path()),
+                  QUrl::fromLocalFile(WriteFile(FDir, QStringLiteral("ok.txt"), "ok"))});
+    QString told;
+    AnswerNextBox(&told);
+    FWindow->HandleDrop(data);
+    QTRY_VERIFY(!told.isEmpty());
+    QVERIFY(told.contains(QStringLiteral("gone.html\" no longer exists.")));
+    QVERIFY(told.contains(QStringLiteral("blob.bin\" is not a text file")));
+    QVERIFY(FWindow->IsFileOpened(FDir.filePath(QStringLiteral("ok.txt"))));
+    QVERIFY(FWindow->GetActivePageInfo()->IsStartPage());  // showing the dropped folder
+
+    // A web address (dropped as text from a browser) opens in a preview tab (in the start
+    // page's place).
+    QMimeData link;
+    link.setText(QStringLiteral("  http://127.0.0.1:9/page.html \n"));
+    FWindow->HandleDrop(link);
+    QTRY_VERIFY(FWindow->GetCodeEditorByRemoteUrl(QStringLiteral("http://127.0.0.1:9/page.html")));
+    QVERIFY(FWindow->GetActivePageInfo()->HasWebPreview());
+  }
+
+  // A rule of a local style sheet opens the sheet, marked with the sheet's address; a remote
+  // sheet mapped to a local file that lacks the rule asks whether to forget the mapping.
+  void bringingUpACssRuleOpensItsStyleSheet() {
+    const QString css = WriteFile(FDir, QStringLiteral("site.css"), "p { color: red; }");
+    TCSSInfoItem local;
+    local.Link = QUrl::fromLocalFile(css).toString();
+    local.Selector = QStringLiteral("p");
+    local.AttrName = QStringLiteral("color");
+    local.IsLocalFile = true;
+    FWindow->BringUpCssRule(local, nullptr);
+    ICodeEditor* editor = FWindow->GetActiveCodeEditor();
+    QVERIFY(editor && editor->GetFileName() == css);
+    QCOMPARE(editor->GetRemoteUrl(), local.Link);
+    QCOMPARE(FWindow->GetAllCssCodeEditors().size(), 1);
+
+    editor->SetRemoteUrl(QStringLiteral("http://127.0.0.1:9/site.css"));
+    editor->ForceParseSourceCode();
+    TCSSInfoItem remote;
+    remote.Link = editor->GetRemoteUrl();
+    remote.Selector = QStringLiteral("h1");
+    remote.AttrName = QStringLiteral("color");
+    QString asked;
+    AnswerNextBox(&asked, QStringLiteral("Yes"));
+    FWindow->BringUpCssRule(remote, nullptr);
+    QVERIFY(asked.startsWith(QStringLiteral("The CSS style can't be located in the local file:")));
+    QVERIFY(asked.contains(css));
+    QVERIFY(editor->GetRemoteUrl().isEmpty());
+  }
+
+  void doubleClickOnTheBlankStripMaximisesAndRestoresTheBounds() {
+    FWindow->showNormal();
+    const QRect normal(120, 90, 900, 600);
+    FWindow->setGeometry(normal);
+    QTRY_COMPARE(FWindow->geometry(), normal);
+    QWidget* band = FWindow->findChild<QWidget*>(QStringLiteral("pnlTabHeaders"));
+    const QPoint blank(band->width() / 2, band->height() / 2);
+    QVERIFY(!band->childAt(blank));
+    QTest::mouseDClick(band, Qt::LeftButton, Qt::NoModifier, blank);
+    QTRY_VERIFY(FWindow->isMaximized());
+    QVERIFY(FWindow->CloseWindowButton()->isVisible());
+    QTest::mouseDClick(band, Qt::LeftButton, Qt::NoModifier, blank);
+    QTRY_VERIFY(!FWindow->isMaximized());
+    QTRY_COMPARE(FWindow->geometry(), normal);
+    QVERIFY(!FWindow->CloseWindowButton()->isVisible());
+  }
+
+  // Home is the editor's "Goto Line Start" only while a code editor has the keyboard; in a text
+  // box it stays the text box's key.
+  void plainKeysRunTheirCommandOnlyFromACodeEditor() {
+    const QString file = WriteFile(FDir, QStringLiteral("home.txt"), "    indented");
+    TfraBaseEditor* editor = OpenAndFocus(file);
+    editor->Editor()->SendScintilla(TnuCodeEditor::SCI_GOTOPOS, 8UL);
+    Press(Qt::Key_F10, Qt::NoModifier);
+    QTRY_VERIFY(TfrmAppMainMenu::IsVisible());
+    QLineEdit* box = TfrmAppMainMenu::Inst()->MenuFrame()->SearchBox();
+    QTRY_VERIFY(box->hasFocus());
+    QTest::keyClicks(box, QStringLiteral("line"));
+    QTest::keyClick(box, Qt::Key_Home);
+    QCOMPARE(box->cursorPosition(), 0);
+    QCOMPARE(editor->GetCaretPos(), 8);  // untouched behind the menu
+    QTest::keyClick(box, Qt::Key_Escape);
+    QTRY_VERIFY(!TfrmAppMainMenu::IsVisible());
+
+    FWindow->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(FWindow.get()));
+    editor->FocusEditor();
+    QTRY_VERIFY(QApplication::focusWidget() == editor->Editor());
+    Press(Qt::Key_Home, Qt::NoModifier);
+    // The display line's start; the editing component's own Home would stop at column 4.
+    QCOMPARE(editor->GetCaretPos(), 0);
+  }
+
+  void theTabMenuShowsWhatAppliesToTheActiveTab() {
+    const auto visible = [this](const char* aName) {
+      auto* action = FWindow->TabHeadersMenu()->findChild<QAction*>(QLatin1String(aName));
+      return action && action->isVisible();
+    };
+    QVERIFY(visible("actCloseTab"));
+    QVERIFY(!visible("actCloseOtherTabs"));  // a lone start page
+    QVERIFY(!visible("actCopyFilePath"));
+    QVERIFY(!visible("actViewInFirefox"));
+    OpenAndFocus(WriteFile(FDir, QStringLiteral("m.txt"), "m"));
+    FWindow->AddNewStartPageTab();
+    FWindow->SwitchToPage(0, false);
+    QVERIFY(visible("actCloseOtherTabs"));
+    QVERIFY(visible("actCopyFilePath"));
+    QVERIFY(visible("actShowFileInBuiltinFileBrowser"));
+    QVERIFY(!visible("actViewInFirefox"));  // a text file has no preview
+  }
+
+ private:
+  TfraBaseEditor* OpenAndFocus(const QString& aFile) {
+    auto* editor = dynamic_cast<TfraBaseEditor*>(FWindow->OpenFile(aFile, false, true, nullptr));
+    if (!editor) {
+      return nullptr;
+    }
+    editor->FocusEditor();
+    if (!QTest::qWaitFor([editor] { return QApplication::focusWidget() == editor->Editor(); })) {
+      qWarning("the editor did not take the focus");
+    }
+    return editor;
+  }
+
+  // A key as the user presses it: to whatever has the focus.
+  void Press(Qt::Key aKey, Qt::KeyboardModifiers aModifiers) {
+    QWidget* target =
+        QApplication::focusWidget() ? QApplication::focusWidget() : QApplication::activeWindow();
+    QTest::keyClick(target ? target : FWindow.get(), aKey, aModifiers);
+  }
+
+  QTemporaryDir FDir;
+  std::unique_ptr<TfrmMainCustom> FWindow;
+};
+
+TESSELO_TEST_MAIN(TstCommands)
+#include "tst_commands.moc"

@@ -1,6 +1,7 @@
 #include "core/css/css_prepare.h"
 
 #include <algorithm>
+#include <array>
 
 #include "core/common/string_utils.h"
 #include "core/css/css_lexing.h"
@@ -93,6 +94,16 @@ std::size_t ImportantEnd(std::string_view aText, std::size_t aPos) {
   return end < aText.size() && IsNameByte(aText[end]) ? 0 : end;
 }
 
+// The bytes that may start a string, an escape, a comment, a stray closer, an unquoted url, an
+// "!important" or an at-rule.
+constexpr std::array<bool, 256> kStarts = [] {
+  std::array<bool, 256> starts{};
+  for (const char c : {'"', '\'', '\\', '/', '*', '(', '!', '@'}) {
+    starts[static_cast<unsigned char>(c)] = true;
+  }
+  return starts;
+}();
+
 // Adds [aFrom, aTo), joined to the last range when they touch (a run of stray closers is one).
 void AddRange(std::vector<TCssByteRange>& aRanges, std::size_t aFrom, std::size_t aTo) {
   if (!aRanges.empty() && aRanges.back().second == aFrom) {
@@ -122,6 +133,14 @@ std::vector<TCssByteRange> FindCssBlankedRanges(std::string_view aText,
         return {};
       }
       nextPoll = i + kPollEvery;
+    }
+    // Most bytes start nothing the pass looks for: pass them in a tight loop.
+    const std::size_t plainEnd = std::min(aText.size(), nextPoll);
+    while (i < plainEnd && !kStarts[static_cast<unsigned char>(aText[i])]) {
+      ++i;
+    }
+    if (i >= plainEnd) {
+      continue;
     }
     const char c = aText[i];
     switch (c) {

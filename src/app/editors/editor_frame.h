@@ -74,8 +74,8 @@ class TfraBaseEditor : public QWidget, public virtual ICodeEditor, public IEvent
   bool IsNavPaneFolded() const;
   QWidget* NavHeader() const;
 
-  // Documents this long or longer (bytes of UTF-8) are not parsed in the background: the
-  // setting tesselo::kKeyMaxBackgroundParseBytes, 16 MiB unless the user changed it.
+  // Documents longer than this (bytes of UTF-8) are not parsed in the background: the setting
+  // tesselo::kKeyMaxBackgroundParseBytes, 16 MiB unless the user changed it.
   static int MaxParseBytes();
 
   // ICodeEditor

@@ -401,7 +401,8 @@ void TNuCssParser::CloseBlock() {
 
 void TNuCssParser::SkipAtRule() {
   // From just after the '@': the whole at-rule goes, but not a '}' that closes a block around.
-  const std::size_t end = css_lexing::FindAtRuleEnd(SourceCSSText, FBytePos);
+  css_lexing::TAtRuleEnd how = css_lexing::TAtRuleEnd::Cut;
+  const std::size_t end = css_lexing::FindAtRuleEnd(SourceCSSText, FBytePos, how);
   Advance(end - FBytePos);
   FWhiteSpaceRun = 0;
 }

@@ -61,19 +61,22 @@ BENCHMARK(BM_ParseCssNewListEachTime)->Unit(benchmark::kMillisecond)->UseRealTim
 // closers, and one of at-rules whose end never comes. The time must grow with the size, no
 // faster: the time per byte (bytes_per_second) stays level from the smallest size to the
 // largest, and Google Benchmark's fit to N ("_BigO", "_RMS") stays close.
+void ParseForGuard(benchmark::State& state, const std::string& aCss) {
+  TNuCssRuleList rules(true);
+  for (auto _ : state) {
+    rules.ParseCSSText(aCss);
+    benchmark::DoNotOptimize(rules.Count());
+  }
+  state.SetComplexityN(state.range(0));
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * aCss.size()));
+}
+
 void BM_StrayCommentClosers(benchmark::State& state) {
   std::string css;
   for (std::int64_t i = 0; i < state.range(0) / 2; ++i) {
     css += "*/";
   }
-  css += "a{b:c}";
-  TNuCssRuleList rules(true);
-  for (auto _ : state) {
-    rules.ParseCSSText(css);
-    benchmark::DoNotOptimize(rules.Count());
-  }
-  state.SetComplexityN(state.range(0));
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * css.size()));
+  ParseForGuard(state, css + "a{b:c}");
 }
 BENCHMARK(BM_StrayCommentClosers)
     ->RangeMultiplier(2)
@@ -87,13 +90,7 @@ void BM_UnfinishedAtRules(benchmark::State& state) {
   while (static_cast<std::int64_t>(css.size()) < state.range(0)) {
     css += "@import x @page \"/*\" ";
   }
-  TNuCssRuleList rules(true);
-  for (auto _ : state) {
-    rules.ParseCSSText(css);
-    benchmark::DoNotOptimize(rules.Count());
-  }
-  state.SetComplexityN(state.range(0));
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * css.size()));
+  ParseForGuard(state, css);
 }
 BENCHMARK(BM_UnfinishedAtRules)
     ->RangeMultiplier(2)

@@ -102,8 +102,8 @@ class TfraBaseEditor : public QWidget,
   bool IsNavPaneFolded() const;
   QWidget* NavHeader() const;
 
-  // Documents this long or longer (bytes of UTF-8) are not parsed in the background: the
-  // setting tesselo::kKeyMaxBackgroundParseBytes, 16 MiB unless the user changed it.
+  // Documents longer than this (bytes of UTF-8) are not parsed in the background: the setting
+  // tesselo::kKeyMaxBackgroundParseBytes, 16 MiB unless the user changed it.
   static int MaxParseBytes();
   // How long a deleted file must stay missing before the editor says it has gone.
   static constexpr int kFileGoneCheckMs = 300;

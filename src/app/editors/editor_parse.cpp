@@ -55,7 +55,7 @@ int TfraBaseEditor::MaxParseBytes() {
 }
 
 void TfraBaseEditor::StartParse() {
-  if (FEditor->Send(TnuCodeEditor::SCI_GETLENGTH) >= MaxParseBytes()) {
+  if (FEditor->Send(TnuCodeEditor::SCI_GETLENGTH) > MaxParseBytes()) {
     return;
   }
   // Blank text has nothing to parse; looking at the bytes finds out without converting them.

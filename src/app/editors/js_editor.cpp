@@ -60,7 +60,8 @@ QString TfraJavaScriptEditor::NavCaption(int) const {
 void TfraJavaScriptEditor::StartIdleParse() {
   // The outline comes from a script parser in the hidden page, far slower than the program's
   // own parsers: scripts keep the old bound of 2 MiB.
-  if (Editor()->Send(TnuCodeEditor::SCI_GETLENGTH) >= std::min(MaxParseBytes(), kMaxOutlineBytes)) {
+  const auto length = Editor()->Send(TnuCodeEditor::SCI_GETLENGTH);
+  if (length >= kMaxOutlineBytes || length > MaxParseBytes()) {
     return;
   }
   IJsEnv& env = TfrmJsEnv::Inst();

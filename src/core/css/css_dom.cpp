@@ -207,8 +207,9 @@ bool TNuCssRuleList::ParseCSSText(std::string_view aCssText, const std::stop_tok
         newRule();
         break;
       case TCssPieceType::cptRuleStart:
-        // The declaration being read was the selector of this nested rule.
-        if (prop != nullptr && !FPendingProps.empty() && FPendingProps.back().get() == prop) {
+        // A declaration begun where the nested rule begins was its selector.
+        if (prop != nullptr && !FPendingProps.empty() && FPendingProps.back().get() == prop &&
+            prop->PosStart >= FParser.CurrCharIdx) {
           FPendingProps.pop_back();
         }
         newRule();

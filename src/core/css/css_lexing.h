@@ -35,6 +35,12 @@ inline std::size_t SkipString(std::string_view aText, std::size_t aPos) {
   return aText.size();
 }
 
+// The end of the comment that starts at aText[aPos] ("/*"): after its "*/", or the end of text.
+inline std::size_t SkipComment(std::string_view aText, std::size_t aPos) {
+  const std::size_t close = aText.find("*/", aPos + 2);
+  return close == std::string_view::npos ? aText.size() : close + 2;
+}
+
 // A byte that may be part of a name: letters, digits, '-', '_', escapes and anything non-ASCII.
 inline bool IsNameByte(char c) {
   const auto b = static_cast<unsigned char>(c);
@@ -69,12 +75,18 @@ inline std::size_t SkipUnquotedUrl(std::string_view aText, std::size_t aParen) {
   return i < aText.size() ? i + 1 : aText.size();
 }
 
-// The end of an at-rule whose name ends at aFrom: after the ';' that ends a statement, or after
-// the '}' that closes its block; at a '}' that closes a block around it (not taken); or the end.
-inline std::size_t FindAtRuleEnd(std::string_view aText, std::size_t aFrom) {
+// How an at-rule ends: with the ';' of a statement, with the '}' of its block, or cut short
+// by a '}' that closes a block around it or by the end of the text.
+enum class TAtRuleEnd : unsigned char { Statement, Block, Cut };
+
+// The end of an at-rule whose name ends at aFrom: after the ';' of a statement or the '}' of
+// its block, or (cut short) at the '}' of a block around it, not taken, or the end of the text.
+// Strings, comments, escapes and unquoted url(...) are read on the way.
+inline std::size_t FindAtRuleEnd(std::string_view aText, std::size_t aFrom, TAtRuleEnd& aHow) {
   int parens = 0;
   int braces = 0;
   std::size_t i = aFrom;
+  aHow = TAtRuleEnd::Cut;
   while (i < aText.size()) {
     const char c = aText[i];
     if (c == '"' || c == '\'') {
@@ -83,6 +95,10 @@ inline std::size_t FindAtRuleEnd(std::string_view aText, std::size_t aFrom) {
     }
     if (c == '\\') {
       i += 2;
+      continue;
+    }
+    if (c == '/' && i + 1 < aText.size() && aText[i + 1] == '*') {
+      i = SkipComment(aText, i);
       continue;
     }
     if (c == '(' && OpensUnquotedUrl(aText, i)) {
@@ -100,9 +116,11 @@ inline std::size_t FindAtRuleEnd(std::string_view aText, std::size_t aFrom) {
         return i;
       }
       if (--braces == 0) {
+        aHow = TAtRuleEnd::Block;
         return i + 1;
       }
     } else if (c == ';' && braces == 0 && parens == 0) {
+      aHow = TAtRuleEnd::Statement;
       return i + 1;
     }
     ++i;

@@ -401,7 +401,8 @@ void TNuCssParser::CloseBlock() {
 
 void TNuCssParser::SkipAtRule() {
   // From just after the '@': the whole at-rule goes, but not a '}' that closes a block around.
-  const std::size_t end = css_lexing::FindAtRuleEnd(SourceCSSText, FBytePos);
+  css_lexing::TAtRuleEnd how = css_lexing::TAtRuleEnd::Cut;
+  const std::size_t end = css_lexing::FindAtRuleEnd(SourceCSSText, FBytePos, how);
   Advance(end - FBytePos);
   FWhiteSpaceRun = 0;
 }
@@ -575,8 +576,7 @@ bool TNuCssParser::TakeInBody(std::uint32_t aCp, const char* aBytes, std::size_t
       break;
     case '@':
       if (!FDeclStarted) {
-        SkipAtRule();  // an at-rule inside a rule is none of its declarations
-        return false;
+        return TakeAtInRule();
       }
       break;
     default:
@@ -604,6 +604,65 @@ bool TNuCssParser::TakeInBody(std::uint32_t aCp, const char* aBytes, std::size_t
   }
   return Report(FAfterColon ? TCssPieceType::cptAttrValueStart : TCssPieceType::cptAttrNameStart,
                 FIndex);
+}
+
+bool TNuCssParser::TakeAtInRule() {
+  // FBytePos is just after the '@'. A grouping at-rule with a block holds declarations of this
+  // rule under its condition (".a { @media print { color: red } }"): it becomes a nested rule
+  // named "&" whose range is the at-rule's text. Any other at-rule is none of the declarations.
+  const std::string_view text = SourceCSSText;
+  std::size_t nameEnd = FBytePos;
+  while (nameEnd < text.size() && css_lexing::IsNameByte(text[nameEnd])) {
+    ++nameEnd;
+  }
+  const std::string_view name = text.substr(FBytePos, nameEnd - FBytePos);
+  std::size_t open = nameEnd;
+  int parens = 0;
+  while (open < text.size()) {
+    const char c = text[open];
+    if (c == '"' || c == '\'') {
+      open = css_lexing::SkipString(text, open);
+      continue;
+    }
+    if (c == '\\') {
+      open += 2;
+      continue;
+    }
+    if (c == '(') {
+      ++parens;
+    } else if (c == ')') {
+      parens = std::max(parens - 1, 0);
+    } else if (parens == 0 && (c == '{' || c == ';' || c == '}')) {
+      break;
+    }
+    ++open;
+  }
+  if (!IsGroupingAtRule(name) || Top() != TBlockKind::RuleBody || open >= text.size() ||
+      text[open] != '{') {
+    SkipAtRule();
+    return false;
+  }
+  const std::int32_t at = FIndex;
+  const std::size_t preludeStart = EqualsIgnoreAsciiCase(name, "media") ? nameEnd : FBytePos - 1;
+  std::string prelude(text.substr(preludeStart, open - preludeStart));
+  TrimWhiteSpace(prelude, true);
+  std::size_t textEnd = open;
+  while (textEnd > FBytePos && IsCssWhiteSpace(static_cast<unsigned char>(text[textEnd - 1]))) {
+    --textEnd;
+  }
+  Advance(textEnd - FBytePos);
+  const std::int32_t textEndIdx = FIndex + 1;
+  Advance(open + 1 - FBytePos);
+  FWhiteSpaceRun = 0;
+  OpenBlock(TBlockKind::RuleBody);
+  if (!CurrMedia.empty() && !prelude.empty()) {
+    CurrMedia += ' ';
+  }
+  CurrMedia += prelude;
+  CurrCssSelector.assign(1, '&');
+  FPending = TCssPieceType::cptSelectorEnd;
+  FPendingIdx = textEndIdx;
+  return Report(TCssPieceType::cptRuleStart, at);
 }
 
 bool TNuCssParser::TakeNestedRule() {

@@ -34,8 +34,9 @@ enum class TCssPieceType {
 // space per character, so every reported position is a 1-based character index into the text
 // the caller gave. The scan is one left-to-right pass that keeps the blocks it is in on a stack:
 // rules inside @media, @supports, @layer, @container and @scope are read like rules at the top
-// (CurrMedia holds the text of the blocks around them), a rule may hold rules of its own, other
-// at-rules are skipped. Strings, escapes and unquoted url(...) are read as CSS reads them, so
+// (CurrMedia holds the text of the blocks around them), a rule may hold rules of its own (one
+// of those blocks inside a rule is a nested rule "&" under that condition), other at-rules are
+// skipped. Strings, escapes and unquoted url(...) are read as CSS reads them, so
 // nothing inside them is structure. It does not validate CSS.
 class TNuCssParser {
  public:
@@ -85,6 +86,7 @@ class TNuCssParser {
   bool TakeInRules(std::uint32_t aCp, const char* aBytes, std::size_t aLen);
   bool TakeInBody(std::uint32_t aCp, const char* aBytes, std::size_t aLen);
   bool TakeNestedRule();
+  bool TakeAtInRule();
   bool TakeAt();
   // Takes the run of characters at the cursor that extend the text being collected without
   // any event (or the white space before a text starts); false when there is none.

@@ -1,6 +1,7 @@
 #include "core/css/css_prepare.h"
 
 #include <algorithm>
+#include <array>
 
 #include "core/common/string_utils.h"
 #include "core/css/css_lexing.h"
@@ -20,65 +21,6 @@ bool StartsWithNoCase(std::string_view aText, std::size_t aPos, std::string_view
          EqualsIgnoreAsciiCase(aText.substr(aPos, aWord.size()), aWord);
 }
 
-// The end of the comment that starts at aText[aPos] ("/*"): after its "*/", or the end of text.
-std::size_t SkipComment(std::string_view aText, std::size_t aPos) {
-  const std::size_t close = aText.find("*/", aPos + 2);
-  return close == std::string_view::npos ? aText.size() : close + 2;
-}
-
-// Where a statement or block that starts at aFrom ends, reading strings, comments, escapes and
-// url(...) on the way. With aBlock the end is after the '}' that closes the first block;
-// otherwise after the first ';' outside parentheses. npos when the text ends first, or (for a
-// statement) when a block or a '}' comes first; aStop is then where the look stopped.
-std::size_t FindEnd(std::string_view aText, std::size_t aFrom, bool aBlock, std::size_t& aStop) {
-  int parens = 0;
-  int braces = 0;
-  std::size_t i = aFrom;
-  while (i < aText.size()) {
-    const char c = aText[i];
-    if (c == '"' || c == '\'') {
-      i = SkipString(aText, i);
-      continue;
-    }
-    if (c == '\\') {
-      i += 2;
-      continue;
-    }
-    if (c == '/' && i + 1 < aText.size() && aText[i + 1] == '*') {
-      i = SkipComment(aText, i);
-      continue;
-    }
-    if (c == '(') {
-      if (OpensUnquotedUrl(aText, i)) {
-        i = SkipUnquotedUrl(aText, i);
-        continue;
-      }
-      ++parens;
-    } else if (c == ')') {
-      parens = std::max(parens - 1, 0);
-    } else if (aBlock) {
-      if (c == ';' && parens == 0 && braces == 0) {
-        break;  // a statement, not the block looked for
-      }
-      if (c == '{') {
-        ++braces;
-      } else if (c == '}' && --braces <= 0) {
-        if (braces < 0) {
-          break;  // a '}' before any block: the rule was never complete
-        }
-        return i + 1;
-      }
-    } else if (c == ';' && parens == 0) {
-      return i + 1;
-    } else if (c == '{' || c == '}') {
-      break;
-    }
-    ++i;
-  }
-  aStop = std::min(i, aText.size());
-  return std::string_view::npos;
-}
-
 // "important" after the '!' at aText[aPos] and any white space: the end of the marker, else 0.
 std::size_t ImportantEnd(std::string_view aText, std::size_t aPos) {
   std::size_t i = aPos + 1;
@@ -92,6 +34,16 @@ std::size_t ImportantEnd(std::string_view aText, std::size_t aPos) {
   const std::size_t end = i + kImportant.size();
   return end < aText.size() && IsNameByte(aText[end]) ? 0 : end;
 }
+
+// The bytes that may start a string, an escape, a comment, a stray closer, an unquoted url, an
+// "!important" or an at-rule.
+constexpr std::array<bool, 256> kStarts = [] {
+  std::array<bool, 256> starts{};
+  for (const char c : {'"', '\'', '\\', '/', '*', '(', '!', '@'}) {
+    starts[static_cast<unsigned char>(c)] = true;
+  }
+  return starts;
+}();
 
 // Adds [aFrom, aTo), joined to the last range when they touch (a run of stray closers is one).
 void AddRange(std::vector<TCssByteRange>& aRanges, std::size_t aFrom, std::size_t aTo) {
@@ -108,10 +60,10 @@ std::vector<TCssByteRange> FindCssBlankedRanges(std::string_view aText,
                                                 const std::stop_token* aStop, bool& aCancelled) {
   aCancelled = false;
   std::vector<TCssByteRange> ranges;
-  // An at-rule whose end was looked for and not found: the look stopped here, and another one
-  // starting before this point would stop at the same place, so it is not looked for again.
-  std::size_t statementLookedUntil = 0;
-  std::size_t blockLookedUntil = 0;
+  // An at-rule left as it is (not the statement or block looked for, or cut short) was read up
+  // to here; one that starts before this point is not read again, so that a text of many
+  // unfinished at-rules is read once, not once per at-rule.
+  std::size_t lookedUntil = 0;
   constexpr std::size_t kPollEvery = 64 * 1024;
   std::size_t nextPoll = kPollEvery;
   std::size_t i = 0;
@@ -122,6 +74,14 @@ std::vector<TCssByteRange> FindCssBlankedRanges(std::string_view aText,
         return {};
       }
       nextPoll = i + kPollEvery;
+    }
+    // Most bytes start nothing the pass looks for: pass them in a tight loop.
+    const std::size_t plainEnd = std::min(aText.size(), nextPoll);
+    while (i < plainEnd && !kStarts[static_cast<unsigned char>(aText[i])]) {
+      ++i;
+    }
+    if (i >= plainEnd) {
+      continue;
     }
     const char c = aText[i];
     switch (c) {
@@ -172,16 +132,15 @@ std::vector<TCssByteRange> FindCssBlankedRanges(std::string_view aText,
                                EqualsIgnoreAsciiCase(name, "charset");
         const bool block =
             EqualsIgnoreAsciiCase(name, "page") || EqualsIgnoreAsciiCase(name, "font-face");
-        std::size_t& lookedUntil = statement ? statementLookedUntil : blockLookedUntil;
         if ((statement || block) && i >= lookedUntil) {
-          std::size_t stop = 0;
-          const std::size_t end = FindEnd(aText, nameEnd, block, stop);
-          if (end != std::string_view::npos) {
+          TAtRuleEnd how = TAtRuleEnd::Cut;
+          const std::size_t end = FindAtRuleEnd(aText, nameEnd, how);
+          if (how == (statement ? TAtRuleEnd::Statement : TAtRuleEnd::Block)) {
             AddRange(ranges, i, end);
             i = end;
             continue;
           }
-          lookedUntil = stop;
+          lookedUntil = end;
         }
         i = nameEnd;
         continue;

@@ -7,9 +7,9 @@
 
 namespace tesselo {
 
-// Documents this long or longer (in bytes of the editor's UTF-8 text) are not parsed in the
-// background. The parsers read a 16 MiB page in well under a second, so pages up to that size
-// reach the preview; the key below in the settings' top section changes it.
+// Documents longer than this (in bytes of the editor's UTF-8 text) are not parsed in the
+// background. The parsers read a typical 16 MiB page in a fraction of a second, so pages up to
+// that size reach the preview; the key below in the settings' top section changes it.
 inline constexpr std::string_view kKeyMaxBackgroundParseBytes = "MaxBackgroundParseBytes";
 inline constexpr std::int64_t kDefaultMaxBackgroundParseBytes = std::int64_t{16} << 20;
 

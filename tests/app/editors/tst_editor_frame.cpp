@@ -482,13 +482,14 @@ class TstEditorFrame : public QObject {
     QTRY_VERIFY(editor.ParsedSrcTree() == nullptr);
     QCOMPARE(editor.NavTree()->topLevelItemCount(), 0);
 
-    // The bound is a setting (16 MiB unless changed): a document that long is not parsed.
+    // The bound is a setting (16 MiB unless changed): a document that long is parsed, a longer
+    // one is not.
     QCOMPARE(TfraBaseEditor::MaxParseBytes(), 16 * 1024 * 1024);
     TsApp().AppSettings().ForceValue(tesselo::kKeyMaxBackgroundParseBytes, std::int64_t{4096});
     const int parses = editor.Parses;
-    editor.SetEditorText(QString(4095, QLatin1Char('x')), false);
-    QTRY_COMPARE(editor.Parses, parses + 1);
     editor.SetEditorText(QString(4096, QLatin1Char('x')), false);
+    QTRY_COMPARE(editor.Parses, parses + 1);
+    editor.SetEditorText(QString(4097, QLatin1Char('x')), false);
     QTest::qWait(100);
     QCOMPARE(editor.Parses, parses + 1);
     TsApp().AppSettings().ForceValue(tesselo::kKeyMaxBackgroundParseBytes, std::int64_t{0});

@@ -5,12 +5,13 @@
 #include <QThreadPool>
 
 #include <QLabel>
-#include "support/test_main.h"
-#include "support/editors_double.h"
 #include <QToolButton>
 #include <QTreeWidget>
 #include <future>
+#include "support/editors_double.h"
+#include "support/test_main.h"
 
+#include "controls/floating_notice.h"
 #include "controls/path_bar.h"
 #include "core/css/css_dom.h"
 #include "core/parsers/html_node.h"
@@ -25,7 +26,6 @@
 #include "shell/global_msg_mgr.h"
 #include "shell/global_msgs.h"
 #include "shell/ipc_server.h"
-#include "preview/process_message.h"
 #include "shell/ts_app.h"
 
 namespace {
@@ -385,6 +385,43 @@ class TstLangEditors : public QObject {
     QTRY_VERIFY(edited.Senders.contains(static_cast<ICodeEditor*>(editor)));
     const auto fromPage = edited.Senders.indexOf(static_cast<ICodeEditor*>(editor));
     QVERIFY(edited.Values[fromPage].AsString().contains(QStringLiteral("\">changed</nav>")));
+  }
+
+  void htmlIncludesPastTheLimitAreToldOnce() {
+    // Each file includes the next three times: 3^14 copies of the last file would be far more
+    // than a page copy takes in through includes.
+    constexpr int kDepth = 14;
+    for (int i = 0; i < kDepth; ++i) {
+      QString text = QStringLiteral("<p>level %1</p>\n").arg(i);
+      for (int k = 0; k < 3; ++k) {
+        text += QStringLiteral("<?php include('f%1.php'); ?>\n").arg(i + 1);
+      }
+      WriteText(FDir->filePath(QStringLiteral("f%1.php").arg(i)), text);
+    }
+    WriteText(FDir->filePath(QStringLiteral("f%1.php").arg(kDepth)), QStringLiteral("<b>leaf</b>"));
+    TsApp().SetMainForm(FWindow.get());
+    TIpcSvr server(FWindow.get());
+    QVERIFY(server.Start());
+    TFilePageInfo page;
+    auto* editor = new TfraHtmlEditor(QStringLiteral("Noname1.php"), &page, FWindow.get());
+    FWindow->Editors.push_back(editor);
+    FWindow->show();
+    TListener parsed(GlobalMsgs::htmledtr_html_edited);
+    QVERIFY(editor->LoadFromFile(FDir->filePath(QStringLiteral("f0.php")), false, false));
+    QTRY_COMPARE_WITH_TIMEOUT(parsed.Values.size(), 1, 30000);
+    QVERIFY(editor->HtmlNodes()->IncludedTextLimitReached);
+    const auto toldAboutIncludes = [] {
+      int told = 0;
+      for (const TFloatingNotice* notice : TFloatingNotice::Visible()) {
+        told += notice->Html().contains(QStringLiteral("PHP includes")) ? 1 : 0;
+      }
+      return told;
+    };
+    QCOMPARE(toldAboutIncludes(), 1);
+    // The next parse of the same page does not tell again.
+    editor->SetEditorText(editor->GetEditorText() + QStringLiteral(" "), false);
+    QTRY_COMPARE_WITH_TIMEOUT(parsed.Values.size(), 2, 30000);
+    QCOMPARE(toldAboutIncludes(), 1);
   }
 
   void referencedFilesAndTagEdits() {

@@ -139,7 +139,7 @@ TEST(CssParser, StringsUrlsEscapesAndStrayPunctuationAreReadAsCssReadsThem) {
       {"} a{b:c} }}", "a@3-4-8 b@5-6=c@7-8"},
       // At-rules inside a rule are none of its declarations; its later ones stay its own.
       {"a{@import \"x\"; b:c}", "a@1-2-19 b@16-17=c@18-19"},
-      {"a{b:c; @media print { d:e } f:g}", "a@1-2-32 b@3-4=c@5-6 f@29-30=g@31-32"},
+      {"a{b:c; @page x { d:e } f:g}", "a@1-2-27 b@3-4=c@5-6 f@24-25=g@26-27"},
       // Braces and semicolons inside the parentheses of a condition stay in it.
       {"@supports (x:y{z}) and (a;b){p{q:r}}",
        "p@30-31-35[@supports (x:y{z}) and (a;b)] q@32-33=r@34-35"},
@@ -171,6 +171,13 @@ TEST(CssParser, RulesInGroupingBlocksAndNestedRules) {
        ".card@1-6-50 color@9-14=red@16-19 padding@38-45=1px@47-50\n"
        "&:hover@21-28-35<.card x@31-32=y@34-35"},
       {"a{b{c{d:e}}f:g}", "a@1-2-15 f@12-13=g@14-15\nb@3-4-11<a\nc@5-6-10<b d@7-8=e@9-10"},
+      // A grouping block inside a rule holds its declarations under that condition: a nested
+      // rule "&" whose range is the at-rule's text.
+      {"a{b:c; @media print { d:e } f:g}",
+       "a@1-2-32 b@3-4=c@5-6 f@29-30=g@31-32\n&@8-20-26[print]<a d@23-24=e@25-26"},
+      {"a{@supports (x:y){@layer l{b:c}}}",
+       "a@1-2-33\n&@3-18-32[@supports (x:y)]<a\n&@19-27-31[@supports (x:y) @layer l]<& "
+       "b@28-29=c@30-31"},
       {"@media print{.a{ .b > p {x:y} }}",
        ".a@14-16-31[print]\n.b > p@18-24-29[print]<.a x@26-27=y@28-29"},
   };

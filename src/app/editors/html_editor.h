@@ -103,6 +103,11 @@ class TfraHtmlEditor : public TfraBaseEditor, public IHtmlCodeEditor {
   // After a parse replaced aPrevious: the element last announced gets its UID in the new list.
   void KeepSelectedNodeAcrossParse(const tesselo::TNuHtmlNodeList* aPrevious);
   void CloseElementAfterSlash();
+  // Removes the end tag of aTag that a completion wrote, when it starts right at the caret and
+  // is still as written; true when it went.
+  bool RemoveAutoEndTagAtCaret(const std::string& aTag);
+  // The hidden indicator that marks such an end tag.
+  static constexpr int kAutoEndTagIndicator = 20;
   void QuoteAttributeValueAfterEqual();
   void LocateSourceFromPreview(std::int64_t aUid, int aInnerTextElemIdx, int aCharIdx);
   void PathBarItemClicked(int aIdx);

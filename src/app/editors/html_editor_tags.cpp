@@ -80,6 +80,9 @@ void TfraHtmlEditor::CloseElementAfterSlash() {
   if (tag.empty() || tesselo::TNuHtmlNode::IsSelfClosingTag(tag)) {
     return;
   }
+  // The user is typing, in front of the end tag a completion wrote, that same end tag: theirs
+  // is the one that stays, so it is not written twice.
+  RemoveAutoEndTagAtCaret(tag);
   const QByteArray insert = QByteArray::fromStdString(tag + ">");
   FEditor->SendScintilla(TnuCodeEditor::SCI_INSERTTEXT, static_cast<uintptr_t>(-1),
                          insert.constData());
@@ -283,4 +286,36 @@ void TfraHtmlEditor::AfterAcceptCodeComplete(const tesselo::TCodeCompItem& aCCIt
   FEditor->SendScintilla(TnuCodeEditor::SCI_INSERTTEXT, static_cast<uintptr_t>(-1), tail.c_str());
   const long afterBracket = FEditor->Send(TnuCodeEditor::SCI_GETCURRENTPOS) + 1;
   FEditor->Send(TnuCodeEditor::SCI_GOTOPOS, static_cast<unsigned long>(afterBracket));
+  if (tail.size() > 1) {
+    // Mark the end tag written for the user: a hidden indicator moves with the text, so when
+    // the user types the same end tag in front of it later, this one gives way.
+    FEditor->Send(TnuCodeEditor::SCI_INDICSETSTYLE, kAutoEndTagIndicator,
+                  TnuCodeEditor::INDIC_HIDDEN);
+    FEditor->Send(TnuCodeEditor::SCI_SETINDICATORCURRENT, kAutoEndTagIndicator);
+    FEditor->Send(TnuCodeEditor::SCI_INDICATORFILLRANGE, static_cast<unsigned long>(afterBracket),
+                  static_cast<long>(tail.size() - 1));
+  }
+}
+
+bool TfraHtmlEditor::RemoveAutoEndTagAtCaret(const std::string& aTag) {
+  const long caret = FEditor->Send(TnuCodeEditor::SCI_GETCURRENTPOS);
+  if (FEditor->Send(TnuCodeEditor::SCI_INDICATORVALUEAT, kAutoEndTagIndicator,
+                    static_cast<long>(caret)) == 0 ||
+      FEditor->Send(TnuCodeEditor::SCI_INDICATORSTART, kAutoEndTagIndicator,
+                    static_cast<long>(caret)) != caret) {
+    return false;
+  }
+  const long end = FEditor->Send(TnuCodeEditor::SCI_INDICATOREND, kAutoEndTagIndicator,
+                                 static_cast<long>(caret));
+  const QString expected = QStringLiteral("</") + QString::fromStdString(aTag) + QLatin1Char('>');
+  QByteArray marked;
+  for (long i = caret; i < end && marked.size() <= expected.size(); ++i) {
+    marked.append(static_cast<char>(
+        FEditor->Send(TnuCodeEditor::SCI_GETCHARAT, static_cast<unsigned long>(i))));
+  }
+  if (QString::fromUtf8(marked).compare(expected, Qt::CaseInsensitive) != 0) {
+    return false;  // edited since: it is the user's own text now
+  }
+  FEditor->Send(TnuCodeEditor::SCI_DELETERANGE, static_cast<unsigned long>(caret), end - caret);
+  return true;
 }

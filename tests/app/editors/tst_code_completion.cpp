@@ -62,6 +62,24 @@ class TstCodeCompletion : public QObject {
     QCOMPARE(FEditor->GetEditorText(), QStringLiteral("<p>x</p>\n<di"));
   }
 
+  void typingTheEndTagByHandStepsOverTheCompletedOne() {
+    // Out of habit the user types the end tag the completion already wrote: it comes out once.
+    OpenHtml(QStringLiteral("<p>x</p>\n"));
+    QTest::keyClicks(FEditor->Editor(), QStringLiteral("<di"));
+    QTRY_VERIFY(ListShows());
+    QTest::keyClick(FEditor->Editor(), Qt::Key_Return);
+    QTest::keyClicks(FEditor->Editor(), QStringLiteral("Hi"));
+    FEditor->ForceParseSourceCode();
+    QTest::keyClicks(FEditor->Editor(), QStringLiteral("</div>"));
+    QCOMPARE(FEditor->GetEditorText(), QStringLiteral("<p>x</p>\n<div>Hi</div>"));
+    // An end tag of the user's own in front of another element's end tag is left alone.
+    OpenHtml(QStringLiteral("<div><p>x</div>"));
+    FEditor->SetSelectionPos(9, 9);
+    FEditor->ForceParseSourceCode();
+    QTest::keyClicks(FEditor->Editor(), QStringLiteral("</p>"));
+    QCOMPARE(FEditor->GetEditorText(), QStringLiteral("<div><p>x</p></div>"));
+  }
+
   void htmlAttributeNamesForTheTag() {
     OpenHtml(QStringLiteral("<p>x</p>\n"));
     QTest::keyClicks(FEditor->Editor(), QStringLiteral("<div cl"));

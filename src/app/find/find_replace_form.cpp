@@ -466,6 +466,10 @@ void TfrmFindReplace::OnCurrentItemChanged(QTreeWidgetItem* aItem) {
   const int line = TFindResultsTree::LineIndexOf(aItem);
   if (line >= 0) {
     SelectMatchInEditor(editor, list->Lines[static_cast<std::size_t>(line)]);
+    // Point from the result the user is on to where it sits in the editor.
+    const QRect itemRect = FTree->visualItemRect(aItem);
+    editor->AnimatedShowEditorCursorPosFromPos(
+        FTree->viewport()->mapToGlobal(itemRect.center()), kPointToCaretMs);
   }
   FNavigating = false;
 }

@@ -156,6 +156,8 @@ class TfrmFindReplace final : public QWidget, public IEventsObserver {
   QLineEdit* FEdtFolder;
   QSpinBox* FSpnMaxMb;
   QLabel* FLblError;
+  // How long focusing a line result points at the match in the editor.
+  static constexpr int kPointToCaretMs = 800;
   TFindResultsTree* FTree;
   QLabel* FLblConfirm;
   QPushButton* FBtnSelectedOnly;

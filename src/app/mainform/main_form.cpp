@@ -15,6 +15,7 @@
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <cstdio>
 
 #include "controls/floating_notice.h"
 #include "core/common/file_types.h"
@@ -30,6 +31,7 @@
 #include "preview/web_preview_frame.h"
 #include "preview/web_preview_intf.h"
 #include "mainform/recovery_offer.h"
+#include "mainform/startup.h"
 #include "shell/crash_journal.h"
 #include "shell/delay_queue.h"
 #include "shell/global_msgs.h"
@@ -193,7 +195,8 @@ void TfrmMainCustom::showEvent(QShowEvent* aEvent) {
 }
 
 void TfrmMainCustom::ShowTimeSetup() {
-  setWindowTitle(QStringLiteral("Tesselo - live web page editor"));
+  // The desktop adds the program's name after the caption.
+  setWindowTitle(QStringLiteral("Live web page editor"));
   if (!FCommandLineFile.isEmpty()) {
     const QFileInfo info(FCommandLineFile);
     OpenFileFromCommandLine(info.absoluteFilePath(), info.exists() && !info.isWritable());
@@ -211,6 +214,10 @@ void TfrmMainCustom::ShowTimeSetup() {
 }
 
 void TfrmMainCustom::OpenFileFromCommandLine(const QString& aFileName, bool aReadOnly) {
+  // Whoever started the program from a terminal reads the reason there too.
+  if (const QString problem = CommandLineFileProblem(aFileName); !problem.isEmpty()) {
+    std::fprintf(stderr, "tesselo: %s\n", problem.toLocal8Bit().constData());
+  }
   if (!QFileInfo::exists(aFileName)) {
     TFloatingNotice::Show(
         QStringLiteral("The file <b>%1</b> does not exist.").arg(aFileName.toHtmlEscaped()),

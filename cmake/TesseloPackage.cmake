@@ -12,6 +12,9 @@ foreach(size IN LISTS TESSELO_APP_ICON_SIZES)
           DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
 endforeach()
 install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/tesselo)
+# The button icons compiled into the program are Adwaita's: its licence goes with them.
+install(FILES /usr/share/doc/adwaita-icon-theme/copyright DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/tesselo
+        RENAME copyright.adwaita-icon-theme)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME tesselo)

@@ -1,0 +1,127 @@
+#include <QAccessible>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+#include "controls/theme_icon.h"
+#include "mainform/main_form.h"
+#include "shell/dm_global.h"
+#include "shell/ts_app.h"
+#include "support/test_main.h"
+
+namespace {
+
+bool IsButton(QAccessible::Role aRole) {
+  switch (aRole) {
+    case QAccessible::Button:
+    case QAccessible::ButtonMenu:
+    case QAccessible::ButtonDropDown:
+    case QAccessible::ButtonDropGrid:
+    case QAccessible::CheckBox:
+    case QAccessible::RadioButton:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// What assistive technology finds: the names of the shown buttons, and every shown button or
+// editable field without a name, described by its class and object name.
+struct TWalk {
+  QStringList ButtonNames;
+  QStringList Unnamed;
+};
+
+void Walk(QAccessibleInterface* aNode, TWalk& aWalk, int aDepth = 0) {
+  if (!aNode || !aNode->isValid() || aNode->state().invisible || aDepth > 60) {
+    return;
+  }
+  const QAccessible::Role role = aNode->role();
+  const QString name = aNode->text(QAccessible::Name).trimmed();
+  if (IsButton(role) && !name.isEmpty()) {
+    aWalk.ButtonNames << name;
+  }
+  if ((IsButton(role) || role == QAccessible::EditableText) && name.isEmpty()) {
+    const QObject* object = aNode->object();
+    aWalk.Unnamed << QStringLiteral("%1 '%2' in %3")
+                         .arg(object ? QString::fromLatin1(object->metaObject()->className())
+                                     : QString(),
+                              object ? object->objectName() : QString(),
+                              object && object->parent() ? object->parent()->objectName()
+                                                         : QString());
+  }
+  for (int i = 0; i < aNode->childCount(); ++i) {
+    Walk(aNode->child(i), aWalk, aDepth + 1);
+  }
+}
+
+TWalk WalkWindow(QWidget* aWindow) {
+  TWalk walk;
+  Walk(QAccessible::queryAccessibleInterface(aWindow), walk);
+  return walk;
+}
+
+}  // namespace
+
+class TstAccessibility : public QObject {
+  Q_OBJECT
+ private Q_SLOTS:
+  // The start page, then an HTML page with its editor and live preview: assistive technology
+  // finds a name on every button and field of the main window.
+  void everyButtonOfTheMainWindowHasAName() {
+    TdmGlobal dmGlobal;
+    TfrmMainCustom window;
+    TsApp().SetMainForm(&window);
+    window.show();
+    QTRY_VERIFY(window.ShowTimeSetupDone());
+    QVERIFY(window.GetActivePageInfo()->IsStartPage());
+    TWalk walk = WalkWindow(&window);
+    QVERIFY2(walk.Unnamed.isEmpty(), qPrintable(walk.Unnamed.join(QLatin1Char('\n'))));
+
+    QTemporaryDir dir;
+    const QString page = dir.filePath(QStringLiteral("page.html"));
+    QFile file(page);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("<p>read aloud</p>");
+    file.close();
+    QVERIFY(window.OpenFile(page, false, true, nullptr));
+    QTRY_VERIFY(window.GetActivePageInfo()->HasWebPreview());
+    walk = WalkWindow(&window);
+    QVERIFY2(walk.Unnamed.isEmpty(), qPrintable(walk.Unnamed.join(QLatin1Char('\n'))));
+    // The walk reaches the editor's toolbar and the preview's.
+    for (const QString& name :
+         {QStringLiteral("Undo"), QStringLiteral("Redo"), QStringLiteral("Reload"),
+          QStringLiteral("Maximize/Restore Preview")}) {
+      QVERIFY2(walk.ButtonNames.contains(name),
+               qPrintable(walk.ButtonNames.join(QLatin1Char(','))));
+    }
+
+    // The buttons show the icons of their freedesktop names: from the desktop's theme, else
+    // (as here, headless, with no theme) from the set compiled into the program.
+    const auto shown = [&window](const QString& aName) {
+      for (const QToolButton* button : window.findChildren<QToolButton*>()) {
+        if (button->isVisible() && button->accessibleName() == aName) {
+          return button->icon().pixmap(24, 24).toImage();
+        }
+      }
+      return QImage();
+    };
+    const auto themed = [](const QString& aIconName) {
+      return ThemeIcon(aIconName).pixmap(24, 24).toImage();
+    };
+    QVERIFY(!themed(QStringLiteral("edit-undo")).isNull());
+    QCOMPARE(shown(QStringLiteral("Undo")), themed(QStringLiteral("edit-undo")));
+    QCOMPARE(shown(QStringLiteral("Redo")), themed(QStringLiteral("edit-redo")));
+    QCOMPARE(shown(QStringLiteral("Toggle Line Wrapping")), themed(QStringLiteral("view-wrapped")));
+    for (const QString& name : FallbackThemeIconNames()) {
+      QVERIFY2(!ThemeIcon(name).pixmap(16, 16).isNull(), qPrintable(name));
+    }
+
+    TsApp().SetIsQuiting(true);  // no save prompt for the page left open
+    TsApp().SetMainForm(nullptr);
+  }
+};
+
+TESSELO_TEST_MAIN(TstAccessibility)
+#include "tst_accessibility.moc"

@@ -5,6 +5,8 @@
 #include <QToolButton>
 
 #include "controls/theme_icon.h"
+#include "find/find_results.h"
+#include "find/find_results_tree.h"
 #include "mainform/main_form.h"
 #include "shell/dm_global.h"
 #include "shell/ts_app.h"
@@ -120,6 +122,30 @@ class TstAccessibility : public QObject {
 
     TsApp().SetIsQuiting(true);  // no save prompt for the page left open
     TsApp().SetMainForm(nullptr);
+  }
+
+  // The find window's results are drawn, yet each row reads out as text.
+  void findResultRowsReadOutAsText() {
+    TNuMatchLineList list;
+    list.FileNameOrUrl = QStringLiteral("/site/index.html");
+    list.Lines.push_back({"  <p>needle</p>", 12, {}});
+    TFindResultsTree tree(nullptr);
+    auto* file = new TFindResultItem(&tree);
+    file->setData(0, TFindResultsTree::kRoleList, QVariant::fromValue(quintptr(&list)));
+    auto* line = new TFindResultItem(file);
+    line->setData(0, TFindResultsTree::kRoleList, QVariant::fromValue(quintptr(&list)));
+    line->setData(0, TFindResultsTree::kRoleLineIndex, 0);
+    tree.expandAll();
+    tree.show();
+    QStringList rows;
+    QAccessibleInterface* view = QAccessible::queryAccessibleInterface(&tree);
+    for (int i = 0; i < view->childCount(); ++i) {
+      if (view->child(i)->role() == QAccessible::TreeItem) {
+        rows << view->child(i)->text(QAccessible::Name);
+      }
+    }
+    QCOMPARE(rows, (QStringList{QStringLiteral("/site/index.html (1 matching lines)"),
+                                QStringLiteral("Line 12: <p>needle</p>")}));
   }
 };
 

@@ -96,11 +96,19 @@ void TfraWebPreview::BuildLayout() {
     ToggleHtmlNodePropsPane(false);
     FView->setFocus();
   });
-  bar->addWidget(MakeButton(addressBar, actToggleInspect));
-  bar->addWidget(MakeButton(addressBar, actReload));
+  QToolButton* btnInspect = MakeButton(addressBar, actToggleInspect);
+  QToolButton* btnReload = MakeButton(addressBar, actReload);
+  QToolButton* btnMaximize = MakeButton(addressBar, actToggleMaximizeMode);
+  bar->addWidget(btnInspect);
+  bar->addWidget(btnReload);
   bar->addWidget(edtAddr, 1);
   bar->addWidget(btnCss);
-  bar->addWidget(MakeButton(addressBar, actToggleMaximizeMode));
+  bar->addWidget(btnMaximize);
+  // Tab goes through the bar from left to right, then into the page.
+  QWidget::setTabOrder(btnInspect, btnReload);
+  QWidget::setTabOrder(btnReload, edtAddr);
+  QWidget::setTabOrder(edtAddr, btnCss);
+  QWidget::setTabOrder(btnCss, btnMaximize);
   root->addWidget(addressBar);
 
   FSplitter = new QSplitter(Qt::Horizontal, this);

@@ -120,6 +120,36 @@ class TstAccessibility : public QObject {
       QVERIFY2(!ThemeIcon(name).pixmap(16, 16).isNull(), qPrintable(name));
     }
 
+    // Tab walks from the editor's first button through both toolbars, and the button the
+    // keyboard reached looks different from when it had no focus.
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QToolButton* open = nullptr;
+    for (QToolButton* button : window.findChildren<QToolButton*>()) {
+      if (button->isVisible() && button->accessibleName() == QStringLiteral("Open")) {
+        open = button;
+      }
+    }
+    QVERIFY(open);
+    open->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(open->hasFocus());
+    QStringList reached;
+    for (int i = 0; i < 40 && !reached.contains(QStringLiteral("Maximize/Restore Preview")); ++i) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+      reached << QAccessible::queryAccessibleInterface(QApplication::focusWidget())
+                     ->text(QAccessible::Name);
+    }
+    for (const QString& name :
+         {QStringLiteral("Save"), QStringLiteral("Toggle Line Wrapping"), QStringLiteral("Search"),
+          QStringLiteral("Reload"), QStringLiteral("Maximize/Restore Preview")}) {
+      QVERIFY2(reached.contains(name), qPrintable(reached.join(QLatin1Char(','))));
+    }
+    QWidget* reload = QApplication::focusWidget();
+    const QImage focused = reload->grab().toImage();
+    QTest::keyClick(reload, Qt::Key_Tab);
+    QVERIFY(!reload->hasFocus());
+    QVERIFY(reload->grab().toImage() != focused);
+
     TsApp().SetIsQuiting(true);  // no save prompt for the page left open
     TsApp().SetMainForm(nullptr);
   }

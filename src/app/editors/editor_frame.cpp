@@ -104,6 +104,7 @@ void TfraBaseEditor::BuildLayout() {
   FHdrNav->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   FTreeNav = new QTreeWidget(FPnlNav);
   FTreeNav->setObjectName(QStringLiteral("treeNav"));
+  FTreeNav->setAccessibleName(QStringLiteral("Document outline"));
   FTreeNav->setHeaderHidden(true);
   FTreeNav->setIndentation(14);
   FTreeNav->setUniformRowHeights(true);

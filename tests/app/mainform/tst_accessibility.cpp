@@ -28,8 +28,8 @@ bool IsButton(QAccessible::Role aRole) {
   }
 }
 
-// What assistive technology finds: the names of the shown buttons, and every shown button or
-// editable field without a name, described by its class and object name.
+// What assistive technology finds: the names of the shown buttons, and every shown button, field,
+// list, tree, table or tab bar without a name, described by its class and object name.
 struct TWalk {
   QStringList ButtonNames;
   QStringList Unnamed;
@@ -44,7 +44,10 @@ void Walk(QAccessibleInterface* aNode, TWalk& aWalk, int aDepth = 0) {
   if (IsButton(role) && !name.isEmpty()) {
     aWalk.ButtonNames << name;
   }
-  if ((IsButton(role) || role == QAccessible::EditableText) && name.isEmpty()) {
+  const bool control = IsButton(role) || role == QAccessible::EditableText ||
+                       role == QAccessible::List || role == QAccessible::Tree ||
+                       role == QAccessible::Table || role == QAccessible::PageTabList;
+  if (control && name.isEmpty()) {
     const QObject* object = aNode->object();
     aWalk.Unnamed << QStringLiteral("%1 '%2' in %3")
                          .arg(object ? QString::fromLatin1(object->metaObject()->className())
@@ -70,7 +73,7 @@ class TstAccessibility : public QObject {
   Q_OBJECT
  private Q_SLOTS:
   // The start page, then an HTML page with its editor and live preview: assistive technology
-  // finds a name on every button and field of the main window.
+  // finds a name on every button, field, list and tree of the main window.
   void everyButtonOfTheMainWindowHasAName() {
     TdmGlobal dmGlobal;
     TfrmMainCustom window;

@@ -88,19 +88,24 @@ QString TTsApp::GetWebPreviewLoadingStatusMsgHtmlFileName() const {
 
 QString TTsApp::GlobalSettingsFileName() {
   if (FGlobalSettingsFileName.isEmpty()) {
-    const QString perUser = GetUserConfigFolder();
     if (!IsPortableCopy()) {
       // An installed copy keeps its settings per user as a matter of course.
-      FGlobalSettingsFileName = perUser + QLatin1String(tesselo::kGlobalSettingsFileName);
+      FGlobalSettingsFileName =
+          GetUserConfigFolder() + QLatin1String(tesselo::kGlobalSettingsFileName);
       return FGlobalSettingsFileName;
     }
     const QString appData = GetAppFolder() + QStringLiteral("AppData/");
     QDir().mkpath(appData);
+    // The user's folder is only made when a portable copy cannot write beside itself.
+    const QString perUser =
+        QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+        QStringLiteral("/tesselo/");
     const tesselo::TSettingsLocation location =
         tesselo::ResolveGlobalSettingsFileName(appData.toStdString(), perUser.toStdString());
     FGlobalSettingsFileName = QString::fromStdString(location.FileName);
     // Only a portable copy on a read-only medium is worth a word.
     if (location.FallbackTaken) {
+      QDir().mkpath(perUser);
       const QString message = QString::fromStdString(location.Message);
       PostDelayedProc([message] { ShowInfoBox(message); },
                       QStringLiteral("TTsApp.SettingsFolderNotWritable"));

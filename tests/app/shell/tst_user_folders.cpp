@@ -54,7 +54,9 @@ class TstUserFolders : public QObject {
     QVERIFY(TsApp().IsPortableCopy());
     QCOMPARE(TTemplateMgr::GetDefaultTemplateFile(TNuLangType::ltCss),
              FBeside + QStringLiteral("/Templates/css/Default.css"));
+    QDir(FUser.path()).removeRecursively();
     QCOMPARE(TsApp().GlobalSettingsFileName(), FBeside + QStringLiteral("/GlobalSettings.sqlite3"));
+    QVERIFY(!QFileInfo::exists(FUser.filePath(QStringLiteral("config/tesselo"))));
   }
 
   void cleanupTestCase() {

@@ -32,6 +32,9 @@ struct TCommandLineOptions {
     Parser.setApplicationDescription(QStringLiteral("Tesselo %1: an editor for web pages with a "
                                                     "live preview.")
                                          .arg(QStringLiteral(TESSELO_VERSION)));
+    // Qt's own one-dash options (-stylesheet, -platformpluginpath) are words, not bundles of
+    // letters that would hold an "h" or a "v".
+    Parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     Parser.addOption(Help);
     Parser.addOption(Version);
     Parser.addPositionalArgument(QStringLiteral("file"),

@@ -71,6 +71,14 @@ class TstStartup : public QObject {
     QVERIFY(ok);
     QVERIFY2(help.startsWith(QStringLiteral("Usage: tesselo [options] [file]")), qPrintable(help));
     QVERIFY(help.contains(QStringLiteral("--version")));
+    const QString exe = QStringLiteral("tesselo");
+    QVERIFY(InformationalCommandLineOutput({exe, QStringLiteral("-v")}).startsWith(u"Tesselo "));
+    QVERIFY(InformationalCommandLineOutput({exe, QStringLiteral("-h")}).startsWith(u"Usage: "));
+    // Qt's options, which the program leaves to Qt, are neither.
+    QCOMPARE(InformationalCommandLineOutput(
+                 {exe, QStringLiteral("-stylesheet"), QStringLiteral("a.qss"),
+                  QStringLiteral("-platformpluginpath"), QStringLiteral("/p")}),
+             QString());
   }
 
   void commandLineFileProblems() {

@@ -4,8 +4,8 @@
 # as ":/theme-icons/<size>/<freedesktop name>.png". Sets TESSELO_THEME_ICON_FILES.
 set(TESSELO_ADWAITA_DIR /usr/share/icons/Adwaita)
 set(TESSELO_THEME_ICON_NAMES
-  document-new document-open document-save edit-undo edit-redo view-wrapped format-indent-more
-  edit-find view-fullscreen view-refresh process-stop window-close)
+  document-new document-open document-open-recent document-save edit-undo edit-redo view-wrapped
+  format-indent-more edit-find view-fullscreen view-refresh process-stop window-close)
 set(TESSELO_THEME_ICON_FILES)
 foreach(size 16 24 32 48)
   foreach(name IN LISTS TESSELO_THEME_ICON_NAMES)

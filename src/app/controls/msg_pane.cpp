@@ -6,6 +6,8 @@
 #include <QStyle>
 #include <QToolButton>
 
+#include "controls/theme_icon.h"
+
 TMsgPane::TMsgPane(const QString& aText, QWidget* aParent)
     : QFrame(aParent), FLabel(new QLabel(aText, this)), FCloseButton(new QToolButton(this)) {
   setObjectName(QStringLiteral("MsgPane"));
@@ -13,7 +15,8 @@ TMsgPane::TMsgPane(const QString& aText, QWidget* aParent)
   setStyleSheet(
       QStringLiteral("#MsgPane { background: #FFF4CE; border-bottom: 1px solid #E0C97A; }"
                      "#MsgPane QLabel { color: #5C4400; text-decoration: underline; }"));
-  FCloseButton->setIcon(style()->standardIcon(QStyle::SP_TitleBarCloseButton));
+  FCloseButton->setIcon(ThemeIcon(QStringLiteral("window-close")));
+  FCloseButton->setAccessibleName(QStringLiteral("Close message"));
   FCloseButton->setAutoRaise(true);
   FCloseButton->setCursor(Qt::ArrowCursor);
   FCloseButton->setToolTip(QStringLiteral("Close"));

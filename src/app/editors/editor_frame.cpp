@@ -23,6 +23,7 @@
 
 #include "core/editing/symbol_info.h"
 #include "controls/floating_notice.h"
+#include "controls/theme_icon.h"
 #include "core/parsers/token.h"
 #include "core/search/find_params.h"
 #include "editors/code_editor.h"
@@ -97,11 +98,13 @@ void TfraBaseEditor::BuildLayout() {
   FHdrNav = new QToolButton(FPnlNav);
   FHdrNav->setObjectName(QStringLiteral("hdrNav"));
   FHdrNav->setText(QStringLiteral(" Navigation"));
+  FHdrNav->setAccessibleName(QStringLiteral("Navigation"));
   FHdrNav->setCheckable(true);
   FHdrNav->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
   FHdrNav->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   FTreeNav = new QTreeWidget(FPnlNav);
   FTreeNav->setObjectName(QStringLiteral("treeNav"));
+  FTreeNav->setAccessibleName(QStringLiteral("Document outline"));
   FTreeNav->setHeaderHidden(true);
   FTreeNav->setIndentation(14);
   FTreeNav->setUniformRowHeights(true);
@@ -120,6 +123,7 @@ void TfraBaseEditor::BuildLayout() {
   FEditorPanelLayout->setContentsMargins(0, 0, 0, 0);
   FEditorPanelLayout->setSpacing(0);
   FEditorPanelLayout->addWidget(FEditor, 1);
+  FEditor->setAccessibleName(QStringLiteral("Source code"));
   FSplitNav->addWidget(FPnlNav);
   FSplitNav->addWidget(pnlEditor);
   FSplitNav->setStretchFactor(1, 1);
@@ -191,9 +195,9 @@ void TfraBaseEditor::BuildToolbar() {
   auto* bar = new QHBoxLayout(FPnlToolbar);
   bar->setContentsMargins(6, 4, 8, 4);
   bar->setSpacing(2);
-  QStyle* st = style();
   auto* btnNew = new QToolButton(FPnlToolbar);
-  btnNew->setIcon(st->standardIcon(QStyle::SP_FileIcon));
+  btnNew->setIcon(ThemeIcon(QStringLiteral("document-new")));
+  btnNew->setAccessibleName(QStringLiteral("New File"));
   btnNew->setIconSize(QSize(24, 24));
   btnNew->setAutoRaise(true);
   btnNew->setToolTip(QStringLiteral("New File"));
@@ -215,6 +219,8 @@ void TfraBaseEditor::BuildToolbar() {
     b->setIcon(aIcon);
     b->setIconSize(QSize(24, 24));
     b->setToolTip(aHint);
+    // Read out without the shortcut, which assistive technology announces from the tooltip.
+    b->setAccessibleName(aHint.section(QStringLiteral(" ["), 0, 0));
     b->setAutoRaise(true);
     connect(b, &QToolButton::clicked, this, [this, aSlot] {
       aSlot();
@@ -232,40 +238,42 @@ void TfraBaseEditor::BuildToolbar() {
   };
 
   auto* btnOpen =
-      button(st->standardIcon(QStyle::SP_DialogOpenButton), QStringLiteral("Open [Ctrl + O]"),
+      button(ThemeIcon(QStringLiteral("document-open")), QStringLiteral("Open [Ctrl + O]"),
              [] { TsApp().ExecCmd(QStringLiteral("FileOpenFile")); });
   btnOpen->setObjectName(QStringLiteral("btnOpen"));
   auto* btnRecent =
-      button(st->standardIcon(QStyle::SP_FileDialogContentsView),
+      button(ThemeIcon(QStringLiteral("document-open-recent")),
              QStringLiteral("Show Recent Files [Shift + Ctrl + R]"), [] {
                TsApp().ExecCmd(QStringLiteral("FileShowMRU"));
                TFloatingNotice::Show(QStringLiteral("Press [ESC] to close the Start Page tab"), 500,
                                      120, 3000);
              });
   btnRecent->setObjectName(QStringLiteral("btnRecentFiles"));
-  FBtnSave = button(st->standardIcon(QStyle::SP_DialogSaveButton),
+  FBtnSave = button(ThemeIcon(QStringLiteral("document-save")),
                     QStringLiteral("Save [Ctrl + S]"), [this] { Save(false); });
   FBtnSave->setObjectName(QStringLiteral("btnSave"));
   auto* saveMenu = new QMenu(FBtnSave);
   saveMenu->addAction(QStringLiteral("Save &As..."), this, [this] { SaveAsUsingDlg(); });
   FBtnSave->setMenu(saveMenu);
   FBtnSave->setPopupMode(QToolButton::MenuButtonPopup);
-  FBtnUndo = button(st->standardIcon(QStyle::SP_ArrowBack), QStringLiteral("Undo [Ctrl + Z]"),
+  FBtnUndo = button(ThemeIcon(QStringLiteral("edit-undo")), QStringLiteral("Undo [Ctrl + Z]"),
                     [this] { Undo(); });
-  FBtnRedo = button(st->standardIcon(QStyle::SP_ArrowForward),
+  FBtnRedo = button(ThemeIcon(QStringLiteral("edit-redo")),
                     QStringLiteral("Redo [Ctrl + Shift + Z]"), [this] { Redo(); });
-  FBtnWrap = button(st->standardIcon(QStyle::SP_BrowserReload),
+  // The freedesktop names have no word-wrap icon: Adwaita's name, then Breeze's.
+  FBtnWrap = button(ThemeIcon(QStringLiteral("view-wrapped"), {QStringLiteral("text-wrap")}),
                     QStringLiteral("Toggle Line Wrapping [Ctrl + Shift + W]"),
                     [this] { ToggleWordWrapping(); });
   FBtnWrap->setCheckable(true);
   FBtnBeautify =
-      button(st->standardIcon(QStyle::SP_FileDialogDetailedView),
+      button(ThemeIcon(QStringLiteral("format-indent-more")),
              QStringLiteral("Auto Format [Ctrl + Alt + F]"), [this] { FormatSourceCode(); });
   FBtnBeautify->setObjectName(QStringLiteral("btnBeautify"));
   // Search opens the find window and leaves it the focus, so it is not one of the buttons above
   // that give the editor the focus back.
   auto* btnSearch = new QToolButton(FPnlToolbar);
-  btnSearch->setIcon(st->standardIcon(QStyle::SP_FileDialogContentsView));
+  btnSearch->setIcon(ThemeIcon(QStringLiteral("edit-find")));
+  btnSearch->setAccessibleName(QStringLiteral("Search"));
   btnSearch->setIconSize(QSize(24, 24));
   btnSearch->setAutoRaise(true);
   btnSearch->setToolTip(QStringLiteral("Search [Ctrl + F]"));
@@ -279,7 +287,8 @@ void TfraBaseEditor::BuildToolbar() {
   bar->addStretch(1);
   FBtnTogglePreview = new QToolButton(FPnlToolbar);
   FBtnTogglePreview->setObjectName(QStringLiteral("btnTogglePreview"));
-  FBtnTogglePreview->setIcon(st->standardIcon(QStyle::SP_TitleBarMaxButton));
+  FBtnTogglePreview->setIcon(ThemeIcon(QStringLiteral("view-fullscreen")));
+  FBtnTogglePreview->setAccessibleName(QStringLiteral("Maximize/Restore Code Editor"));
   FBtnTogglePreview->setIconSize(QSize(24, 24));
   FBtnTogglePreview->setAutoRaise(true);
   FBtnTogglePreview->setCheckable(true);
@@ -385,7 +394,7 @@ void TfraBaseEditor::RefreshLabels() {
 
 void TfraBaseEditor::RefreshActions() {
   // Greyed while there is nothing to save; the button stays usable for its Save As menu.
-  const QIcon save = style()->standardIcon(QStyle::SP_DialogSaveButton);
+  const QIcon save = ThemeIcon(QStringLiteral("document-save"));
   FBtnSave->setIcon(CanSaveFile() ? save : QIcon(save.pixmap(QSize(24, 24), QIcon::Disabled)));
   FBtnUndo->setEnabled(FEditor->Send(TnuCodeEditor::SCI_CANUNDO) != 0);
   FBtnRedo->setEnabled(FEditor->Send(TnuCodeEditor::SCI_CANREDO) != 0);

@@ -176,6 +176,7 @@ void TfraFileBrowser::BuildLayout() {
   FLblLoading->setObjectName(QStringLiteral("lblLoading"));
   FLvFolders = new QListWidget(left);
   FLvFolders->setObjectName(QStringLiteral("lvFolders"));
+  FLvFolders->setAccessibleName(QStringLiteral("Recent folders"));
   FLvFolders->setItemDelegate(new TRecentFolderDelegate(FLvFolders));
   FLvFolders->setMouseTracking(true);
   FLvFolders->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -213,6 +214,7 @@ void TfraFileBrowser::BuildLayout() {
 
   FShellList = new QTreeView(this);
   FShellList->setObjectName(QStringLiteral("ShellList"));
+  FShellList->setAccessibleName(QStringLiteral("Files in the folder"));
   FShellList->setModel(FModel);
   FShellList->setRootIsDecorated(false);
   FShellList->setItemsExpandable(false);

@@ -308,7 +308,7 @@ void TfrmFindReplace::FillFileNode(TNuMatchLineList* aList) {
   bool expanded = true;
   int currentLine = -1;
   if (!node) {
-    node = new QTreeWidgetItem(FTree);
+    node = new TFindResultItem(FTree);
     node->setData(0, TFindResultsTree::kRoleList, QVariant::fromValue(quintptr(aList)));
     aList->TreeviewNode = node;
   } else {
@@ -322,7 +322,7 @@ void TfrmFindReplace::FillFileNode(TNuMatchLineList* aList) {
   QList<QTreeWidgetItem*> children;
   children.reserve(static_cast<qsizetype>(aList->Lines.size()));
   for (std::size_t i = 0; i < aList->Lines.size(); ++i) {
-    auto* child = new QTreeWidgetItem();
+    auto* child = new TFindResultItem();
     child->setData(0, TFindResultsTree::kRoleList, QVariant::fromValue(quintptr(aList)));
     child->setData(0, TFindResultsTree::kRoleLineIndex, static_cast<int>(i));
     children.append(child);

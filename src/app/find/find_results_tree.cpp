@@ -178,3 +178,23 @@ void TFindResultsTree::paintEvent(QPaintEvent* aEvent) {
   painter.setPen(kGrey);
   painter.drawText(viewport()->rect(), Qt::AlignCenter, kEmptyHint);
 }
+
+QVariant TFindResultItem::data(int aColumn, int aRole) const {
+  if (aRole != Qt::AccessibleTextRole || aColumn != 0) {
+    return QTreeWidgetItem::data(aColumn, aRole);
+  }
+  const TNuMatchLineList* list = TFindResultsTree::ListOf(this);
+  if (!list) {
+    return {};
+  }
+  const int line = TFindResultsTree::LineIndexOf(this);
+  if (line < 0 || static_cast<std::size_t>(line) >= list->Lines.size()) {
+    return QStringLiteral("%1 (%2 matching lines)")
+        .arg(list->FileNameOrUrl)
+        .arg(list->Lines.size());
+  }
+  const tesselo::TNuMatchLine& match = list->Lines[static_cast<std::size_t>(line)];
+  return QStringLiteral("Line %1: %2")
+      .arg(match.LineNo)
+      .arg(QString::fromStdString(match.LineStr).trimmed());
+}

@@ -5,6 +5,15 @@
 
 struct TNuMatchLineList;
 
+// A node of the results tree. Its rows are drawn, not held as text, so it answers the text that
+// assistive technology reads out from its file's list: "<file> (<n> matching lines)" or
+// "Line <n>: <line>".
+class TFindResultItem final : public QTreeWidgetItem {
+ public:
+  using QTreeWidgetItem::QTreeWidgetItem;
+  QVariant data(int aColumn, int aRole) const override;
+};
+
 // The results list of the find window: a node per file (its name with the folder and extension
 // in grey and the number of matching lines) with a node per matching line (the line without its
 // indentation, matches in bold, or with the preview on the replacement in blue). Items carry a

@@ -16,6 +16,7 @@
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <cstdio>
 
 #include "commands/app_main_menu_data.h"
 #include "controls/floating_notice.h"
@@ -32,6 +33,7 @@
 #include "preview/web_preview_frame.h"
 #include "preview/web_preview_intf.h"
 #include "mainform/recovery_offer.h"
+#include "mainform/startup.h"
 #include "shell/crash_journal.h"
 #include "shell/delay_queue.h"
 #include "shell/global_msgs.h"
@@ -219,7 +221,8 @@ void TfrmMainCustom::showEvent(QShowEvent* aEvent) {
 }
 
 void TfrmMainCustom::ShowTimeSetup() {
-  setWindowTitle(QStringLiteral("Tesselo - live web page editor"));
+  // The desktop adds the program's name after the caption.
+  setWindowTitle(QStringLiteral("Live web page editor"));
   // The commands and their keys, made once the window is up.
   if (!TdmAppMainMenuDataProvider::Inst()) {
     new TdmAppMainMenuDataProvider(this);
@@ -242,6 +245,10 @@ void TfrmMainCustom::ShowTimeSetup() {
 }
 
 void TfrmMainCustom::OpenFileFromCommandLine(const QString& aFileName, bool aReadOnly) {
+  // Whoever started the program from a terminal reads the reason there too.
+  if (const QString problem = CommandLineFileProblem(aFileName); !problem.isEmpty()) {
+    std::fprintf(stderr, "tesselo: %s\n", problem.toLocal8Bit().constData());
+  }
   if (!QFileInfo::exists(aFileName)) {
     TFloatingNotice::Show(
         QStringLiteral("The file <b>%1</b> does not exist.").arg(aFileName.toHtmlEscaped()),

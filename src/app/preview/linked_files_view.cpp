@@ -5,6 +5,7 @@
 #include <QPainter>
 
 TLinkedFilesView::TLinkedFilesView(QWidget* aParent) : QTreeWidget(aParent) {
+  setAccessibleName(QStringLiteral("Files the page links to"));
   setHeaderHidden(true);
   setRootIsDecorated(false);
   setColumnCount(1);

@@ -16,6 +16,7 @@
 #include <QWebEngineView>
 #include <QWheelEvent>
 
+#include "controls/theme_icon.h"
 #include "preview/linked_files_view.h"
 #include "preview/preview_page.h"
 #include "preview/web_preview_frame.h"
@@ -65,7 +66,7 @@ void TfraWebPreview::BuildLayout() {
   });
   actReload = new QAction(QStringLiteral("Reload"), this);
   actReload->setToolTip(QStringLiteral("Reload Webpage [F5]"));
-  actReload->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
+  actReload->setIcon(ThemeIcon(QStringLiteral("view-refresh")));
   connect(actReload, &QAction::triggered, this, [this] {
     if (FLoadingPreview) {
       FPage->triggerAction(QWebEnginePage::Stop);
@@ -74,9 +75,9 @@ void TfraWebPreview::BuildLayout() {
     }
     FView->setFocus();
   });
-  actToggleMaximizeMode = new QAction(this);
+  actToggleMaximizeMode = new QAction(QStringLiteral("Maximize/Restore Preview"), this);
   actToggleMaximizeMode->setToolTip(QStringLiteral("Maximize/Restore Preview [Ctrl + F11]"));
-  actToggleMaximizeMode->setIcon(style()->standardIcon(QStyle::SP_TitleBarMaxButton));
+  actToggleMaximizeMode->setIcon(ThemeIcon(QStringLiteral("view-fullscreen")));
   actToggleMaximizeMode->setCheckable(true);
   connect(actToggleMaximizeMode, &QAction::triggered, this, [this] {
     ToggleWebPreviewMaximizedMode();
@@ -85,6 +86,7 @@ void TfraWebPreview::BuildLayout() {
   edtAddr = new QLineEdit(addressBar);
   edtAddr->setObjectName(QStringLiteral("edtAddr"));
   edtAddr->setReadOnly(true);
+  edtAddr->setAccessibleName(QStringLiteral("Address of the previewed page"));
   btnCss = new QToolButton(addressBar);
   btnCss->setText(QStringLiteral("CSS"));
   btnCss->setToolTip(QStringLiteral("Show/Hide HTML Element properties [Ctrl + P]"));
@@ -94,11 +96,19 @@ void TfraWebPreview::BuildLayout() {
     ToggleHtmlNodePropsPane(false);
     FView->setFocus();
   });
-  bar->addWidget(MakeButton(addressBar, actToggleInspect));
-  bar->addWidget(MakeButton(addressBar, actReload));
+  QToolButton* btnInspect = MakeButton(addressBar, actToggleInspect);
+  QToolButton* btnReload = MakeButton(addressBar, actReload);
+  QToolButton* btnMaximize = MakeButton(addressBar, actToggleMaximizeMode);
+  bar->addWidget(btnInspect);
+  bar->addWidget(btnReload);
   bar->addWidget(edtAddr, 1);
   bar->addWidget(btnCss);
-  bar->addWidget(MakeButton(addressBar, actToggleMaximizeMode));
+  bar->addWidget(btnMaximize);
+  // Tab goes through the bar from left to right, then into the page.
+  QWidget::setTabOrder(btnInspect, btnReload);
+  QWidget::setTabOrder(btnReload, edtAddr);
+  QWidget::setTabOrder(edtAddr, btnCss);
+  QWidget::setTabOrder(btnCss, btnMaximize);
   root->addWidget(addressBar);
 
   FSplitter = new QSplitter(Qt::Horizontal, this);
@@ -274,7 +284,7 @@ void TfraWebPreview::SetLoadingPreview(bool aValue) {
     FLoadingPreview = aValue;
     if (!FDoingFlickerFreeWebPageReload) {
       actReload->setIcon(
-          style()->standardIcon(aValue ? QStyle::SP_BrowserStop : QStyle::SP_BrowserReload));
+          ThemeIcon(aValue ? QStringLiteral("process-stop") : QStringLiteral("view-refresh")));
       actToggleInspect->setEnabled(!aValue);
     }
   }

@@ -18,6 +18,10 @@ TdmGlobal::TdmGlobal(QObject* aParent)
       FAppLogo(QStringLiteral(":/icons/tesselo.png")),
       FGlobalAppEvents(new TModalDimmer(this)) {
   gInstance = this;
+  // The same picture as the desktop entry's icon, in every size the window manager may pick.
+  for (const int size : {16, 32, 48, 64, 256}) {
+    FAppLogo.addFile(QStringLiteral(":/icons/app/%1.png").arg(size), QSize(size, size));
+  }
   QApplication::setWindowIcon(FAppLogo);
   PostDelayedProc(
       [self = QPointer<TdmGlobal>(this)] {

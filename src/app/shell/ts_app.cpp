@@ -16,6 +16,7 @@
 
 #include "controls/floating_notice.h"
 #include "core/common/file_types.h"
+#include "core/files/path_utils.h"
 #include "core/settings/app_settings.h"
 #include "core/settings/settings_store.h"
 #include "core/settings/settings_writer.h"
@@ -52,10 +53,34 @@ QString TTsApp::GetAppFolder() const {
   return QDir(QCoreApplication::applicationDirPath()).absolutePath() + QLatin1Char('/');
 }
 
-QString TTsApp::GetAppDataFolder() const {
-  QString folder = GetAppFolder() + QStringLiteral("AppData/");
+bool TTsApp::IsPortableCopy() const {
+  return QFileInfo(GetAppFolder() + QLatin1String(kPortableMarkerName)).isFile();
+}
+
+namespace {
+QString PerUserFolder(QStandardPaths::StandardLocation aLocation) {
+  QString folder = QStandardPaths::writableLocation(aLocation) + QStringLiteral("/tesselo/");
   QDir().mkpath(folder);
   return folder;
+}
+}  // namespace
+
+QString TTsApp::GetAppDataFolder() const {
+  if (FPortableDataUsable < 0) {
+    const QString portable = GetAppFolder() + QStringLiteral("AppData/");
+    FPortableDataUsable = IsPortableCopy() && QDir().mkpath(portable) &&
+                          tesselo::CanWriteToFolder(portable.toStdString());
+  }
+  if (FPortableDataUsable == 1) {
+    QString folder = GetAppFolder() + QStringLiteral("AppData/");
+    QDir().mkpath(folder);
+    return folder;
+  }
+  return PerUserFolder(QStandardPaths::GenericDataLocation);
+}
+
+QString TTsApp::GetUserConfigFolder() {
+  return PerUserFolder(QStandardPaths::GenericConfigLocation);
 }
 
 QString TTsApp::GetWebPreviewLoadingStatusMsgHtmlFileName() const {
@@ -64,16 +89,24 @@ QString TTsApp::GetWebPreviewLoadingStatusMsgHtmlFileName() const {
 
 QString TTsApp::GlobalSettingsFileName() {
   if (FGlobalSettingsFileName.isEmpty()) {
-    const QString appData = GetAppDataFolder();
-    QString perUser = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-    QDir().mkpath(perUser);
-    const tesselo::TSettingsLocation location = tesselo::ResolveGlobalSettingsFileName(
-        appData.toStdString(), QString(perUser + QLatin1Char('/')).toStdString());
+    if (!IsPortableCopy()) {
+      // An installed copy keeps its settings per user as a matter of course.
+      FGlobalSettingsFileName =
+          GetUserConfigFolder() + QLatin1String(tesselo::kGlobalSettingsFileName);
+      return FGlobalSettingsFileName;
+    }
+    const QString appData = GetAppFolder() + QStringLiteral("AppData/");
+    QDir().mkpath(appData);
+    // The user's folder is only made when a portable copy cannot write beside itself.
+    const QString perUser =
+        QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+        QStringLiteral("/tesselo/");
+    const tesselo::TSettingsLocation location =
+        tesselo::ResolveGlobalSettingsFileName(appData.toStdString(), perUser.toStdString());
     FGlobalSettingsFileName = QString::fromStdString(location.FileName);
-    // An installed program (no AppData folder beside it that we could not write) keeps its
-    // settings per user as a matter of course; only a portable copy on a read-only medium is
-    // worth a word.
-    if (location.FallbackTaken && QFileInfo(appData).isDir()) {
+    // Only a portable copy on a read-only medium is worth a word.
+    if (location.FallbackTaken) {
+      QDir().mkpath(perUser);
       const QString message = QString::fromStdString(location.Message);
       PostDelayedProc([message] { ShowInfoBox(message); },
                       QStringLiteral("TTsApp.SettingsFolderNotWritable"));

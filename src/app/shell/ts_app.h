@@ -27,12 +27,20 @@ class TTsApp {
 
   // The folder of the running executable, with a trailing separator.
   QString GetAppFolder() const;
-  // GetAppFolder() + "AppData/", created (with parents) on every call.
+  // A portable copy keeps its data beside the program: it holds this (empty) file in its folder.
+  // An installed copy has none and keeps its data in the user's own folders.
+  static constexpr const char* kPortableMarkerName = "portable";
+  bool IsPortableCopy() const;
+  // Where the templates and other data of the program live, with a trailing separator; created
+  // (with parents) on every call. A portable copy whose folder can be written uses
+  // GetAppFolder() + "AppData/"; any other copy the user's data folder ($XDG_DATA_HOME/tesselo).
   QString GetAppDataFolder() const;
+  // The user's configuration folder for the program ($XDG_CONFIG_HOME/tesselo), created.
+  static QString GetUserConfigFolder();
   QString GetWebPreviewLoadingStatusMsgHtmlFileName() const;
 
-  // The settings database file, chosen once: the program's AppData folder when it is writable
-  // (a portable run), else the per-user data folder. A portable copy whose folder is read-only
+  // The settings database file, chosen once: a portable copy's AppData folder when it is
+  // writable, else the user's configuration folder. A portable copy whose folder is read-only
   // tells the user once where its settings went.
   QString GlobalSettingsFileName();
   // The lock file that serialises settings writes between running instances.
@@ -123,6 +131,8 @@ class TTsApp {
   bool FIsQuiting = false;
   TNuCmdList* FCmdList = nullptr;
   QString FGlobalSettingsFileName;
+  // Whether GetAppDataFolder() is the portable folder beside the program; decided on first use.
+  mutable int FPortableDataUsable = -1;
   std::unique_ptr<tesselo::TMyAppSettings> FAppSettings;
   std::unique_ptr<tesselo::TSettingsWriter> FSettingsWriter;
   struct TSettingsWrite {

@@ -99,6 +99,7 @@ class TRecentFileDelegate final : public QStyledItemDelegate {
 
 TRecentFilesListView::TRecentFilesListView(QWidget* aParent) : QListWidget(aParent) {
   setObjectName(QStringLiteral("lvRecentFiles"));
+  setAccessibleName(QStringLiteral("Recent files"));
   setItemDelegate(new TRecentFileDelegate(this));
   setMouseTracking(true);
   setSelectionMode(QAbstractItemView::SingleSelection);

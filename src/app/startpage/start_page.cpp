@@ -22,6 +22,7 @@
 #include <QVariantAnimation>
 #include <exception>
 
+#include "controls/theme_icon.h"
 #include "core/files/path_utils.h"
 #include "core/files/url_utils.h"
 #include "core/startpage/history_removal.h"
@@ -106,7 +107,9 @@ void TfraStartPage::BuildLayout() {
   FEdtAddr = new QLineEdit(addrPanel);
   FEdtAddr->setObjectName(QStringLiteral("edtAddr"));
   FEdtAddr->setPlaceholderText(QStringLiteral("type a URL to inspect css styles"));
-  FEdtAddr->addAction(style()->standardIcon(QStyle::SP_BrowserReload), QLineEdit::LeadingPosition);
+  FEdtAddr->setAccessibleName(QStringLiteral("Address of a web page to inspect"));
+  FEdtAddr->addAction(ThemeIcon(QStringLiteral("view-refresh")), QLineEdit::LeadingPosition)
+      ->setText(QStringLiteral("Web address"));
   FEdtAddr->installEventFilter(this);
   auto* addrLayout = new QHBoxLayout(addrPanel);
   addrLayout->setContentsMargins(0, 0, 0, 0);
@@ -166,11 +169,13 @@ void TfraStartPage::BuildLayout() {
   FEdtSearch->setObjectName(QStringLiteral("edtSearch"));
   FEdtSearch->setPlaceholderText(QStringLiteral("type to search"));
   FEdtSearch->setClearButtonEnabled(true);  // Qt shows it only while there is text
-  FEdtSearch->addAction(style()->standardIcon(QStyle::SP_FileDialogContentsView),
-                        QLineEdit::LeadingPosition);
+  FEdtSearch->setAccessibleName(QStringLiteral("Search the recent files"));
+  FEdtSearch->addAction(ThemeIcon(QStringLiteral("edit-find")), QLineEdit::LeadingPosition)
+      ->setText(QStringLiteral("Search"));
   FEdtSearch->installEventFilter(this);
   if (auto* clear = FEdtSearch->findChild<QAction*>(QStringLiteral("_q_qlineeditclearaction"))) {
     clear->setToolTip(QStringLiteral("Clear input"));
+    clear->setText(QStringLiteral("Clear input"));
   }
   FLblEmptyHint = new QLabel(FTabRecentFiles);
   FLblEmptyHint->setObjectName(QStringLiteral("lblEmptyRecnetFilesHint"));

@@ -4,7 +4,8 @@
 
 enum class TNuLangType;
 
-// Where each language's templates live: the program's AppData folder, "Templates/<lang>". The
+// Where each language's templates live: the program's data folder (TTsApp::GetAppDataFolder:
+// beside a portable copy, else the user's data folder), "Templates/<lang>". The
 // default template of a language is created with sensible content when it is missing, so that
 // a user may edit it and new files start from their own text.
 class TTemplateMgr {

@@ -30,11 +30,67 @@ namespace ipc = tesselo::ipc;
 class TstStartup : public QObject {
   Q_OBJECT
  private Q_SLOTS:
+  void commandLineOpensOnlyTheFirstArgument_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("file");
+    const QString exe = QStringLiteral("tesselo");
+    QTest::newRow("none") << QStringList{exe} << QString();
+    QTest::newRow("first of two") << QStringList{exe, QStringLiteral("a.html"),
+                                                 QStringLiteral("b.css")}
+                                  << QStringLiteral("a.html");
+    // Options of the browser engine or of Qt are not files.
+    QTest::newRow("after an unknown option")
+        << QStringList{exe, QStringLiteral("--no-sandbox"), QStringLiteral("a.html")}
+        << QStringLiteral("a.html");
+    QTest::newRow("after --") << QStringList{exe, QStringLiteral("--"), QStringLiteral("-x.html")}
+                              << QStringLiteral("-x.html");
+  }
   void commandLineOpensOnlyTheFirstArgument() {
-    QCOMPARE(CommandLineFileToOpen({QStringLiteral("tesselo")}), QString());
-    QCOMPARE(CommandLineFileToOpen(
-                 {QStringLiteral("tesselo"), QStringLiteral("a.html"), QStringLiteral("b.css")}),
-             QStringLiteral("a.html"));
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, file);
+    QCOMPARE(CommandLineFileToOpen(arguments), file);
+    QVERIFY(InformationalCommandLineOutput(arguments).isEmpty());
+  }
+
+  // --help and --version answer on the terminal and the program ends, also without a display.
+  void helpAndVersionPrintAndExit() {
+    const auto run = [](const QString& aOption) {
+      QProcess program;
+      QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+      env.remove(QStringLiteral("DISPLAY"));
+      env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+      program.setProcessEnvironment(env);
+      program.start(QStringLiteral(TESSELO_BINARY), {aOption});
+      const bool finished = program.waitForFinished(30000);
+      return std::make_pair(finished && program.exitCode() == 0,
+                            QString::fromLocal8Bit(program.readAllStandardOutput()));
+    };
+    QCOMPARE(run(QStringLiteral("--version")),
+             std::make_pair(true, QStringLiteral("Tesselo " TESSELO_VERSION "\n")));
+    const auto [ok, help] = run(QStringLiteral("--help"));
+    QVERIFY(ok);
+    QVERIFY2(help.startsWith(QStringLiteral("Usage: tesselo [options] [file]")), qPrintable(help));
+    QVERIFY(help.contains(QStringLiteral("--version")));
+    const QString exe = QStringLiteral("tesselo");
+    QVERIFY(InformationalCommandLineOutput({exe, QStringLiteral("-v")}).startsWith(u"Tesselo "));
+    QVERIFY(InformationalCommandLineOutput({exe, QStringLiteral("-h")}).startsWith(u"Usage: "));
+    // Qt's options, which the program leaves to Qt, are neither.
+    QCOMPARE(InformationalCommandLineOutput(
+                 {exe, QStringLiteral("-stylesheet"), QStringLiteral("a.qss"),
+                  QStringLiteral("-platformpluginpath"), QStringLiteral("/p")}),
+             QString());
+  }
+
+  void commandLineFileProblems() {
+    QTemporaryDir dir;
+    const QString missing = dir.filePath(QStringLiteral("missing.html"));
+    QCOMPARE(CommandLineFileProblem(missing),
+             QStringLiteral("The file \"%1\" does not exist.").arg(missing));
+    QCOMPARE(CommandLineFileProblem(dir.path()),
+             QStringLiteral("\"%1\" is a folder, not a file.").arg(dir.path()));
+    const QString page = dir.filePath(QStringLiteral("page.html"));
+    QFile(page).open(QIODevice::WriteOnly);
+    QCOMPARE(CommandLineFileProblem(page), QString());
   }
 
   void applicationObjectWithoutMainWindow() {
@@ -107,7 +163,9 @@ class TstStartup : public QObject {
     QTRY_VERIFY(mainForm->ShowTimeSetupDone());
     QVERIFY(dmGlobal->AppScopeInitialized());
     QVERIFY(mainForm->IpcSvr()->IsListening());
+    // The desktop adds the program's name to the caption: the caption itself does not hold it.
     QVERIFY(!mainForm->windowTitle().isEmpty());
+    QVERIFY(!mainForm->windowTitle().contains(QApplication::applicationDisplayName()));
     QVERIFY(TsApp().IsFileOpened(page));
     QVERIFY(mainForm->GetActivePageInfo()->HasWebPreview());
     const QPointer<QWebEngineProfile> profile = PreviewProfile();
@@ -151,6 +209,25 @@ class TstStartup : public QObject {
     QCOMPARE(AskYesNoCancel(QStringLiteral("Save?")), TYesNoCancel::Cancel);
     TsApp().SetIsQuiting(true);  // skip the close prompts of the pages
     TsApp().SetMainForm(nullptr);
+  }
+
+  // A file named on the command line that cannot be opened is explained on the terminal too.
+  void realProgramTellsTheTerminalWhyAFileCannotBeOpened() {
+    QTemporaryDir dir;
+    const QString missing = dir.filePath(QStringLiteral("missing.html"));
+    QProcess program;
+    program.setReadChannel(QProcess::StandardError);
+    program.start(QStringLiteral(TESSELO_BINARY), {missing});
+    QVERIFY(program.waitForStarted(10000));
+    QByteArray errors;
+    const QByteArray expected = "tesselo: " + CommandLineFileProblem(missing).toLocal8Bit();
+    while (!errors.contains(expected) && program.state() == QProcess::Running &&
+           program.waitForReadyRead(60000)) {
+      errors += program.readAllStandardError();
+    }
+    program.kill();
+    program.waitForFinished();
+    QVERIFY2(errors.contains(expected), errors.constData());
   }
 
   // The real program, as a user starts it: it comes up headless, runs its start-up and answers on

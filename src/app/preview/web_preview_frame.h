@@ -4,6 +4,7 @@
 #include <QList>
 #include <QPoint>
 #include <QPointer>
+#include <QStringList>
 #include <QUrl>
 #include <QWidget>
 #include <cstdint>
@@ -142,8 +143,10 @@ class TfraWebPreview final : public QWidget, public IWebPreview, public IEventsO
   // The linked-files entry that names the same file as aUrl, as the page spells it; empty when
   // the page does not link it.
   QString LinkedUrlOf(const QString& aUrl) const;
-  // The edited style sheet at aSheetUrl replaces the page's copy without reloading the page.
+  // The edited style sheet at aSheetUrl replaces the page's copy without reloading the page
+  // (web_preview_sheet.cpp); SendEditedSheets sends what waits, one sheet at a time.
   void ReloadEditedStyleSheet(const QString& aSheetUrl);
+  void SendEditedSheets();
   void CheckDownloadedSource();
   void OpenExternalFile(int aIndex);
   void MarkLinkedFileOpened(const QString& aRemoteUrl, bool aOpened);
@@ -178,6 +181,11 @@ class TfraWebPreview final : public QWidget, public IWebPreview, public IEventsO
   int FSettleTimerId = 0;
   QHash<QString, TAnonProcReceiveValueFromJs> FReturnValueProcList;
   std::vector<tesselo::TExternalFileInfo> FExternalFiles;
+  bool FLinkedFilesListed = false;  // FExternalFiles is the shown document's list
+  QStringList FEditedSheets;        // linked sheets whose editor text the page has not got yet
+  int FSheetSendCount = 0;          // numbers the sheet swaps: only the last one's answer counts
+  int FSheetInFlight = 0;           // the swap on its way in the page (its number), 0: none
+  int FSheetInFlightGeneration = 0;
   QList<int> FObservers;
 
   // Widgets.

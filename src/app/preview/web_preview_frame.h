@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/preview/linked_files.h"
+#include "core/preview/page_id_map.h"
 #include "preview/process_message.h"
 #include "preview/web_preview_intf.h"
 #include "shell/global_msg_mgr.h"
@@ -167,8 +168,7 @@ class TfraWebPreview final : public QWidget, public IWebPreview, public IEventsO
   int FPageGeneration = 0;     // counts documents: an update's answer must be for the shown one
   std::string FShownCopy;      // the page copy (UTF-8) the shown page matches; empty: none
   bool FShownCopyRunsScripts = true;
-  QHash<std::int64_t, std::int64_t> FPageIdOfNodeId;  // only where the two differ
-  QHash<std::int64_t, std::int64_t> FNodeIdOfPageId;
+  tesselo::TPageIdMap FPageIds;  // the page's ids of the editor's node ids, where they differ
   QString FPendingUrlToLoad;
   bool FLoadEditorPageWhenInitialized = false;
   QPoint FOldPos;

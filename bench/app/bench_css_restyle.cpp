@@ -1,8 +1,10 @@
 // CSS keystroke-to-restyle latency of the live preview: a declaration is changed in the unsaved
 // editor of a 200 KB style sheet and the clock runs until the previewed element's computed style
-// shows it (the 50 ms quiet period of the style-sheet editor included). Beside it, a full reload
-// of the page after writing the sheet to disk, in the same run. Then the time to beautify 1 MB of
-// JavaScript in the script environment.
+// shows it (whatever the editor and the preview wait before they act included). Meanwhile the page
+// counts the frames in which an element styled by the sheet's last rules lacks them (an unstyled
+// frame). Then a burst of keystrokes typed at 150 a second: the time from the last of them until
+// the page shows it. Beside it, a full reload of the page after writing the sheet to disk, in the
+// same run. Then the time to beautify 1 MB of JavaScript in the script environment.
 //
 // Usage: bench_css_restyle [ROUNDS]   (headless)
 #include <QApplication>
@@ -62,11 +64,14 @@ int main(int argc, char** argv) {
   const QString css = dir.filePath(QStringLiteral("site.css"));
   WriteFile(html,
             "<html><head><link rel=\"stylesheet\" href=\"site.css\"></head><body><p "
-            "id=\"target\">x</p></body></html>");
+            "id=\"target\">x</p><p id=\"probe\" class=\"rule2500\">y</p></body></html>");
   QByteArray sheet = MakeSheet(200 << 10);
   WriteFile(css, sheet);
 
   std::vector<double> live;
+  double burstMs = -1;
+  int unstyledFrames = -1;
+  int checkedFrames = 0;
   {
     TfrmMainCustom window;
     TsApp().SetMainForm(&window);
@@ -84,6 +89,32 @@ int main(int argc, char** argv) {
     if (preview && cssEditor &&
         WaitForJs(preview->BrowserView()->page(),
                   QStringLiteral("!!document.getElementById('target')"), 30000)) {
+      QWebEnginePage* shown = preview->BrowserView()->page();
+      // The editor's first parse may show the page once more, from its text.
+      QElapsedTimer quiet;
+      quiet.start();
+      WaitUntil([&quiet] { return quiet.elapsed() >= 1500; }, 2000);
+      WaitUntil(
+          [preview] {
+            return !preview->IsLoadingPreview() && !preview->IsDoingFlickerFreeReload() &&
+                   !preview->IsPatchingPage();
+          },
+          30000);
+      WaitForJs(
+          shown,
+          QStringLiteral("getComputedStyle(document.getElementById('probe')).paddingTop === '3px'"),
+          30000);
+      // Every frame from now on checks that the sheet's last rules apply.
+      shown->runJavaScript(QStringLiteral(
+          "window.benchFrames = 0; window.benchUnstyled = 0;"
+          "(function check() {"
+          "  window.benchFrames++;"
+          "  if (getComputedStyle(document.getElementById('probe')).paddingTop !== '3px') {"
+          "    window.benchUnstyled++;"
+          "  }"
+          "  requestAnimationFrame(check);"
+          "}());"));
+      WaitForJs(shown, QStringLiteral("window.benchFrames > 1"), 30000);
       for (int round = 0; round < rounds; ++round) {
         const QByteArray colour = "rgb(" + QByteArray::number(round % 200 + 1) + ", 0, 0)";
         QElapsedTimer timer;
@@ -100,6 +131,36 @@ int main(int argc, char** argv) {
           live.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
         }
       }
+      // A burst: 30 keystrokes, one every 6.7 ms, each retyping the first colour's red value.
+      TnuCodeEditor* editor = cssEditor->Editor();
+      QElapsedTimer burst;
+      constexpr int kBurstKeys = 30;
+      for (int key = 0; key < kBurstKeys; ++key) {
+        burst.start();
+        const QByteArray text = editor->GetTextUtf8();
+        const long start = text.indexOf("color: rgb(") + 11;
+        const long end = text.indexOf(',', start);
+        const QByteArray red = QByteArray::number(201 + key);
+        editor->Send(TnuCodeEditor::SCI_SETTARGETRANGE, static_cast<unsigned long>(start), end);
+        editor->SendScintilla(TnuCodeEditor::SCI_REPLACETARGET, static_cast<uintptr_t>(red.size()),
+                              red.constData());
+        if (key + 1 < kBurstKeys) {
+          WaitUntil([&burst] { return burst.nsecsElapsed() >= 6'700'000; }, 1000);
+        }
+      }
+      QElapsedTimer settle;
+      settle.start();
+      if (WaitForJs(shown,
+                    QStringLiteral("getComputedStyle(document.getElementById('target')).color === "
+                                   "'rgb(%1, 0, 0)'")
+                        .arg(200 + kBurstKeys),
+                    30000)) {
+        burstMs = static_cast<double>(settle.nsecsElapsed()) / 1e6;
+      }
+      const QString frames =
+          EvalJsString(shown, QStringLiteral("window.benchUnstyled + ',' + window.benchFrames"));
+      unstyledFrames = frames.section(QLatin1Char(','), 0, 0).toInt();
+      checkedFrames = frames.section(QLatin1Char(','), 1, 1).toInt();
     }
     TsApp().SetIsQuiting(true);
     TsApp().SetMainForm(nullptr);
@@ -164,6 +225,10 @@ int main(int argc, char** argv) {
       "p95 %.1f ms; ratio %.2fx\n",
       liveMedian, liveP95, live.size(), naiveMedian, naiveP95,
       liveMedian > 0 ? naiveMedian / liveMedian : 0.0);
+  std::printf("200 KB sheet: unstyled frames %d of %d checked; goal median <= 30 ms: %s\n",
+              unstyledFrames, checkedFrames,
+              !live.empty() && liveMedian <= 30 && unstyledFrames == 0 ? "met" : "not met");
+  std::printf("200 KB sheet: 30 keystrokes at 150/s, last keystroke to restyle %.1f ms\n", burstMs);
   FinalizeApplicationScope();
   return 0;
 }

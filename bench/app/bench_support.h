@@ -29,6 +29,22 @@ inline bool WaitForJs(QWebEnginePage* aPage, const QString& aScript, int aTimeou
   return false;
 }
 
+// The value of aScript in the page as a string, pumping events until it answers.
+inline QString EvalJsString(QWebEnginePage* aPage, const QString& aScript) {
+  bool done = false;
+  QString value;
+  aPage->runJavaScript(aScript, [&](const QVariant& aResult) {
+    value = aResult.toString();
+    done = true;
+  });
+  QElapsedTimer timer;
+  timer.start();
+  while (!done && timer.elapsed() < 30000) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+  }
+  return value;
+}
+
 // Pumps events until aDone() answers true; false after aTimeoutMs.
 template <typename TDone>
 bool WaitUntil(TDone aDone, int aTimeoutMs) {

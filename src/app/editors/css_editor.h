@@ -26,8 +26,10 @@ class TfraCssEditor : public TfraBaseEditor, public ICssCodeEditor {
       std::function<std::any(std::string_view aSrc, std::stop_token aStop)>;
   static void SetCompletionTokenizer(TCompletionTokenizer aTokenizer);
 
-  // Milliseconds between the last edit and the notice to the preview.
-  static constexpr int kNotifyWebPreviewMs = 50;
+  // Milliseconds between the last edit and the notice to the preview. None: the edits of one
+  // pass of the event loop (a replacement is a deletion and an insertion) give one notice, and
+  // the preview itself folds the notices that come while the page is busy with the last one.
+  static constexpr int kNotifyWebPreviewMs = 0;
 
   TfraCssEditor(const QString& aFileName, TFilePageInfo* aPageId, QWidget* aParent = nullptr);
 

@@ -38,7 +38,9 @@ void TPreviewPage::InstallBridgeScripts() {
   bridge.setSourceCode(
       ReadResourceText(QStringLiteral(":/qtwebchannel/qwebchannel.js")) + QStringLiteral("\n") +
       ReadResourceText(QStringLiteral(":/preview/scripts/lume_app_bridge.js")) +
-      QStringLiteral("\n") + ReadResourceText(QStringLiteral(":/preview/scripts/dom_patch.js")));
+      QStringLiteral("\n") + ReadResourceText(QStringLiteral(":/preview/scripts/dom_patch.js")) +
+      QStringLiteral("\n") +
+      ReadResourceText(QStringLiteral(":/preview/scripts/sheet_replace.js")));
   bridge.setInjectionPoint(QWebEngineScript::DocumentCreation);
   bridge.setWorldId(kScriptWorld);
   bridge.setRunsOnSubFrames(false);

@@ -432,6 +432,7 @@ void TfraWebPreview::OnLoadStarted() {
   // A new document: an in-place update still on its way concerns the old one.
   ++FPageGeneration;
   FPatchingPage = false;
+  FLinkedFilesListed = false;
   if (!FBrowserInitialized || FExiting) {
     return;
   }
@@ -498,6 +499,7 @@ void TfraWebPreview::OnLoadFinished(bool aOk) {
                 QString::fromStdString(tesselo::ExcludeTrailingSlash(self->FUrl.toStdString())));
           }
           self->ProcessPendingSource();
+          self->SendEditedSheets();  // edits that came while it loaded
         },
         QStringLiteral("TfraWebPreview.AfterLoadEnd"));
   }
@@ -704,18 +706,6 @@ QString TfraWebPreview::LinkedUrlOf(const QString& aUrl) const {
   return {};
 }
 
-void TfraWebPreview::ReloadEditedStyleSheet(const QString& aSheetUrl) {
-  // A sheet the page does not link leaves the page as it is.
-  const QString linked = FExiting || !isVisible() ? QString() : LinkedUrlOf(aSheetUrl);
-  if (linked.isEmpty()) {
-    return;
-  }
-  // The page keeps its state (scripts, scroll, form input): only the one sheet is fetched again.
-  // It is named as the page names it.
-  ExecJs(QStringLiteral("lumeReady(function() {  reloadExternalCssFile(%1);});")
-             .arg(JsStringLiteral(linked)));
-}
-
 void TfraWebPreview::ShowExternalFileList() {
   const QString valueId = NewValueId();
   QPointer<TfraWebPreview> self(this);
@@ -726,6 +716,7 @@ void TfraWebPreview::ShowExternalFileList() {
         }
         self->FExternalFiles =
             tesselo::BuildExternalFileList(tesselo::ParseLinkedFileReport(aJson.toStdString()));
+        self->FLinkedFilesListed = true;
         ICodeEditors* editors = OpenEditors();
         for (auto& file : self->FExternalFiles) {
           const QString raw = QString::fromStdString(file.RawLink);

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QPoint>
 #include <QPointer>
+#include <QStringList>
 #include <QUrl>
 #include <QWidget>
 #include <cstdint>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "core/preview/linked_files.h"
+#include "core/preview/page_id_map.h"
 #include "preview/process_message.h"
 #include "preview/web_preview_intf.h"
 #include "shell/global_msg_mgr.h"
@@ -142,8 +144,10 @@ class TfraWebPreview final : public QWidget, public IWebPreview, public IEventsO
   // The linked-files entry that names the same file as aUrl, as the page spells it; empty when
   // the page does not link it.
   QString LinkedUrlOf(const QString& aUrl) const;
-  // The edited style sheet at aSheetUrl replaces the page's copy without reloading the page.
+  // The edited style sheet at aSheetUrl replaces the page's copy without reloading the page
+  // (web_preview_sheet.cpp); SendEditedSheets sends what waits, one sheet at a time.
   void ReloadEditedStyleSheet(const QString& aSheetUrl);
+  void SendEditedSheets();
   void CheckDownloadedSource();
   void OpenExternalFile(int aIndex);
   void MarkLinkedFileOpened(const QString& aRemoteUrl, bool aOpened);
@@ -164,8 +168,7 @@ class TfraWebPreview final : public QWidget, public IWebPreview, public IEventsO
   int FPageGeneration = 0;     // counts documents: an update's answer must be for the shown one
   std::string FShownCopy;      // the page copy (UTF-8) the shown page matches; empty: none
   bool FShownCopyRunsScripts = true;
-  QHash<std::int64_t, std::int64_t> FPageIdOfNodeId;  // only where the two differ
-  QHash<std::int64_t, std::int64_t> FNodeIdOfPageId;
+  tesselo::TPageIdMap FPageIds;  // the page's ids of the editor's node ids, where they differ
   QString FPendingUrlToLoad;
   bool FLoadEditorPageWhenInitialized = false;
   QPoint FOldPos;
@@ -178,6 +181,11 @@ class TfraWebPreview final : public QWidget, public IWebPreview, public IEventsO
   int FSettleTimerId = 0;
   QHash<QString, TAnonProcReceiveValueFromJs> FReturnValueProcList;
   std::vector<tesselo::TExternalFileInfo> FExternalFiles;
+  bool FLinkedFilesListed = false;  // FExternalFiles is the shown document's list
+  QStringList FEditedSheets;        // linked sheets whose editor text the page has not got yet
+  int FSheetSendCount = 0;          // numbers the sheet swaps: only the last one's answer counts
+  int FSheetInFlight = 0;           // the swap on its way in the page (its number), 0: none
+  int FSheetInFlightGeneration = 0;
   QList<int> FObservers;
 
   // Widgets.

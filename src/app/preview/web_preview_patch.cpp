@@ -26,16 +26,15 @@ constexpr std::size_t kMaxWholePagePatchBytes = std::size_t{48} * 1024;
 void TfraWebPreview::SetShownCopy(const QString& aSource) {
   FShownCopy = aSource.toStdString();
   FShownCopyRunsScripts = tesselo::CopyMayRunScripts(FShownCopy);
-  FPageIdOfNodeId.clear();
-  FNodeIdOfPageId.clear();
+  FPageIds = {};
 }
 
 std::int64_t TfraWebPreview::PageIdOf(std::int64_t aNodeId) const {
-  return FPageIdOfNodeId.value(aNodeId, aNodeId);
+  return FPageIds.PageIdOf(aNodeId);
 }
 
 std::int64_t TfraWebPreview::NodeIdOf(std::int64_t aPageId) const {
-  return FNodeIdOfPageId.value(aPageId, aPageId);
+  return FPageIds.NodeIdOf(aPageId);
 }
 
 bool TfraWebPreview::CanPatchPage() const {
@@ -59,20 +58,11 @@ void TfraWebPreview::ShowEditedSource(const QString& aSource) {
   }
   if (const auto patch = tesselo::DiffPageCopies(FShownCopy, copy)) {
     // The elements outside the new content stay in the page under the ids it knows them by.
-    auto pageIdOf = std::make_shared<QHash<std::int64_t, std::int64_t>>();
-    auto nodeIdOf = std::make_shared<QHash<std::int64_t, std::int64_t>>();
-    for (const auto& [oldId, newId] : patch->KeptIds) {
-      const std::int64_t pageId = PageIdOf(oldId);
-      if (pageId != newId) {
-        pageIdOf->insert(newId, pageId);
-        nodeIdOf->insert(pageId, newId);
-      }
-    }
+    auto pageIds = std::make_shared<tesselo::TPageIdMap>(FPageIds.Updated(patch->KeptIds));
     auto shown = std::make_shared<std::string>(std::move(copy));
-    auto commit = [this, shown, pageIdOf, nodeIdOf] {
+    auto commit = [this, shown, pageIds] {
       FShownCopy = std::move(*shown);
-      FPageIdOfNodeId = std::move(*pageIdOf);
-      FNodeIdOfPageId = std::move(*nodeIdOf);
+      FPageIds = std::move(*pageIds);
     };
     if (!patch->ContentChanged) {
       commit();

@@ -348,7 +348,16 @@ std::optional<TPageCopyPatch> DiffPageCopies(std::string_view aOld, std::string_
   }
   const auto oldFirst = Segment(aOld, oldMarks, first);
   const auto newFirst = Segment(aNew, newMarks, first);
-  const std::size_t prefix = CommonPrefix(Slice(aOld, oldFirst), Slice(aNew, newFirst));
+  std::size_t prefix = CommonPrefix(Slice(aOld, oldFirst), Slice(aNew, newFirst));
+  // A tag typed where another tag follows ("<p></p>" becoming "<p><i>x</i></p>") shares its "<"
+  // or "</" with that tag: the stretch begins before them, so that it holds whole tags and ends
+  // before the end tag it would otherwise cut.
+  const std::string_view shared = Slice(aNew, newFirst).substr(0, prefix);
+  if (shared.ends_with('<')) {
+    prefix -= 1;
+  } else if (shared.ends_with("</")) {
+    prefix -= 2;
+  }
   const std::size_t oldChangeStart = oldFirst.first + prefix;
   const std::size_t newChangeStart = newFirst.first + prefix;
 

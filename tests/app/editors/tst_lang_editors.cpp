@@ -224,7 +224,7 @@ class TstLangEditors : public QObject {
     QCOMPARE(editor.GetEditorText(), QStringLiteral("a { color: red;\r\n{"));
   }
 
-  // A burst of keystrokes gives the preview one notice, after the last of them.
+  // Keystrokes that arrive in one go give the preview one notice, after the last of them.
   void cssPreviewNoticeFollowsTheLastKeystroke() {
     TFilePageInfo page;
     TfraCssEditor editor(QStringLiteral("Noname1.css"), &page);
@@ -233,7 +233,6 @@ class TstLangEditors : public QObject {
     QTest::keyClicks(editor.Editor(), QStringLiteral("color:red"));
     QVERIFY(edited.Values.isEmpty());
     QVERIFY(editor.NotifyWebPreviewTimer()->isActive());
-    QCOMPARE(editor.NotifyWebPreviewTimer()->interval(), 50);
     QTRY_COMPARE(edited.Values.size(), 1);
     QCOMPARE(edited.Values[0].AsString(), editor.GetFileNameOrUrl());
     QCOMPARE(edited.Senders[0], static_cast<ICodeEditor*>(&editor));

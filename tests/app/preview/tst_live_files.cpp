@@ -13,7 +13,6 @@
 #include "preview/web_preview_frame.h"
 #include "preview_test_doubles.h"
 #include "shell/global_msgs.h"
-#include "mainform/startup.h"
 #include "shell/ts_app.h"
 
 namespace {
@@ -40,6 +39,7 @@ class TstLiveFiles : public QObject {
   void removesOnlyTheReloadParameter();
   void editedSheetRestylesThePageWithoutReload();
   void editedSheetSurvivesAPageReload();
+  void editedSheetKeepsItsPlaceAndAddress();
 
  private:
   QWebEnginePage* Page() const { return FPreview->BrowserView()->page(); }
@@ -129,7 +129,7 @@ void TstLiveFiles::editedSheetRestylesThePageWithoutReload() {
   QTRY_COMPARE_WITH_TIMEOUT(FPreview->ExternalFiles().size(), std::size_t(3), kTimeout);
   Js(QStringLiteral("window.marker = 'kept';"));
 
-  // Typing in the sheet: 50 ms after the last edit the page fetches it again.
+  // Typing in the sheet: the page fetches it again, and only it.
   style.Editor.Editor()->SetText(QStringLiteral("#p { color: rgb(4, 5, 6); }"));
   QTRY_COMPARE_WITH_TIMEOUT(Color("p"), QStringLiteral("rgb(4, 5, 6)"), kTimeout);
   QCOMPARE(Js(QStringLiteral("window.marker + ',' + window.loads")).toString(),
@@ -187,6 +187,60 @@ void TstLiveFiles::editedSheetSurvivesAPageReload() {
   QCOMPARE(Js(QStringLiteral("document.getElementById('p').textContent")).toString(),
            QStringLiteral("two"));
   QTRY_COMPARE_WITH_TIMEOUT(Color("p"), QStringLiteral("rgb(4, 5, 6)"), kTimeout);
+  FMainForm->Editors.clear();
+}
+
+void TstLiveFiles::editedSheetKeepsItsPlaceAndAddress() {
+  // The sheet lives in a folder of its own, so its relative url()s name files there; a later
+  // sheet outranks it.
+  const QString site = FDir->filePath(QStringLiteral("site"));
+  WriteFile(site + QStringLiteral("/index.html"), "<p>saved</p>");
+  WriteFile(site + QStringLiteral("/css/a.css"), "#p { color: rgb(0, 0, 0); }");
+  WriteFile(site + QStringLiteral("/css/extra.css"), "#q { color: rgb(7, 7, 7); }");
+  WriteFile(site + QStringLiteral("/b.css"), "#p { color: rgb(2, 2, 2); }");
+  const QString html = QStringLiteral(
+      "<!DOCTYPE html><html lumeid=\"1\"><head lumeid=\"2\">"
+      "<link lumeid=\"4\" rel=\"stylesheet\" href=\"css/a.css\">"
+      "<link lumeid=\"5\" rel=\"stylesheet\" href=\"b.css\">"
+      "<script lumeid=\"6\">window.loads = (window.loads || 0) + 1;</script></head>"
+      "<body lumeid=\"3\"><p id=\"p\" lumeid=\"7\">p</p><p id=\"q\" lumeid=\"8\">q</p>"
+      "</body></html>");
+  TTestHtmlEditor htmlEditor(7, site + QStringLiteral("/index.html"), html);
+  TCssEditorOnPage sheet(site + QStringLiteral("/css/a.css"));
+  sheet.Editor.SetEditorText(QStringLiteral("#q { color: rgb(1, 1, 1); }"), true);
+  FMainForm->Editors = {&htmlEditor, &sheet.Editor};
+  FPreview = CreateWebPreview(FMainForm.get(), &htmlEditor, nullptr);
+  FMainForm->layout()->addWidget(FPreview);
+  FMainForm->show();
+  QVERIFY(QTest::qWaitForWindowExposed(FMainForm.get()));
+  QTRY_COMPARE_WITH_TIMEOUT(Color("q"), QStringLiteral("rgb(1, 1, 1)"), kTimeout);
+  QTRY_COMPARE_WITH_TIMEOUT(FPreview->ExternalFiles().size(), std::size_t(2), kTimeout);
+  const QString background =
+      QStringLiteral("getComputedStyle(document.getElementById('q')).backgroundImage");
+
+  // Typing: several edits in a row, the last one counts; the text ends in an unclosed block.
+  for (const char* text :
+       {"#p { color: rgb(3, 3, 3); } #q { color: rgb(4",
+        "#p { color: rgb(3, 3, 3); } #q { color: rgb(4, 4, 4); background-image: url(i.png); }",
+        "#p { color: rgb(3, 3, 3); } #q { color: rgb(5, 5, 5); background-image: url(i.png)"}) {
+    sheet.Editor.Editor()->SetText(QString::fromLatin1(text));
+  }
+  QTRY_COMPARE_WITH_TIMEOUT(Color("q"), QStringLiteral("rgb(5, 5, 5)"), kTimeout);
+  QCOMPARE(Color("p"), QStringLiteral("rgb(2, 2, 2)"));  // b.css still outranks it
+  QVERIFY2(Js(background).toString().contains(QStringLiteral("/css/i.png")),
+           qPrintable(Js(background).toString()));
+  // The page did not load again; the one link to the sheet keeps its own spelling.
+  QCOMPARE(Js(QStringLiteral("document.querySelectorAll('link').length + ',' + window.loads"))
+               .toString(),
+           QStringLiteral("2,1"));
+  const QString href =
+      Js(QStringLiteral("document.querySelector('link').getAttribute('href')")).toString();
+  QVERIFY2(href.startsWith(QStringLiteral("css/a.css?lume_reload=")), qPrintable(href));
+
+  // Imports are found beside the sheet.
+  sheet.Editor.Editor()->SetText(QStringLiteral("@import url(extra.css); #p { color: red; }"));
+  QTRY_COMPARE_WITH_TIMEOUT(Color("q"), QStringLiteral("rgb(7, 7, 7)"), kTimeout);
+  QCOMPARE(Color("p"), QStringLiteral("rgb(2, 2, 2)"));
   FMainForm->Editors.clear();
 }
 

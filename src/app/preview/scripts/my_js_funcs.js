@@ -40,20 +40,12 @@ function lumeUrlKey(url) {
 }
 
 // Re-requests one style sheet under a fresh address, so the edited sheet replaces the old one
-// without reloading the page. Addresses are compared in one normal form (lumeUrlKey), as a page
-// written for a case-blind file system may spell the sheet's name otherwise; the link keeps its
-// own spelling, since lower-casing it would name another file where case matters.
+// without reloading the page (lumeSwapSheet, sheet_replace.js, does it without a frame in
+// between). Addresses are compared in one normal form (lumeUrlKey), as a page written for a
+// case-blind file system may spell the sheet's name otherwise; the link keeps its own spelling,
+// since lower-casing it would name another file where case matters.
 function reloadExternalCssFile(aUrl) {
-  var wanted = lumeUrlKey(aUrl);
-  var links = document.getElementsByTagName('link');
-  for (var i = 0; i < links.length; i++) {
-    var link = links[i];
-    var address = lumeApp.RemoveCssReloadUrlParam(link.href);
-    if (lumeUrlKey(address) === wanted || lumeUrlKey(lumeProgramUrl(address)) === wanted) {
-      link.href = address + (address.indexOf('?') >= 0 ? '&' : '?') + 'lume_reload=' +
-                  new Date().getTime();
-    }
-  }
+  lumeSwapSheet(aUrl);
 }
 
 // The first element under oElm whose attribute holds strAttributeValue as a whole word

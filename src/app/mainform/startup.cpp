@@ -5,9 +5,9 @@
 #include <QFileInfo>
 #include <cstdio>
 
-#include "mainform/main_form.h"
-#include "jsenv/js_env.h"
 #include "completion/code_comp_setup.h"
+#include "jsenv/js_env.h"
+#include "mainform/main_form.h"
 #include "preview/app_url_scheme.h"
 #include "preview/preview_profile.h"
 #include "shell/crash_journal.h"
@@ -89,6 +89,9 @@ void PrepareApplicationScope() {
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   QCoreApplication::setOrganizationName(QStringLiteral("Tesselo"));
   QCoreApplication::setApplicationName(QStringLiteral("Tesselo"));
+  // Desktops (Wayland's in particular) match the windows to the desktop entry, and its icon, by
+  // this name.
+  QGuiApplication::setDesktopFileName(QStringLiteral("tesselo"));
 }
 
 void FinalizeApplicationScope() {

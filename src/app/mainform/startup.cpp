@@ -5,9 +5,9 @@
 #include <QFileInfo>
 #include <cstdio>
 
-#include "completion/code_comp_setup.h"
-#include "jsenv/js_env.h"
 #include "mainform/main_form.h"
+#include "jsenv/js_env.h"
+#include "completion/code_comp_setup.h"
 #include "preview/app_url_scheme.h"
 #include "preview/preview_profile.h"
 #include "shell/crash_journal.h"

@@ -90,6 +90,9 @@ void PrepareApplicationScope() {
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   QCoreApplication::setOrganizationName(QStringLiteral("Tesselo"));
   QCoreApplication::setApplicationName(QStringLiteral("Tesselo"));
+  // Desktops (Wayland's in particular) match the windows to the desktop entry, and its icon, by
+  // this name.
+  QGuiApplication::setDesktopFileName(QStringLiteral("tesselo"));
 }
 
 void FinalizeApplicationScope() {

@@ -40,6 +40,8 @@ QToolButton* BandButton(QWidget* aBand, const QString& aName, const QString& aCa
   button->setObjectName(aName);
   button->setText(aCaption);
   button->setToolTip(aHint);
+  // The caption is a one-letter symbol; assistive technology reads the hint instead.
+  button->setAccessibleName(aHint);
   button->setAutoRaise(true);
   button->setFocusPolicy(Qt::NoFocus);
   return button;

@@ -23,23 +23,11 @@
 #include "shell/css_info_item.h"
 #include "shell/ts_app.h"
 #include "support/box_answer.h"
+#include "support/main_window_fixture.h"
+#include "support/test_files.h"
 #include "support/test_main.h"
 
 namespace {
-
-QString WriteFile(const QTemporaryDir& aDir, const QString& aName, const QByteArray& aBytes) {
-  const QString path = aDir.filePath(aName);
-  QFile file(path);
-  file.open(QIODevice::WriteOnly);
-  file.write(aBytes);
-  return path;
-}
-
-QByteArray ReadFile(const QString& aPath) {
-  QFile file(aPath);
-  file.open(QIODevice::ReadOnly);
-  return file.readAll();
-}
 
 constexpr int kMarkupRole = Qt::UserRole + 1;
 
@@ -50,19 +38,11 @@ class TstCommands : public QObject {
   Q_OBJECT
  private Q_SLOTS:
   void init() {
-    TsApp().SetIsQuiting(false);
-    FWindow = std::make_unique<TfrmMainCustom>();
-    TsApp().SetMainForm(FWindow.get());
-    FWindow->show();
+    ShowTestMainWindow(FWindow);
     QVERIFY(QTest::qWaitForWindowActive(FWindow.get()));
-    QTRY_VERIFY(FWindow->ShowTimeSetupDone());
     QVERIFY(TdmAppMainMenuDataProvider::Inst());
   }
-  void cleanup() {
-    TsApp().SetIsQuiting(true);  // no save prompts for the pages left open
-    FWindow.reset();
-    TsApp().SetMainForm(nullptr);
-  }
+  void cleanup() { CloseTestMainWindow(FWindow); }
 
   void theCommandListHoldsTheWholeTableWithWorkingKeys() {
     TdmAppMainMenuDataProvider* commands = TdmAppMainMenuDataProvider::Inst();

@@ -15,26 +15,13 @@
 #include "mainform/main_form.h"
 #include "shell/ts_app.h"
 #include "support/box_answer.h"
+#include "support/main_window_fixture.h"
+#include "support/test_files.h"
 #include "support/test_main.h"
 
 using tesselo::TNuFindScope;
 
 namespace {
-
-QString WriteFile(const QTemporaryDir& aDir, const QString& aName, const QByteArray& aBytes) {
-  const QString path = aDir.filePath(aName);
-  QDir().mkpath(QFileInfo(path).absolutePath());
-  QFile file(path);
-  file.open(QIODevice::WriteOnly);
-  file.write(aBytes);
-  return path;
-}
-
-QByteArray ReadFile(const QString& aPath) {
-  QFile file(aPath);
-  file.open(QIODevice::ReadOnly);
-  return file.readAll();
-}
 
 QByteArray Utf16Le(const QString& aText) {
   QByteArray bytes("\xFF\xFE");
@@ -60,17 +47,9 @@ QStringList ResultFiles(const TfrmFindReplace& aForm) {
 class TstFindReplace : public QObject {
   Q_OBJECT
  private Q_SLOTS:
-  void init() {
-    TsApp().SetIsQuiting(false);
-    FWindow = std::make_unique<TfrmMainCustom>();
-    TsApp().SetMainForm(FWindow.get());
-    FWindow->show();
-    QTRY_VERIFY(FWindow->ShowTimeSetupDone());
-  }
+  void init() { ShowTestMainWindow(FWindow); }
   void cleanup() {
-    TsApp().SetIsQuiting(true);  // no save prompts for the pages left open
-    FWindow.reset();
-    TsApp().SetMainForm(nullptr);
+    CloseTestMainWindow(FWindow);
     QVERIFY(!TfrmFindReplace::Existing());  // it went with the main window
   }
 

@@ -23,18 +23,12 @@
 #include "shell/global_msgs.h"
 #include "shell/ts_app.h"
 #include "support/box_answer.h"
+#include "support/main_window_fixture.h"
 #include "support/page_js.h"
+#include "support/test_files.h"
 #include "support/test_main.h"
 
 namespace {
-
-QString WriteFile(const QTemporaryDir& aDir, const QString& aName, const QByteArray& aBytes) {
-  const QString path = aDir.filePath(aName);
-  QFile file(path);
-  file.open(QIODevice::WriteOnly);
-  file.write(aBytes);
-  return path;
-}
 
 // Answers the coming message boxes in order (by a word of the button's text) and records, for
 // each, its text and the file of the tab that was showing while it was up.
@@ -86,18 +80,8 @@ struct TListener : IEventsObserver {
 class TstMainForm : public QObject {
   Q_OBJECT
  private Q_SLOTS:
-  void init() {
-    TsApp().SetIsQuiting(false);
-    FWindow = std::make_unique<TfrmMainCustom>();
-    TsApp().SetMainForm(FWindow.get());
-    FWindow->show();
-    QTRY_VERIFY(FWindow->ShowTimeSetupDone());
-  }
-  void cleanup() {
-    TsApp().SetIsQuiting(true);  // no save prompts for the pages left open
-    FWindow.reset();
-    TsApp().SetMainForm(nullptr);
-  }
+  void init() { ShowTestMainWindow(FWindow); }
+  void cleanup() { CloseTestMainWindow(FWindow); }
 
   void openingFilesReplacesTheStartPageAndNeverOpensTwice() {
     QCOMPARE(FWindow->GetPageCount(), 1);

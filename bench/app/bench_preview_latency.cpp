@@ -6,6 +6,11 @@
 // meets an idle preview. Prints median and 95th percentile in milliseconds and the ratios of the
 // naive median to the live ones.
 //
+// Then typing does not wait for the preview: 150 keystrokes at 150 a second into the largest
+// page, and for each the time from when it was due until the editor had taken it (the main
+// thread busy elsewhere delays it), with the preview open and, as the peer, with the editor
+// alone; and the time from the last keystroke until the page shows all of them.
+//
 // Usage: bench_preview_latency [ROUNDS] [MAX_KB]   (headless; defaults 15 rounds, 1024 KB)
 #include <QApplication>
 
@@ -15,6 +20,7 @@
 #include <QWebEngineView>
 #include <algorithm>
 #include <cstdio>
+#include <tuple>
 #include <vector>
 #include "bench_support.h"
 
@@ -118,6 +124,89 @@ TFigures MeasureNaiveReload(const QTemporaryDir& aDir, const QByteArray& aPage, 
   return MedianP95(latencies);
 }
 
+struct TEchoFigures {
+  double Median = 0;
+  double P95 = 0;
+  double Max = 0;
+  double WithinFrame = 0;  // share of keystrokes taken within 16.7 ms of being due
+  double SettleMs = -1;    // last keystroke to the page showing all of them; -1 without preview
+  int Reloads = 0;         // page loads while typing (an in-place update refused)
+};
+
+TEchoFigures MeasureTypingEcho(const QTemporaryDir& aDir, const QByteArray& aPage,
+                               bool aWithPreview) {
+  TsApp().SetIsQuiting(false);
+  TfrmMainCustom window;
+  TsApp().SetMainForm(&window);
+  window.resize(1280, 800);
+  window.show();
+  const QString file = aDir.filePath(QStringLiteral("typing.html"));
+  auto* editor = dynamic_cast<TfraBaseEditor*>(window.CreateNewFile(
+      TNuLangType::ltHtml, QString::fromUtf8(aPage), {}, file, {}, true, aWithPreview));
+  TEchoFigures figures;
+  if (!editor) {
+    return figures;
+  }
+  auto* preview =
+      aWithPreview
+          ? dynamic_cast<TfraWebPreview*>(window.GetActivePageInfo()->WebPreviewWidget.data())
+          : nullptr;
+  if (preview) {
+    preview->LoadFromCodeEditor(true);
+    WaitForJs(preview->BrowserView()->page(), QStringLiteral("!!document.getElementById('edits')"),
+              30000);
+    WaitUntil(
+        [preview] {
+          return !preview->IsLoadingPreview() && !preview->IsDoingFlickerFreeReload() &&
+                 !preview->IsPatchingPage();
+        },
+        30000);
+  }
+  WaitUntil([editor] { return !editor->IsParsing(); }, 30000);
+  if (preview) {
+    QObject::connect(preview, &TfraWebPreview::PreviewLoadFinished,
+                     [&figures] { ++figures.Reloads; });
+  }
+  const QByteArray anchor = "<div id=\"edits\">";
+  const long at = editor->Editor()->GetTextUtf8().indexOf(anchor) + anchor.size();
+  constexpr int kKeys = 150;
+  constexpr double kGapMs = 1000.0 / 150;
+  std::vector<double> echoes;
+  QElapsedTimer clock;
+  clock.start();
+  for (int key = 0; key < kKeys; ++key) {
+    const double due = key * kGapMs;
+    while (static_cast<double>(clock.nsecsElapsed()) / 1e6 < due) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+    }
+    const double late = static_cast<double>(clock.nsecsElapsed()) / 1e6 - due;
+    QElapsedTimer insert;
+    insert.start();
+    editor->Editor()->SendScintilla(TnuCodeEditor::SCI_INSERTTEXT, static_cast<unsigned long>(at),
+                                    "x");
+    echoes.push_back(late + static_cast<double>(insert.nsecsElapsed()) / 1e6);
+  }
+  if (preview) {
+    QElapsedTimer settle;
+    settle.start();
+    if (WaitForJs(
+            preview->BrowserView()->page(),
+            QStringLiteral("document.getElementById('edits').textContent.length === %1").arg(kKeys),
+            60000)) {
+      figures.SettleMs = static_cast<double>(settle.nsecsElapsed()) / 1e6;
+    }
+  }
+  std::tie(figures.Median, figures.P95) = MedianP95(echoes);
+  figures.Max = *std::max_element(echoes.begin(), echoes.end());
+  figures.WithinFrame =
+      static_cast<double>(std::count_if(echoes.begin(), echoes.end(),
+                                        [](double aMs) { return aMs <= 1000.0 / 60; })) /
+      static_cast<double>(echoes.size());
+  TsApp().SetIsQuiting(true);
+  TsApp().SetMainForm(nullptr);
+  return figures;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -145,6 +234,21 @@ int main(int argc, char** argv) {
                 reload.second, naive.first, naive.second, ratio(inPlace), ratio(reload));
     std::fflush(stdout);
   }
+  const qsizetype typingKb = std::min<qsizetype>(maxKb, 1024);
+  const QByteArray typed = MakePage(typingKb << 10, false);
+  const TEchoFigures alone = MeasureTypingEcho(dir, typed, false);
+  const TEchoFigures live = MeasureTypingEcho(dir, typed, true);
+  std::printf(
+      "typing 150/s into %lld KB, keystroke taken after (median / p95 / max ms, within a "
+      "frame):\n",
+      static_cast<long long>(typingKb));
+  std::printf(
+      "  with the preview %6.1f / %6.1f / %6.1f  %3.0f%%;  last keystroke to page %.0f ms; %d "
+      "page loads\n",
+      live.Median, live.P95, live.Max, live.WithinFrame * 100, live.SettleMs, live.Reloads);
+  std::printf("  editor alone     %6.1f / %6.1f / %6.1f  %3.0f%%;  preview/alone p95 %.2fx\n",
+              alone.Median, alone.P95, alone.Max, alone.WithinFrame * 100,
+              alone.P95 > 0 ? live.P95 / alone.P95 : 0.0);
   FinalizeApplicationScope();
   return 0;
 }

@@ -26,10 +26,12 @@ QString InspectStateScript(bool aInspectOn) {
          QStringLiteral("if (typeof lumeResetStatus === 'function') { lumeResetStatus(); }");
 }
 
+// The element is found by the browser's own selector matching: it runs after every in-place
+// update, and a walk over every element in script costs tens of milliseconds on a big page.
 QString HighlightSelectedScript(std::int64_t aNodeId) {
   return QStringLiteral(
              "lumeReady(function() {"
-             "  var node = getElementsByAttribute(document.body, '*', 'lumeid', '%1');"
+             "  var node = document.body && document.body.querySelector('[lumeid~=\"%1\"]');"
              "  if (node && node !== window.lumeSelectedNode) {"
              "    window.lumeSelectedNode = node;"
              "    LumeHighlightSelectedNode();"
@@ -41,7 +43,7 @@ QString HighlightSelectedScript(std::int64_t aNodeId) {
 QString SelectElementScript(std::int64_t aNodeId) {
   return QStringLiteral(
              "lumeReady(function() {"
-             "  var node = getElementsByAttribute(document.body, '*', 'lumeid', '%1');"
+             "  var node = document.body && document.body.querySelector('[lumeid~=\"%1\"]');"
              "  if (node && node !== window.lumeSelectedNode) {"
              "    var sel = window.getSelection();"
              "    if (sel) { sel.removeAllRanges(); }"

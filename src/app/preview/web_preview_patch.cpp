@@ -52,11 +52,15 @@ void TfraWebPreview::ShowEditedSource(const QString& aSource) {
     return;
   }
   std::string copy = aSource.toStdString();
-  if (tesselo::CopyMayRunScripts(copy)) {
+  // The shown copy runs no scripts, and outside the new content the new copy is the shown one
+  // renumbered: only the new content needs looking at, not the whole of a big page.
+  const auto patch = tesselo::DiffPageCopies(FShownCopy, copy);
+  if (patch && tesselo::CopyMayRunScripts(std::string_view(copy).substr(
+                   patch->ContentStart, patch->ContentEnd - patch->ContentStart))) {
     DoFlickerFreeReload(aSource);
     return;
   }
-  if (const auto patch = tesselo::DiffPageCopies(FShownCopy, copy)) {
+  if (patch) {
     // The elements outside the new content stay in the page under the ids it knows them by.
     auto pageIds = std::make_shared<tesselo::TPageIdMap>(FPageIds.Updated(patch->KeptIds));
     auto shown = std::make_shared<std::string>(std::move(copy));
@@ -77,7 +81,7 @@ void TfraWebPreview::ShowEditedSource(const QString& aSource) {
                   aSource, commit);
     return;
   }
-  if (copy.size() <= kMaxWholePagePatchBytes) {
+  if (copy.size() <= kMaxWholePagePatchBytes && !tesselo::CopyMayRunScripts(copy)) {
     SendPagePatch(QStringLiteral("lumePatchDocument(%1)").arg(JsStringLiteral(aSource)), aSource,
                   [this, aSource] { SetShownCopy(aSource); });
     return;

@@ -264,6 +264,13 @@ void TstWebPreview::inPlaceUpdateGivesTheFreshPage_data() {
   QTest::newRow("an event handler attribute")
       << PageCopy(QStringLiteral("<p lumeid=\"5\">x</p>"))
       << PageCopy(QStringLiteral("<p lumeid=\"5\" onclick=\"f()\">x</p>")) << false;
+  QTest::newRow("an event handler typed into a paragraph")
+      << PageCopy(QStringLiteral("<p lumeid=\"5\">x</p>"))
+      << PageCopy(QStringLiteral("<p lumeid=\"5\">x<b onclick=\"f()\">y</b></p>")) << false;
+  QTest::newRow("an inline element typed into an empty one")
+      << PageCopy(QStringLiteral("<div lumeid=\"5\"></div><p lumeid=\"6\">x</p>"))
+      << PageCopy(QStringLiteral("<div lumeid=\"15\"><i>y</i></div><p lumeid=\"16\">x</p>"))
+      << true;
   QTest::newRow("a base address") << PageCopy(QStringLiteral("<p lumeid=\"5\">x</p>"))
                                   << PageCopy(QStringLiteral("<p lumeid=\"5\">x</p>"),
                                               QStringLiteral("<base lumeid=\"6\" href=\"sub/\">"))

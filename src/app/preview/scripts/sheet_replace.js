@@ -53,7 +53,13 @@ var lumeSwapSheet = (function() {
   }
 
   return function(aUrl, aDone) {
-    var links = lumeLinksNaming(aUrl);
+    var links = [];
+    try {
+      links = lumeLinksNaming(aUrl);
+    } catch (e) {
+      // The address helpers are not in this document (yet): nothing to swap, and the program
+      // must not wait for an answer that never comes.
+    }
     var waiting = links.length;
     var settled = function() {
       if (--waiting === 0 && aDone) {

@@ -39,6 +39,22 @@ function lumeUrlKey(url) {
   return u.toLowerCase();
 }
 
+// Once the link shows a sheet other than aOld, the picked element's rules are read again (the
+// link's load event does not reach the program's script world, so the link is watched).
+function lumeWhenSheetReplaced(aLink, aOld) {
+  var tries = 0;
+  var timer = setInterval(function() {
+    tries++;
+    var replaced = aLink.sheet && aLink.sheet !== aOld;
+    if (replaced || tries > 400 || !aLink.isConnected) {
+      clearInterval(timer);
+      if (replaced && window.lumeSelectedNode) {
+        lumeRefreshSelectedNodeRules(-1);
+      }
+    }
+  }, 25);
+}
+
 // Re-requests one style sheet under a fresh address, so the edited sheet replaces the old one
 // without reloading the page. Addresses are compared in one normal form (lumeUrlKey), as a page
 // written for a case-blind file system may spell the sheet's name otherwise; the link keeps its
@@ -50,11 +66,7 @@ function reloadExternalCssFile(aUrl) {
     var link = links[i];
     var address = lumeApp.RemoveCssReloadUrlParam(link.href);
     if (lumeUrlKey(address) === wanted || lumeUrlKey(lumeProgramUrl(address)) === wanted) {
-      link.addEventListener('load', function() {
-        if (window.lumeSelectedNode) {
-          lumeRefreshSelectedNodeRules(-1);  // the picked element's rules follow the sheet
-        }
-      }, {once: true});
+      lumeWhenSheetReplaced(link, link.sheet);
       link.href = address + (address.indexOf('?') >= 0 ? '&' : '?') + 'lume_reload=' +
                   new Date().getTime();
     }
@@ -361,13 +373,47 @@ function lumeCollectStyleRules() {
   return list;
 }
 
+// The declarations of a style as the browser writes them back: shorthands stay shorthands
+// ("margin: 1px", not its four longhands) wherever all their parts were given.
 function lumeDeclarations(style) {
   var props = [];
-  for (var i = 0; i < style.length; i++) {
-    var name = style[i];
-    props.push({name: name, value: style.getPropertyValue(name),
-                important: style.getPropertyPriority(name) === 'important'});
+  var text = style.cssText || '';
+  var depth = 0, quote = '', start = 0;
+  function add(piece) {
+    var colon = piece.indexOf(':');
+    if (colon <= 0) {
+      return;
+    }
+    var name = piece.substring(0, colon).trim().toLowerCase();
+    var value = piece.substring(colon + 1).trim();
+    var important = /!\s*important\s*$/i.test(value);
+    if (important) {
+      value = value.replace(/\s*!\s*important\s*$/i, '');
+    }
+    if (name) {
+      props.push({name: name, value: value, important: important});
+    }
   }
+  for (var i = 0; i < text.length; i++) {
+    var c = text.charAt(i);
+    if (quote) {
+      if (c === '\\') {
+        i++;
+      } else if (c === quote) {
+        quote = '';
+      }
+    } else if (c === '"' || c === "'") {
+      quote = c;
+    } else if (c === '(') {
+      depth++;
+    } else if (c === ')') {
+      depth--;
+    } else if (c === ';' && depth === 0) {
+      add(text.substring(start, i));
+      start = i + 1;
+    }
+  }
+  add(text.substring(start));
   return props;
 }
 
@@ -388,7 +434,7 @@ function lumeReportCssRules(aNode) {
     if (el.getAttribute('style')) {
       entries.push({selector: 'element.style', element: el, depth: depth,
                     inheritance: inheritance, weight: [1, 0, 0, 0], href: '', index: 1e9,
-                    xmedia: '', decls: lumeDeclarations(el.style)});
+                    xmedia: '', pseudo: '', decls: lumeDeclarations(el.style)});
     }
     for (var i = 0; i < styleRules.length; i++) {
       var r = styleRules[i];

@@ -91,6 +91,7 @@ TfrmAskLocalFilenameOfUrl::TfrmAskLocalFilenameOfUrl(QWidget* aParent) : QDialog
   auto* local = new QHBoxLayout();
   edtLocalFile = new QLineEdit(this);
   edtLocalFile->setObjectName(QStringLiteral("edtLocalFile"));
+  edtLocalFile->installEventFilter(this);
   auto* browse = new QPushButton(QStringLiteral("..."), this);
   browse->setMaximumWidth(30);
   connect(browse, &QPushButton::clicked, this, [this] { BrowseLocalFile(); });
@@ -149,11 +150,28 @@ void TfrmAskLocalFilenameOfUrl::showEvent(QShowEvent* aEvent) {
       [self, url] {
         if (self) {
           self->edtLocalFile->setText(TWebPreviewHelper::Inst().GetLocalFilenameByUrl(url));
+          self->FLocalFileOffered = true;
           self->edtLocalFile->setCursorPosition(
               static_cast<int>(self->edtLocalFile->text().size()));
         }
       },
       QStringLiteral("TfrmAskLocalFilenameOfUrl.FillLocalFile"));
+}
+
+bool TfrmAskLocalFilenameOfUrl::eventFilter(QObject* aWatched, QEvent* aEvent) {
+  if (aWatched == edtLocalFile && aEvent->type() == QEvent::MouseButtonDblClick) {
+    // After the double-click is over, so the open window does not take its release.
+    QPointer<TfrmAskLocalFilenameOfUrl> self(this);
+    PostDelayedProc(
+        [self] {
+          if (self) {
+            self->BrowseLocalFile();
+          }
+        },
+        QStringLiteral("TfrmAskLocalFilenameOfUrl.BrowseLocalFile"));
+    return true;
+  }
+  return QDialog::eventFilter(aWatched, aEvent);
 }
 
 void TfrmAskLocalFilenameOfUrl::StartDownload() {

@@ -30,6 +30,8 @@ class TfrmAskLocalFilenameOfUrl final : public QDialog {
   QString GetLocalFilename() const;
   bool IsDownloading() const { return FDownloading; }
   bool HasRemoteContent() const { return FHasContent; }
+  // The field has been given the file remembered for the address (if any).
+  bool IsLocalFileOffered() const { return FLocalFileOffered; }
 
   // Choice 1: the downloaded text in a new document.
   void OpenRemoteFile();
@@ -38,6 +40,7 @@ class TfrmAskLocalFilenameOfUrl final : public QDialog {
 
  protected:
   void showEvent(QShowEvent* aEvent) override;
+  bool eventFilter(QObject* aWatched, QEvent* aEvent) override;
 
  private:
   void StartDownload();
@@ -51,6 +54,7 @@ class TfrmAskLocalFilenameOfUrl final : public QDialog {
   bool FHasContent = false;
   bool FDownloading = false;
   bool FShown = false;
+  bool FLocalFileOffered = false;
   std::shared_ptr<std::stop_source> FDownloadStop;
   ICodeEditor* FOpenedCodeEditor = nullptr;
 

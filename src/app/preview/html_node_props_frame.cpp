@@ -17,7 +17,7 @@ QFont PaneFont() {
 }
 
 const QString kHoverColour = QStringLiteral("#eaeaff");        // 16771818 as BGR
-const QString kInheritanceColour = QStringLiteral("#e3effa");  // 16444899 as BGR
+const QString kInheritanceColour = QStringLiteral("#e3edfa");  // 16444899 as BGR
 
 }  // namespace
 

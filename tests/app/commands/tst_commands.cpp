@@ -305,7 +305,9 @@ class TstCommands : public QObject {
         WriteFile(FDir, QStringLiteral("copy.css"), "h1 { margin: 0; }\np { color: #123456; }");
     TCSSInfoItem item;
     item.ItemType = TTreeItemType::itCssProp;
-    item.CssFileLink = QStringLiteral("http://127.0.0.1:9/remote/site.css");
+    // An address of this run only: the settings file outlives the test.
+    item.CssFileLink =
+        QStringLiteral("http://127.0.0.1:9/%1/site.css").arg(QFileInfo(FDir.path()).fileName());
     item.Selector = QStringLiteral("p");
     item.AttrName = QStringLiteral("color");
     item.AttrValue = QStringLiteral("rgb(18, 52, 86)");
@@ -313,6 +315,9 @@ class TstCommands : public QObject {
     QString failedDownload;
     OnNextRemoteFileWindow([&](TfrmAskLocalFilenameOfUrl* aWindow) {
       auto* field = aWindow->findChild<QLineEdit*>(QStringLiteral("edtLocalFile"));
+      // Nothing answers on port 9: the download fails; the settings remember no file yet.
+      QTRY_VERIFY(!aWindow->IsDownloading() && aWindow->IsLocalFileOffered());
+      QVERIFY(field->text().isEmpty());
       QString error;
       AnswerNextBox(&error);
       aWindow->OpenLocalFile();  // empty field
@@ -321,7 +326,6 @@ class TstCommands : public QObject {
       AnswerNextBox(&error);
       aWindow->OpenLocalFile();  // no such file
       errors << error;
-      QTRY_VERIFY(!aWindow->IsDownloading());
       failedDownload = aWindow->findChild<QLabel*>(QStringLiteral("lblDownload"))->text();
       field->setText(css);
       aWindow->OpenLocalFile();
@@ -347,7 +351,7 @@ class TstCommands : public QObject {
     QString offered;
     OnNextRemoteFileWindow([&offered](TfrmAskLocalFilenameOfUrl* aWindow) {
       auto* field = aWindow->findChild<QLineEdit*>(QStringLiteral("edtLocalFile"));
-      QTRY_VERIFY(!field->text().isEmpty());
+      QTRY_VERIFY(aWindow->IsLocalFileOffered());
       offered = field->text();
       aWindow->reject();
     });

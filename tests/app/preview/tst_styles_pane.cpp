@@ -75,6 +75,7 @@ class TstStylesPane : public QObject {
  private slots:
   void init();
   void cleanup();
+  void reportsThatAreNoRuleListShowNothing();
   void pickedElementListsItsRulesAndFollowsEdits();
   void remoteSheetMappedToALocalFileStaysLive();
 
@@ -111,6 +112,24 @@ void TstStylesPane::cleanup() {
   TsApp().SetMainForm(nullptr);
   FMainForm.reset();
   FDir.reset();
+}
+
+void TstStylesPane::reportsThatAreNoRuleListShowNothing() {
+  TfraHtmlNodeProps pane(nullptr);
+  for (const char* json : {"", "{", "{\"selector\": \"p\"}", "[1, \"x\", {\"selector\": \"p\"}]"}) {
+    pane.ShowRules(QString::fromLatin1(json), 1);
+    QVERIFY2(pane.Items().empty(), json);
+  }
+  // A rule without a selector is the browser's own; the same rule twice is listed once.
+  pane.ShowRules(QStringLiteral("[{\"selector\": \"\", \"properties\": {\"display\": "
+                                "{\"value\": \"block\", \"status\": \"active\"}}},"
+                                "{\"selector\": \"\", \"properties\": {}}]"),
+                 1);
+  QCOMPARE(Dump(pane), QStringList({QStringLiteral("Built-in Styles {"),
+                                    QStringLiteral("display: block"), QStringLiteral("}")}));
+  QVERIFY(pane.LabelOf(0)->isVisibleTo(&pane));
+  pane.ShowRules(QStringLiteral("not json"), 1);
+  QVERIFY(pane.Items().empty() && !pane.LabelOf(0));
 }
 
 void TstStylesPane::pickedElementListsItsRulesAndFollowsEdits() {

@@ -13,19 +13,11 @@
 #include "preview/web_preview_frame.h"
 #include "preview_test_doubles.h"
 #include "shell/global_msgs.h"
-#include "mainform/startup.h"
 #include "shell/ts_app.h"
 
 namespace {
 
 constexpr int kTimeout = 30000;
-
-// A style sheet editor as the main window makes one, on a page of its own.
-struct TCssEditorOnPage {
-  explicit TCssEditorOnPage(const QString& aFileName) : Editor(aFileName, &Page) {}
-  TFilePageInfo Page;
-  TfraCssEditor Editor;
-};
 
 }  // namespace
 

@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWebEngineView>
@@ -8,23 +9,19 @@
 #include "editors/css_editor.h"
 #include "mainform/startup.h"
 #include "preview/html_node_props_frame.h"
+#include "preview/linked_files_view.h"
 #include "preview/page_scripts.h"
 #include "preview/web_preview_factory.h"
 #include "preview/web_preview_frame.h"
 #include "preview_test_doubles.h"
 #include "shell/global_msgs.h"
 #include "shell/ts_app.h"
+#include "support/remote_file_window.h"
 #include "support/tiny_http_server.h"
 
 namespace {
 
 constexpr int kTimeout = 30000;
-
-struct TCssEditorOnPage {
-  explicit TCssEditorOnPage(const QString& aFileName) : Editor(aFileName, &Page) {}
-  TFilePageInfo Page;
-  TfraCssEditor Editor;
-};
 
 // The pane's lines in a compact form: "[heading]", "selector {file}", "name: value" with "~"
 // for an overridden declaration and "-" for one that does not apply, "}".
@@ -260,6 +257,33 @@ void TstStylesPane::remoteSheetMappedToALocalFileStaysLive() {
   QTRY_VERIFY_WITH_TIMEOUT(
       Js(QStringLiteral("performance.getEntriesByName('%1').length").arg(picture)).toInt() > 0,
       kTimeout);
+
+  // A linked remote file no editor holds: the "Open remote file" window downloads it from the
+  // server; a file that is not text is refused, with nothing offered to open.
+  server.Serve("/css/site.css", "text/css", "#p { color: rgb(7, 7, 7); }");
+  sheet.Editor.SetRemoteUrl(QString());
+  auto* files = FPreview->findChild<TLinkedFilesView*>();
+  QVERIFY(files);
+  QString title;
+  const auto openFromList = [&]() -> QString {
+    QString label;
+    bool content = false;
+    OnNextRemoteFileWindow([&](TfrmAskLocalFilenameOfUrl* aWindow) {
+      title = aWindow->findChild<QLabel*>(QStringLiteral("lblTitle"))->text();
+      QTRY_VERIFY_WITH_TIMEOUT(!aWindow->IsDownloading(), kTimeout);
+      label = aWindow->findChild<QLabel*>(QStringLiteral("lblDownload"))->text();
+      content = aWindow->HasRemoteContent();
+      aWindow->reject();
+    });
+    emit files->FileChosen(0);
+    return label + (content ? QStringLiteral("|content") : QStringLiteral("|"));
+  };
+  QCOMPARE(FPreview->ExternalFiles()[0].FullUrl,
+           server.UrlOf(QStringLiteral("/css/site.css")).toStdString());
+  QCOMPARE(openFromList(), QStringLiteral("File's downloaded.|content"));
+  QCOMPARE(title, QStringLiteral("You are trying to open a remote css file:"));
+  server.Serve("/css/site.css", "text/css", QByteArray("GIF89a\0\0", 8));
+  QCOMPARE(openFromList(), QStringLiteral("Downloaded failed!|"));
 }
 
 int main(int argc, char** argv) {

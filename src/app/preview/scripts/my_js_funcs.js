@@ -198,6 +198,12 @@ function lumeIsInheritedProp(name) {
 
 // Splits a selector list at its top-level commas.
 function lumeSplitSelectors(text) {
+  return lumeSplitTopLevel(text, ',');
+}
+
+// The trimmed, non-empty pieces of text between the aSeparator characters that stand outside
+// strings, parentheses and brackets.
+function lumeSplitTopLevel(text, aSeparator) {
   var parts = [], depth = 0, start = 0, quote = '';
   for (var i = 0; i < text.length; i++) {
     var c = text.charAt(i);
@@ -213,7 +219,7 @@ function lumeSplitSelectors(text) {
       depth++;
     } else if (c === ')' || c === ']') {
       depth--;
-    } else if (c === ',' && depth === 0) {
+    } else if (c === aSeparator && depth === 0) {
       parts.push(text.substring(start, i).trim());
       start = i + 1;
     }
@@ -377,14 +383,13 @@ function lumeCollectStyleRules() {
 // ("margin: 1px", not its four longhands) wherever all their parts were given.
 function lumeDeclarations(style) {
   var props = [];
-  var text = style.cssText || '';
-  var depth = 0, quote = '', start = 0;
-  function add(piece) {
+  lumeSplitTopLevel(style.cssText || '', ';').forEach(function(piece) {
     var colon = piece.indexOf(':');
     if (colon <= 0) {
       return;
     }
-    var name = piece.substring(0, colon).trim().toLowerCase();
+    var name = piece.substring(0, colon).trim();
+    name = name.indexOf('--') === 0 ? name : name.toLowerCase();  // custom names keep their case
     var value = piece.substring(colon + 1).trim();
     var important = /!\s*important\s*$/i.test(value);
     if (important) {
@@ -393,27 +398,7 @@ function lumeDeclarations(style) {
     if (name) {
       props.push({name: name, value: value, important: important});
     }
-  }
-  for (var i = 0; i < text.length; i++) {
-    var c = text.charAt(i);
-    if (quote) {
-      if (c === '\\') {
-        i++;
-      } else if (c === quote) {
-        quote = '';
-      }
-    } else if (c === '"' || c === "'") {
-      quote = c;
-    } else if (c === '(') {
-      depth++;
-    } else if (c === ')') {
-      depth--;
-    } else if (c === ';' && depth === 0) {
-      add(text.substring(start, i));
-      start = i + 1;
-    }
-  }
-  add(text.substring(start));
+  });
   return props;
 }
 

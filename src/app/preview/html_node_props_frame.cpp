@@ -1,9 +1,11 @@
 #include "preview/html_node_props_frame.h"
 
+#include <QApplication>
 #include <QFontDatabase>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include "preview/css_info_items.h"
 
@@ -113,6 +115,19 @@ void TfraHtmlNodeProps::ShowRules(const QString& aRulesJson, std::int64_t aHtmlN
   for (std::size_t i = 0; i < FItemList.size(); ++i) {
     FHtmlLabels[i]->SetItem(&FItemList[i]);
   }
+}
+
+void TfraHtmlNodeProps::wheelEvent(QWheelEvent* aEvent) {
+  // With Shift the wheel scrolls sideways: long selectors and values run past the pane's edge.
+  const int delta = aEvent->angleDelta().y();
+  if (!(aEvent->modifiers() & Qt::ShiftModifier) || delta == 0) {
+    QScrollArea::wheelEvent(aEvent);
+    return;
+  }
+  QScrollBar* bar = horizontalScrollBar();
+  const int steps = QApplication::wheelScrollLines() * delta / 120;
+  bar->setValue(bar->value() - steps * bar->singleStep());
+  aEvent->accept();
 }
 
 TCssInfoLabel* TfraHtmlNodeProps::LabelOf(int aIndex) const {

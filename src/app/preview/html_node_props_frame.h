@@ -50,6 +50,9 @@ class TfraHtmlNodeProps final : public QScrollArea {
 
   static constexpr int kLabelHeight = 20;
 
+ protected:
+  void wheelEvent(QWheelEvent* aEvent) override;
+
  private:
   QWidget* FContent;
   QVBoxLayout* FLayout;

@@ -133,6 +133,11 @@ void TfraCssEditor::HandleParseTaskMessage(int aMsgId, const std::any& aPayload)
   if (aMsgId == TParseTask::kMsgTokenList) {
     // The text the rules describe; the "{" aid counts its braces.
     FParserAmendedSrcCode = GetEditorText();
+    if (FLastClickedCssInfo) {
+      const TCSSInfoItem held = *FLastClickedCssInfo;
+      FLastClickedCssInfo.reset();
+      SelectCssInfoItem(held);
+    }
   }
 }
 
@@ -146,6 +151,39 @@ bool TfraCssEditor::ContainsStyle(const QString& aSelector, const QString& aAttr
   return CssRules() &&
          CssRules()->FindCssRule(aMedia.toStdString(), aSelector.toStdString(),
                                  aAttrName.toStdString(), aAttrValue.toStdString()) != nullptr;
+}
+
+bool TfraCssEditor::ShowCssInfoItem(const TCSSInfoItem& aItem) {
+  if (!CssRules()) {
+    FLastClickedCssInfo = std::make_unique<TCSSInfoItem>(aItem);
+    return true;
+  }
+  return SelectCssInfoItem(aItem);
+}
+
+bool TfraCssEditor::SelectCssInfoItem(const TCSSInfoItem& aItem) {
+  const tesselo::TNuCssRuleList* rules = CssRules();
+  if (!rules) {
+    return false;
+  }
+  const bool isProp = aItem.ItemType == TTreeItemType::itCssProp;
+  std::int32_t start = 0;
+  std::int32_t end = 0;
+  const std::string media = aItem.Media.toStdString();
+  const std::string selector = aItem.Selector.toStdString();
+  const std::string name = isProp ? aItem.AttrName.toStdString() : std::string();
+  // The browser writes "!important" after the value; the source has it apart.
+  QString value = isProp ? aItem.AttrValue : QString();
+  value.remove(QStringLiteral("!important")).squeeze();
+  const std::string valueText = value.trimmed().toStdString();
+  if (!rules->FindCssPropPositions(start, end, media, selector, name, valueText) || start < 1 ||
+      end < start) {
+    return false;
+  }
+  FEditor->SetSel_CharPos(start - 1, end - 1, true);
+  CenterLine(FEditor->LineFromCharPosition(start - 1));
+  FocusEditor();
+  return true;
 }
 
 // --- the preview notice ----------------------------------------------------------------------

@@ -3,9 +3,11 @@
 #include <QTimer>
 #include <any>
 #include <functional>
+#include <memory>
 #include <string_view>
 
 #include "editors/editor_frame.h"
+#include "shell/css_info_item.h"
 
 namespace tesselo {
 class TNuCssRuleList;
@@ -44,6 +46,7 @@ class TfraCssEditor : public TfraBaseEditor, public ICssCodeEditor {
   // ICssCodeEditor
   bool ContainsStyle(const QString& aSelector, const QString& aAttrName, const QString& aAttrValue,
                      const QString& aMedia) const override;
+  bool ShowCssInfoItem(const TCSSInfoItem& aItem) override;
 
   bool LocateTokenInCodeEditor(const tesselo::TNuToken* aToken, bool aCenterLine) override;
   bool GetCodeCompleteContextAtCursor(tesselo::TCodeCompContext& aToken) const override;
@@ -64,8 +67,11 @@ class TfraCssEditor : public TfraBaseEditor, public ICssCodeEditor {
  private:
   void NotifyWebPreview();
   void OpenBlockAfterBrace();
+  bool SelectCssInfoItem(const TCSSInfoItem& aItem);
 
   QTimer* FTimerNotifyWebPrv;
   std::any FCssTokens;
-  std::uint64_t FCssTokensGeneration = 0;  // the edit count of the text the tokens describe
+  std::uint64_t FCssTokensGeneration = 0;
+  std::unique_ptr<TCSSInfoItem> FLastClickedCssInfo;  // a click waiting for the first parse  // the
+                                                      // edit count of the text the tokens describe
 };

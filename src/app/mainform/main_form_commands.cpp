@@ -17,6 +17,8 @@
 #include "core/settings/settings_lock.h"
 #include "mainform/main_form.h"
 #include "platform/file_manager.h"
+#include "preview/ask_local_filename_of_url.h"
+#include "preview/web_preview_helper.h"
 #include "preview/web_preview_intf.h"
 #include "shell/css_info_item.h"
 #include "shell/message_boxes.h"
@@ -113,43 +115,47 @@ QList<ICssCodeEditor*> TfrmMainCustom::GetAllCssCodeEditors() const {
 }
 
 void TfrmMainCustom::BringUpCssRule(const TCSSInfoItem& aItem, IWebPreview* aSender) {
-  if (aItem.Link.isEmpty()) {
+  const QString link = aItem.CssFileLink;
+  if (link.isEmpty()) {
     return;
   }
   ICodeEditor* editor = nullptr;
-  if (aItem.IsLocalFile) {
-    const std::string link = aItem.Link.toStdString();
-    const QString path = tesselo::IsFileUrl(link)
-                             ? QString::fromStdString(tesselo::FileUrlToPath(link))
-                             : aItem.Link;
+  if (aItem.IsLocalCssFile()) {
+    const std::optional<std::string> converted = tesselo::TryFileUrlToPath(link.toStdString());
+    const QString path = converted ? QString::fromStdString(*converted) : QString();
+    if (path.isEmpty()) {
+      return;
+    }
     editor = GetCodeEditorByFileName(path, false);
     if (!editor && QFileInfo(path).isFile()) {
       editor = OpenFile(QFileInfo(path).absoluteFilePath(), false, true, aSender);
       if (editor) {
-        editor->SetRemoteUrl(aItem.Link);
+        editor->SetRemoteUrl(link);
       }
     }
   } else {
-    editor = GetCodeEditorByRemoteUrl(aItem.Link);
+    editor = GetCodeEditorByRemoteUrl(link);
     const auto* css = dynamic_cast<ICssCodeEditor*>(editor);
     if (css && editor->IsLocalFile() &&
         !css->ContainsStyle(aItem.Selector, aItem.AttrName, QString(), aItem.Media)) {
       const QString breaks = QStringLiteral("\n\n");
-      if (AskYesNo(kCssStyleNotInLocalFile.arg(breaks, editor->GetFileName(), breaks, breaks,
-                                               aItem.Link))) {
-        TTsApp& app = TsApp();
-        {
-          const tesselo::TSettingsLock lock(app.SettingsLockFileName().toStdString());
-          app.AppSettings().DeleteURLAndLocalFileMap(aItem.Link.toStdString());
-        }
+      if (AskYesNo(
+              kCssStyleNotInLocalFile.arg(breaks, editor->GetFileName(), breaks, breaks, link))) {
+        TWebPreviewHelper::Inst().DeleteURLAndLocalFileMap(link);
         editor->SetRemoteUrl(QString());
         editor = nullptr;
       }
     }
     if (!editor) {
-      // Fetching a local copy of a remote style sheet comes with the styles pane.
-      TFloatingNotice::ShowNotAvailableYet(QStringLiteral("Editing a remote style sheet"));
-      return;
+      // Where the remote sheet's source comes from is the user's choice: downloaded, or a local
+      // copy (remembered for the address).
+      tesselo::TExternalFileInfo info;
+      info.FullUrl = link.toStdString();
+      info.ContentType = "css";
+      editor = AskLocalFilenameOfUrl(info, aItem.Selector);
+      if (editor) {
+        editor->SetRemoteUrl(link);
+      }
     }
   }
   if (!editor) {
@@ -162,5 +168,9 @@ void TfrmMainCustom::BringUpCssRule(const TCSSInfoItem& aItem, IWebPreview* aSen
   }
   if (editor != GetActiveCodeEditor()) {
     ActivateCodeEditor(editor, true);
+  }
+  if (auto* css = dynamic_cast<ICssCodeEditor*>(editor);
+      css && aItem.ItemType != TTreeItemType::itNone) {
+    css->ShowCssInfoItem(aItem);
   }
 }

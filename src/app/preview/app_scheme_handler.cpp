@@ -6,6 +6,7 @@
 #include <QUrlQuery>
 #include <QWebEngineUrlRequestJob>
 
+#include "core/css/css_url_rewrite.h"
 #include "core/preview/preview_paths.h"
 #include "preview/editor_for_url.h"
 #include "preview/preview_sites.h"
@@ -175,5 +176,18 @@ void TAppSchemeHandler::ServeRemoteEditorFile(QWebEngineUrlRequestJob* aJob) {
     aJob->fail(QWebEngineUrlRequestJob::UrlNotFound);
     return;
   }
-  ReplyWith(aJob, LiveServedMimeType(remote), editor->GetEditorText().toUtf8());
+  QByteArray text = editor->GetEditorText().toUtf8();
+  if (LiveServedMimeType(remote).startsWith("text/css")) {
+    // The sheet is served from the program's address: its relative url()s and @imports must
+    // still name the files beside the original.
+    const QUrl base(RemoveCssReloadUrlParam(remoteUrl));
+    text = QByteArray::fromStdString(
+        tesselo::RewriteCssUrls(text.toStdString(), [&base](std::string_view aUrl) {
+          const QUrl resolved = base.resolved(
+              QUrl(QString::fromUtf8(aUrl.data(), static_cast<qsizetype>(aUrl.size()))));
+          return resolved.isValid() ? resolved.toString(QUrl::FullyEncoded).toStdString()
+                                    : std::string();
+        }));
+  }
+  ReplyWith(aJob, LiveServedMimeType(remote), text);
 }

@@ -17,6 +17,8 @@
 
 #include "core/files/path_utils.h"
 #include "core/files/url_utils.h"
+#include "preview/ask_local_filename_of_url.h"
+#include "preview/html_node_props_frame.h"
 #include "preview/linked_files_view.h"
 #include "preview/page_scripts.h"
 #include "preview/preview_page.h"
@@ -484,6 +486,7 @@ void TfraWebPreview::OnLoadFinished(bool aOk) {
   if (aOk) {
     FJsEnvInitialized = false;
     InjectPageScripts();
+    RefreshSelectedNodeRules();
     if (!FCurrentHtmlCodeIsFromCodeEditor && !IsPreviewingLocalPage()) {
       CheckDownloadedSource();
     }
@@ -592,6 +595,15 @@ void TfraWebPreview::ReceiveMsg(const QString& aMsgName, bool& aStopDispatch,
     const auto* message = aValue.As<TProcessMessage>();
     if (message && message->GetInt(0) == FWindowHandle) {
       FCurrSelectedHtmlNodeId = message->GetInt(1);
+      const QString rules = message->GetString(2);
+      const std::int64_t nodeId = FCurrSelectedHtmlNodeId;
+      PostDelayedProc(
+          [self, rules, nodeId] {
+            if (self && !self->FExiting) {
+              self->FHtmlNodePropsFrame->ShowRules(rules, nodeId);
+            }
+          },
+          QStringLiteral("TfraWebPreview.ShowNodeRules"));
       if (!FUserHiddenRightPane) {
         ShowRightPane();
       }
@@ -755,9 +767,17 @@ void TfraWebPreview::OpenExternalFile(int aIndex) {
   auto& file = FExternalFiles[static_cast<std::size_t>(aIndex)];
   const QString url = QString::fromStdString(file.FullUrl);
   if (!IsFileUrlText(url)) {
-    // Opening a remote file asks where its source comes from; that window arrives with the
-    // styles pane.
-    ShowInfoBox(QStringLiteral("Opening remote files is not available yet: %1").arg(url));
+    // A remote file: the editor that holds it, or the user says where its source comes from.
+    ICodeEditors* editors = OpenEditors();
+    ICodeEditor* editor = editors ? editors->GetCodeEditorByRemoteUrl(url) : nullptr;
+    if (!editor) {
+      const tesselo::TExternalFileInfo info = file;  // the list may be rebuilt meanwhile
+      editor = AskLocalFilenameOfUrl(info, QString());
+    }
+    if (editor && editors) {
+      editors->ActivateCodeEditor(editor, true);
+      MarkLinkedFileOpened(url, true);
+    }
     return;
   }
   const std::optional<std::string> converted = tesselo::TryFileUrlToPath(file.FullUrl);

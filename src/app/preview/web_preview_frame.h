@@ -27,6 +27,8 @@ class QToolButton;
 class QWebEngineView;
 class ICodeEditor;
 class TLinkedFilesView;
+class TfraHtmlNodeProps;
+struct TCSSInfoItem;
 class TPreviewPage;
 
 using TAnonProcReceiveValueFromJs = std::function<void(const QString&)>;
@@ -82,6 +84,8 @@ class TfraWebPreview final : public QWidget, public IWebPreview, public IEventsO
   double ZoomLevel() const { return FZoomLevel; }
   const std::vector<tesselo::TExternalFileInfo>& ExternalFiles() const { return FExternalFiles; }
   bool IsRightPaneVisible() const;
+  // The styles pane of the picked element.
+  TfraHtmlNodeProps* HtmlNodePropsFrame() const { return FHtmlNodePropsFrame; }
   QWebEngineView* BrowserView() const { return FView; }
   // The address under which the browser shows the current page.
   QUrl BrowserUrl() const;
@@ -149,6 +153,10 @@ class TfraWebPreview final : public QWidget, public IWebPreview, public IEventsO
   void ReloadEditedStyleSheet(const QString& aSheetUrl);
   void SendEditedSheets();
   void CheckDownloadedSource();
+  // Styles pane (web_preview_styles.cpp): a clicked rule or declaration is shown in its style
+  // sheet's source; the picked element's rules are read again after the page changed.
+  void BringUpCssRule(const TCSSInfoItem& aItem);
+  void RefreshSelectedNodeRules();
   void OpenExternalFile(int aIndex);
   void MarkLinkedFileOpened(const QString& aRemoteUrl, bool aOpened);
   void SelectLinkedFile(const QString& aRemoteUrl);
@@ -205,4 +213,5 @@ class TfraWebPreview final : public QWidget, public IWebPreview, public IEventsO
   QWidget* pnlRight = nullptr;
   QLabel* lblFilesTab = nullptr;
   TLinkedFilesView* treeFiles = nullptr;
+  TfraHtmlNodeProps* FHtmlNodePropsFrame = nullptr;
 };

@@ -17,6 +17,7 @@
 #include <QWheelEvent>
 
 #include "controls/theme_icon.h"
+#include "preview/html_node_props_frame.h"
 #include "preview/linked_files_view.h"
 #include "preview/preview_page.h"
 #include "preview/web_preview_frame.h"
@@ -165,16 +166,12 @@ void TfraWebPreview::BuildLayout() {
   styles->setContentsMargins(3, 3, 3, 3);
   auto* stylesHeader = new QLabel(QStringLiteral("Styles of Selected Element"), stylesPanel);
   stylesHeader->setStyleSheet(QStringLiteral("font-weight: bold;"));
-  auto* hint = new QLabel(QStringLiteral("Click on a html element in the web preview window to "
-                                         "see a list of applied css styles. \nIt's like using "
-                                         "Firebug or Chrome's Dev Tools."),
-                          stylesPanel);
-  hint->setObjectName(QStringLiteral("lblStylesHint"));
-  hint->setWordWrap(true);
-  hint->setStyleSheet(QStringLiteral("color: grey;"));
+  FHtmlNodePropsFrame = new TfraHtmlNodeProps(stylesPanel);
+  FHtmlNodePropsFrame->OnCssPropClick = [this](const TCSSInfoItem& aItem) {
+    BringUpCssRule(aItem);
+  };
   styles->addWidget(stylesHeader);
-  styles->addWidget(hint);
-  styles->addStretch(1);
+  styles->addWidget(FHtmlNodePropsFrame, 1);
   auto* filesPanel = new QWidget(rightSplitter);
   auto* files = new QVBoxLayout(filesPanel);
   files->setContentsMargins(3, 3, 3, 3);

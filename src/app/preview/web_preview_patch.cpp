@@ -132,6 +132,7 @@ void TfraWebPreview::OnPagePatched(const QString& aSource, const QString& aOutco
     FCurrSelectedHtmlNodeId = caretNode;
   }
   ExecJs(HighlightSelectedScript(PageIdOf(FCurrSelectedHtmlNodeId)));
+  RefreshSelectedNodeRules();
   if (aOutcome == kPatchedLinks) {
     ShowExternalFileList();
   }

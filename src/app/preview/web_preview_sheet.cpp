@@ -47,7 +47,8 @@ void TfraWebPreview::SendEditedSheets() {
   const QString valueId = QStringLiteral("sheet-swap-%1").arg(FSheetInFlight);
   QPointer<TfraWebPreview> self(this);
   ExecJsAndHandleReturnValue(
-      QStringLiteral("lumeSwapSheet(%1, function() { lumeApp.SendStringValueToHostApp(%2, ''); });")
+      QStringLiteral("lumeSwapSheet(%1, function() { lumeRefreshPickedRules(); "
+                     "lumeApp.SendStringValueToHostApp(%2, ''); });")
           .arg(JsStringLiteral(linked), JsStringLiteral(valueId)),
       valueId, [self, sent = FSheetInFlight](const QString&) {
         if (!self || self->FSheetInFlight != sent) {

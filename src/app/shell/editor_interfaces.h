@@ -184,12 +184,18 @@ class IHtmlCodeEditor : public virtual ICodeEditor {
 };
 
 // A style-sheet editor.
+struct TCSSInfoItem;
+
 class ICssCodeEditor : public virtual ICodeEditor {
  public:
   // True when the last parse holds a rule of that selector (and media) with the declaration;
   // false before the first parse.
   virtual bool ContainsStyle(const QString& aSelector, const QString& aAttrName,
                              const QString& aAttrValue, const QString& aMedia) const = 0;
+  // Selects the rule of a styles-pane line (its selector, or a declaration's value) and centres
+  // it; before the first parse the line is held and shown once the parse is done. False when the
+  // parse holds no such rule.
+  virtual bool ShowCssInfoItem(const TCSSInfoItem& aItem) = 0;
 };
 
 class TFilePageInfo;
@@ -252,7 +258,8 @@ class IMainForm : public virtual IInterface {
 
   // Opens a file the previewed page links (or switches to its tab) and activates its editor; a
   // newly opened editor takes aRemoteUrl as its remote URL. Null when the file cannot be opened.
-  virtual ICodeEditor* OpenLinkedFileInEditor(const QString& aFileName, const QString& aRemoteUrl) = 0;
+  virtual ICodeEditor* OpenLinkedFileInEditor(const QString& aFileName,
+                                              const QString& aRemoteUrl) = 0;
 
   // Inspect mode of the active preview on or off.
   virtual void ToggleWebPreviewInspectMode() = 0;

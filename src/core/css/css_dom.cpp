@@ -16,6 +16,30 @@ bool IsPatternSpace(char c) {
   return c == ' ' || (c >= '\t' && c <= '\r');
 }
 
+// The same at-rule text, ignoring case and white space: a browser writes a condition back in
+// its own spacing ("(display:grid)" becomes "(display: grid)").
+bool SameMediaText(std::string_view aX, std::string_view aY) {
+  std::size_t i = 0;
+  std::size_t j = 0;
+  while (true) {
+    while (i < aX.size() && IsPatternSpace(aX[i])) {
+      ++i;
+    }
+    while (j < aY.size() && IsPatternSpace(aY[j])) {
+      ++j;
+    }
+    if (i == aX.size() || j == aY.size()) {
+      return i == aX.size() && j == aY.size();
+    }
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
+    if (lower(aX[i]) != lower(aY[j])) {
+      return false;
+    }
+    ++i;
+    ++j;
+  }
+}
+
 }  // namespace
 
 void TNuCssRule::SetSelector(std::string_view aSelector) {
@@ -273,7 +297,7 @@ TNuCssRule* TNuCssRuleList::FindCssRule(std::string_view aMedia, std::string_vie
   const std::string selector = NormalizeSelector(aSelector);
   for (int i = 0; i < Count(); ++i) {
     TNuCssRule* rule = Rules(i);
-    if (!rule->Media.empty() && !EqualsIgnoreAsciiCase(rule->Media, aMedia)) {
+    if (!rule->Media.empty() && !SameMediaText(rule->Media, aMedia)) {
       continue;
     }
     if (!EqualsIgnoreAsciiCase(rule->NormalizedSelector(), selector)) {

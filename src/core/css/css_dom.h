@@ -91,7 +91,8 @@ class TNuCssRuleList : public TNuTokenList {
   // True when NormalizeSelector would return aSelector unchanged.
   static bool SelectorIsNormal(std::string_view aSelector);
 
-  // The first rule whose Media is empty or equals aMedia, whose normalised selector equals the
+  // The first rule whose Media is empty or equals aMedia (white space aside, as a browser writes
+  // conditions in its own spacing), whose normalised selector equals the
   // normalised aSelector, and (when given) that has the declaration aAttrName [= aAttrValue];
   // all compared ignoring case. nullptr when none qualifies.
   TNuCssRule* FindCssRule(std::string_view aMedia, std::string_view aSelector,

@@ -59,7 +59,11 @@ std::optional<TJournalRecord> DecodeJournalRecord(std::string_view aBytes) {
   try {
     record.FileName = header["file"].get<std::string>();
     record.RemoteUrl = header.value("url", std::string());
-    record.TakenAtMs = header.value("taken", std::int64_t{0});
+    // Only a whole number: a float converted to an integer is undefined beyond its range.
+    if (const auto taken = header.find("taken");
+        taken != header.end() && taken->is_number_integer()) {
+      record.TakenAtMs = taken->get<std::int64_t>();
+    }
   } catch (const nlohmann::json::exception&) {
     return std::nullopt;  // a member of the wrong kind
   }

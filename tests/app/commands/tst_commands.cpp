@@ -1,6 +1,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
@@ -16,6 +17,7 @@
 #include "commands/searchable_menu.h"
 #include "controls/floating_notice.h"
 #include "core/commands/command_table.h"
+#include "core/settings/app_settings.h"
 #include "editors/code_editor.h"
 #include "editors/editor_frame.h"
 #include "mainform/file_page_info.h"
@@ -24,6 +26,7 @@
 #include "shell/ts_app.h"
 #include "support/box_answer.h"
 #include "support/main_window_fixture.h"
+#include "support/remote_file_window.h"
 #include "support/test_files.h"
 #include "support/test_main.h"
 
@@ -243,28 +246,102 @@ class TstCommands : public QObject {
   void bringingUpACssRuleOpensItsStyleSheet() {
     const QString css = WriteFile(FDir, QStringLiteral("site.css"), "p { color: red; }");
     TCSSInfoItem local;
-    local.Link = QUrl::fromLocalFile(css).toString();
+    local.CssFileLink = QUrl::fromLocalFile(css).toString();
     local.Selector = QStringLiteral("p");
     local.AttrName = QStringLiteral("color");
-    local.IsLocalFile = true;
     FWindow->BringUpCssRule(local, nullptr);
     ICodeEditor* editor = FWindow->GetActiveCodeEditor();
     QVERIFY(editor && editor->GetFileName() == css);
-    QCOMPARE(editor->GetRemoteUrl(), local.Link);
+    QCOMPARE(editor->GetRemoteUrl(), local.CssFileLink);
     QCOMPARE(FWindow->GetAllCssCodeEditors().size(), 1);
 
     editor->SetRemoteUrl(QStringLiteral("http://127.0.0.1:9/site.css"));
     editor->ForceParseSourceCode();
     TCSSInfoItem remote;
-    remote.Link = editor->GetRemoteUrl();
+    remote.CssFileLink = editor->GetRemoteUrl();
     remote.Selector = QStringLiteral("h1");
     remote.AttrName = QStringLiteral("color");
     QString asked;
     AnswerNextBox(&asked, QStringLiteral("Yes"));
+    // Then the user is asked where the remote sheet's source comes from (the address cannot be
+    // downloaded: port 9 answers nothing).
+    QString title;
+    OnNextRemoteFileWindow([&title](TfrmAskLocalFilenameOfUrl* aWindow) {
+      title = aWindow->findChild<QLabel*>(QStringLiteral("lblTitle"))->text();
+      aWindow->reject();
+    });
     FWindow->BringUpCssRule(remote, nullptr);
     QVERIFY(asked.startsWith(QStringLiteral("The CSS style can't be located in the local file:")));
     QVERIFY(asked.contains(css));
     QVERIFY(editor->GetRemoteUrl().isEmpty());
+    QCOMPARE(title, QStringLiteral("You are trying to locate a CSS style defined in remote file:"));
+  }
+
+  // The "Open remote file" window: a local file that does not exist is refused with the
+  // mapping left alone; a local file that exists opens, its rule is selected, and the choice is
+  // remembered in the settings file (a new connection reads it) and offered next time.
+  void remoteStyleSheetMapsToALocalFile() {
+    const QString css =
+        WriteFile(FDir, QStringLiteral("copy.css"), "h1 { margin: 0; }\np { color: #123456; }");
+    TCSSInfoItem item;
+    item.ItemType = TTreeItemType::itCssProp;
+    // An address of this run only: the settings file outlives the test.
+    item.CssFileLink =
+        QStringLiteral("http://127.0.0.1:9/%1/site.css").arg(QFileInfo(FDir.path()).fileName());
+    item.Selector = QStringLiteral("p");
+    item.AttrName = QStringLiteral("color");
+    item.AttrValue = QStringLiteral("rgb(18, 52, 86)");
+    QStringList errors;
+    QString failedDownload;
+    OnNextRemoteFileWindow([&](TfrmAskLocalFilenameOfUrl* aWindow) {
+      auto* field = aWindow->findChild<QLineEdit*>(QStringLiteral("edtLocalFile"));
+      // Nothing answers on port 9: the download fails; the settings remember no file yet.
+      QTRY_VERIFY(!aWindow->IsDownloading() && aWindow->IsLocalFileOffered());
+      QVERIFY(field->text().isEmpty());
+      QString error;
+      AnswerNextBox(&error);
+      aWindow->OpenLocalFile();  // empty field
+      errors << error;
+      field->setText(FDir.filePath(QStringLiteral("gone.css")));
+      AnswerNextBox(&error);
+      aWindow->OpenLocalFile();  // no such file
+      errors << error;
+      failedDownload = aWindow->findChild<QLabel*>(QStringLiteral("lblDownload"))->text();
+      field->setText(css);
+      aWindow->OpenLocalFile();
+    });
+    FWindow->BringUpCssRule(item, nullptr);
+    const QStringList expected = {QStringLiteral("Please specify the local file name!"),
+                                  QStringLiteral("The file [%1] doesn't exist!")
+                                      .arg(FDir.filePath(QStringLiteral("gone.css")))};
+    QCOMPARE(errors, expected);
+    QCOMPARE(failedDownload, QStringLiteral("Downloaded failed!"));
+    auto* editor = dynamic_cast<TfraBaseEditor*>(FWindow->GetActiveCodeEditor());
+    QVERIFY(editor && editor->GetFileName() == css);
+    QCOMPARE(editor->GetRemoteUrl(), item.CssFileLink);
+    // The declaration's value is selected once the sheet is parsed (the colour as written).
+    QTRY_COMPARE(editor->GetSelectedText(), QStringLiteral("#123456"));
+
+    QVERIFY(TsApp().FlushSettingsWrites(20000));
+    {
+      tesselo::TMyAppSettings fresh(TsApp().GlobalSettingsFileName().toStdString());
+      QCOMPARE(QString::fromStdString(fresh.GetLocalFilenameByUrl(item.CssFileLink.toStdString())),
+               css);
+    }
+    QString offered;
+    OnNextRemoteFileWindow([&offered](TfrmAskLocalFilenameOfUrl* aWindow) {
+      auto* field = aWindow->findChild<QLineEdit*>(QStringLiteral("edtLocalFile"));
+      QTRY_VERIFY(aWindow->IsLocalFileOffered());
+      offered = field->text();
+      aWindow->reject();
+    });
+    TfrmAskLocalFilenameOfUrl window;
+    tesselo::TExternalFileInfo info;
+    info.FullUrl = item.CssFileLink.toStdString();
+    info.ContentType = "css";
+    window.SetFileInfo(info);
+    window.exec();
+    QCOMPARE(offered, css);
   }
 
   void doubleClickOnTheBlankStripMaximisesAndRestoresTheBounds() {

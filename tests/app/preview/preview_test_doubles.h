@@ -10,6 +10,7 @@
 #include <QWidget>
 #include <vector>
 
+#include "editors/css_editor.h"
 #include "editors/editor_frame.h"
 #include "mainform/file_page_info.h"
 #include "preview/process_message.h"
@@ -38,6 +39,13 @@ class TTestHtmlEditor final : private TTestPageHolder, public TfraBaseEditor {
 
  private:
   std::int64_t FId;
+};
+
+// A style sheet editor as the main window makes one, on a page of its own.
+struct TCssEditorOnPage {
+  explicit TCssEditorOnPage(const QString& aFileName) : Editor(aFileName, &Page) {}
+  TFilePageInfo Page;
+  TfraCssEditor Editor;
 };
 
 // The main window's editor list, holding the test editors.

@@ -19,13 +19,6 @@ namespace {
 
 constexpr int kTimeout = 30000;
 
-// A style sheet editor as the main window makes one, on a page of its own.
-struct TCssEditorOnPage {
-  explicit TCssEditorOnPage(const QString& aFileName) : Editor(aFileName, &Page) {}
-  TFilePageInfo Page;
-  TfraCssEditor Editor;
-};
-
 }  // namespace
 
 // Style sheets and scripts a page loads come from the editors that hold them, saved or not, and

@@ -559,9 +559,10 @@ void TstWebPreview::rulesReporterOrdersAndStrikes() {
   QCOMPARE(status(1, "color"), QStringLiteral("active"));
   QCOMPARE(status(2, "color"), QStringLiteral("cancelled"));
   QCOMPARE(status(3, "color"), QStringLiteral("cancelled"));
-  QCOMPARE(status(3, "margin-top"), QStringLiteral("active"));
+  // Declarations are listed as written: a shorthand stays one.
+  QCOMPARE(status(3, "margin"), QStringLiteral("active"));
   QCOMPARE(status(4, "color"), QStringLiteral("cancelled"));
-  QCOMPARE(status(4, "padding-top"), QStringLiteral("inactive"));
+  QCOMPARE(status(4, "padding"), QStringLiteral("inactive"));
   QCOMPARE(rules[1][QStringLiteral("specificity")].toString(), QStringLiteral("0,1,0,0"));
 }
 

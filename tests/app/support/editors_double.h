@@ -3,6 +3,7 @@
 // A stand-in for the main window where a test needs editors without tabs: it answers the
 // collection and window operations over a plain list of editor frames.
 #include <QWidget>
+#include <functional>
 #include <vector>
 
 #include "editors/editor_frame.h"
@@ -89,5 +90,10 @@ class TEditorsDouble : public QWidget, public ICodeEditors, public IMainForm {
   void ShowActiveFileInBuiltinFileBrowser() override {}
   void ShowShellContextMenuForActiveFile() override {}
   void SetTabContentLayout(TTabContentLayout) override {}
-  void BringUpCssRule(const TCSSInfoItem&, IWebPreview*) override {}
+  void BringUpCssRule(const TCSSInfoItem& aItem, IWebPreview*) override {
+    if (OnBringUpCssRule) {
+      OnBringUpCssRule(aItem);
+    }
+  }
+  std::function<void(const TCSSInfoItem&)> OnBringUpCssRule;
 };

@@ -250,6 +250,11 @@ TEST(CssRuleList, FindRulesAndPositions) {
   EXPECT_EQ(list.FindCssRule("PRINT", "h1 ,h2", "MARGIN", "3em"), list.Rules(1));
   EXPECT_EQ(list.FindCssRule("print", "p", "color", "blue"), nullptr);
   EXPECT_EQ(list.FindCssRule("", "div", "", ""), nullptr);
+  // At-rule texts as a browser writes them back: its own spacing.
+  TNuCssRuleList grouped(true);
+  ASSERT_TRUE(grouped.ParseCSSText("@supports (display:grid){a{b:c}}"));
+  EXPECT_EQ(grouped.FindCssRule("@supports (display: grid)", "a", "", ""), grouped.Rules(0));
+  EXPECT_EQ(grouped.FindCssRule("@supports (display: flex)", "a", "", ""), nullptr);
 
   std::int32_t start = 0;
   std::int32_t end = 0;

@@ -64,6 +64,21 @@ TEST(JournalRecord, RefusesWhatIsNotAWholeJournal) {
   }
 }
 
+TEST(JournalRecord, ATimeThatIsNoWholeNumberIsLeftOut) {
+  // Found by the fuzzer: a time beyond any integer was converted to one.
+  const std::string good = EncodeJournalRecord({"/a.html", "", 5, "text"});
+  for (const char* taken : {"1.7e23", "-2.5", "\"5\""}) {
+    std::string record = good;
+    const auto at = record.find("\"taken\":5");
+    ASSERT_NE(at, std::string::npos);
+    record.replace(at, 9, std::string("\"taken\":") + taken);
+    const auto decoded = DecodeJournalRecord(record);
+    ASSERT_TRUE(decoded) << taken;
+    EXPECT_EQ(decoded->TakenAtMs, 0) << taken;
+    EXPECT_EQ(decoded->Text, "text");
+  }
+}
+
 // The folder of a running copy is never claimed; once that copy is killed, its journal is.
 TEST_F(CrashJournal, AFolderIsClaimedOnlyAfterItsCopyHasStopped) {
   int ready[2];

@@ -98,6 +98,19 @@ function LumeHandleInspectElement(aNode, x, y, aLocateInHtmlCodeEditor) {
   });
 }
 
+// Reports the rules of the picked element again, as its style sheets or the page changed; after
+// a reload the element is found again by its id (aNodeId, -1 for none).
+function lumeRefreshSelectedNodeRules(aNodeId) {
+  var node = window.lumeSelectedNode;
+  if ((!node || !node.isConnected) && aNodeId >= 0) {
+    node = getElementsByAttribute(document.body, '*', 'lumeid', String(aNodeId));
+  }
+  if (node && node.isConnected) {
+    window.lumeSelectedNode = node;
+    LumeHandleInspectElement(node, -1, -1, false);
+  }
+}
+
 function LumeOnClick(event) {
   var node = event.target;
   while (node && !(node.getAttribute && node.getAttribute('lumeid'))) {

@@ -39,13 +39,21 @@ function lumeUrlKey(url) {
   return u.toLowerCase();
 }
 
+// Once an edited sheet is in place, the picked element's rules are read again for the styles
+// pane.
+function lumeRefreshPickedRules() {
+  if (window.lumeSelectedNode) {
+    lumeRefreshSelectedNodeRules(-1);
+  }
+}
+
 // Re-requests one style sheet under a fresh address, so the edited sheet replaces the old one
 // without reloading the page (lumeSwapSheet, sheet_replace.js, does it without a frame in
 // between). Addresses are compared in one normal form (lumeUrlKey), as a page written for a
 // case-blind file system may spell the sheet's name otherwise; the link keeps its own spelling,
 // since lower-casing it would name another file where case matters.
 function reloadExternalCssFile(aUrl) {
-  lumeSwapSheet(aUrl);
+  lumeSwapSheet(aUrl, lumeRefreshPickedRules);
 }
 
 // The first element under oElm whose attribute holds strAttributeValue as a whole word
@@ -173,6 +181,12 @@ function lumeIsInheritedProp(name) {
 
 // Splits a selector list at its top-level commas.
 function lumeSplitSelectors(text) {
+  return lumeSplitTopLevel(text, ',');
+}
+
+// The trimmed, non-empty pieces of text between the aSeparator characters that stand outside
+// strings, parentheses and brackets.
+function lumeSplitTopLevel(text, aSeparator) {
   var parts = [], depth = 0, start = 0, quote = '';
   for (var i = 0; i < text.length; i++) {
     var c = text.charAt(i);
@@ -188,7 +202,7 @@ function lumeSplitSelectors(text) {
       depth++;
     } else if (c === ')' || c === ']') {
       depth--;
-    } else if (c === ',' && depth === 0) {
+    } else if (c === aSeparator && depth === 0) {
       parts.push(text.substring(start, i).trim());
       start = i + 1;
     }
@@ -261,6 +275,33 @@ function lumeMatchSpecificity(el, selectorText) {
   return best;
 }
 
+// The pseudo-elements (::before, ::after, ::marker) of el that parts of the selector list
+// style, each with the specificity of its most specific part.
+function lumeMatchPseudoElements(el, selectorText) {
+  var found = {};
+  lumeSplitSelectors(selectorText).forEach(function(part) {
+    var m = /::?(before|after|marker)\s*$/i.exec(part);
+    if (!m || (m[0].indexOf('::') < 0 && m[1].toLowerCase() === 'marker')) {
+      return;
+    }
+    var base = part.substring(0, m.index).trim() || '*';
+    var matches = false;
+    try {
+      matches = el.matches(base);
+    } catch (e) {
+      matches = false;
+    }
+    if (matches) {
+      var pseudo = '::' + m[1].toLowerCase();
+      var sp = [0].concat(lumeSelectorSpecificity(part));
+      if (!found[pseudo] || lumeCompareSpec(sp, found[pseudo]) > 0) {
+        found[pseudo] = sp;
+      }
+    }
+  });
+  return Object.keys(found).map(function(p) { return {pseudo: p, weight: found[p]}; });
+}
+
 // Every style rule of the page that applies on screen, in cascade order, with its sheet's
 // address and the media it sits under.
 function lumeCollectStyleRules() {
@@ -268,26 +309,38 @@ function lumeCollectStyleRules() {
   function mediaApplies(media) {
     return !media || !media.mediaText || window.matchMedia(media.mediaText).matches;
   }
-  function walk(rules, href, media) {
+  // The at-rules around a rule are written as the style-sheet editor's parse writes them: the
+  // condition of @media alone, the others with their keyword, outermost first.
+  function inside(media, text) {
+    return media ? media + ' ' + text : text;
+  }
+  function walk(rules, href, media, sheetMedia) {
     for (var i = 0; i < rules.length; i++) {
       var rule = rules[i];
+      var kind = rule.constructor ? rule.constructor.name : '';
       if (rule.type === CSSRule.STYLE_RULE) {
         list.push({rule: rule, href: href, media: media});
       } else if (rule.type === CSSRule.MEDIA_RULE) {
         if (mediaApplies(rule.media)) {
-          walk(rule.cssRules, href, media ? media + ' and ' + rule.media.mediaText
-                                         : rule.media.mediaText);
+          walk(rule.cssRules, href, inside(media, rule.media.mediaText), sheetMedia);
         }
       } else if (rule.type === CSSRule.IMPORT_RULE) {
         if (rule.styleSheet && mediaApplies(rule.media)) {
-          readSheet(rule.styleSheet, media);
+          readSheet(rule.styleSheet, sheetMedia);
         }
       } else if (rule.type === CSSRule.SUPPORTS_RULE) {
         if (CSS.supports(rule.conditionText)) {
-          walk(rule.cssRules, href, media);
+          walk(rule.cssRules, href, inside(media, '@supports ' + rule.conditionText), sheetMedia);
         }
+      } else if (kind === 'CSSLayerBlockRule') {
+        walk(rule.cssRules, href, inside(media, rule.name ? '@layer ' + rule.name : '@layer'),
+             sheetMedia);
+      } else if (kind === 'CSSContainerRule') {
+        // Whether the container query holds is the browser's to say: the rule's declarations
+        // show in the element's computed style only when it does.
+        walk(rule.cssRules, href, inside(media, '@container ' + rule.conditionText), sheetMedia);
       } else if (rule.cssRules) {
-        walk(rule.cssRules, href, media);  // layers and other grouping rules
+        walk(rule.cssRules, href, media, sheetMedia);  // other grouping rules
       }
     }
   }
@@ -301,9 +354,7 @@ function lumeCollectStyleRules() {
     } catch (e) {
       return;  // a sheet of another origin cannot be read
     }
-    var sheetMedia = sheet.media && sheet.media.mediaText ? sheet.media.mediaText : '';
-    var combined = media && sheetMedia ? media + ' and ' + sheetMedia : media || sheetMedia;
-    walk(rules, sheet.href ? lumeProgramUrl(sheet.href) : '', combined);
+    walk(rules, sheet.href ? lumeProgramUrl(sheet.href) : '', '', media);
   }
   for (var s = 0; s < document.styleSheets.length; s++) {
     readSheet(document.styleSheets[s], '');
@@ -311,13 +362,26 @@ function lumeCollectStyleRules() {
   return list;
 }
 
+// The declarations of a style as the browser writes them back: shorthands stay shorthands
+// ("margin: 1px", not its four longhands) wherever all their parts were given.
 function lumeDeclarations(style) {
   var props = [];
-  for (var i = 0; i < style.length; i++) {
-    var name = style[i];
-    props.push({name: name, value: style.getPropertyValue(name),
-                important: style.getPropertyPriority(name) === 'important'});
-  }
+  lumeSplitTopLevel(style.cssText || '', ';').forEach(function(piece) {
+    var colon = piece.indexOf(':');
+    if (colon <= 0) {
+      return;
+    }
+    var name = piece.substring(0, colon).trim();
+    name = name.indexOf('--') === 0 ? name : name.toLowerCase();  // custom names keep their case
+    var value = piece.substring(colon + 1).trim();
+    var important = /!\s*important\s*$/i.test(value);
+    if (important) {
+      value = value.replace(/\s*!\s*important\s*$/i, '');
+    }
+    if (name) {
+      props.push({name: name, value: value, important: important});
+    }
+  });
   return props;
 }
 
@@ -338,7 +402,7 @@ function lumeReportCssRules(aNode) {
     if (el.getAttribute('style')) {
       entries.push({selector: 'element.style', element: el, depth: depth,
                     inheritance: inheritance, weight: [1, 0, 0, 0], href: '', index: 1e9,
-                    xmedia: '', decls: lumeDeclarations(el.style)});
+                    xmedia: '', pseudo: '', decls: lumeDeclarations(el.style)});
     }
     for (var i = 0; i < styleRules.length; i++) {
       var r = styleRules[i];
@@ -346,12 +410,23 @@ function lumeReportCssRules(aNode) {
       if (weight) {
         entries.push({selector: r.rule.selectorText, element: el, depth: depth,
                       inheritance: inheritance, weight: weight, href: r.href, index: i,
-                      xmedia: r.media, decls: lumeDeclarations(r.rule.style)});
+                      xmedia: r.media, pseudo: '', decls: lumeDeclarations(r.rule.style)});
+      }
+      if (depth === 0) {
+        lumeMatchPseudoElements(el, r.rule.selectorText).forEach(function(m) {
+          entries.push({selector: r.rule.selectorText, element: el, depth: 0, inheritance: [],
+                        weight: m.weight, href: r.href, index: i, xmedia: r.media,
+                        pseudo: m.pseudo, decls: lumeDeclarations(r.rule.style)});
+        });
       }
     }
   }
   // The cascade per property: the element's own declarations win over inherited ones, a closer
   // ancestor over a farther one; within one element !important, then specificity, then order.
+  // A pseudo-element has a cascade of its own.
+  function key(entry, d) {
+    return entry.pseudo + '|' + d.name;
+  }
   function beats(x, dx, y, dy) {
     if (x.depth !== y.depth) {
       return x.depth < y.depth;
@@ -368,9 +443,9 @@ function lumeReportCssRules(aNode) {
       if (entry.depth > 0 && !lumeIsInheritedProp(d.name)) {
         return;
       }
-      var w = winners[d.name];
+      var w = winners[key(entry, d)];
       if (!w || beats(entry, d, w.entry, w.decl)) {
-        winners[d.name] = {entry: entry, decl: d};
+        winners[key(entry, d)] = {entry: entry, decl: d};
       }
     });
   });
@@ -381,14 +456,16 @@ function lumeReportCssRules(aNode) {
       if (entry.depth > 0 && !lumeIsInheritedProp(d.name)) {
         status = 'inactive';
       } else {
-        var w = winners[d.name];
+        var w = winners[key(entry, d)];
         status = w && w.entry === entry && w.decl === d ? 'active' : 'cancelled';
       }
       properties[d.name] = {value: d.value + (d.important ? ' !important' : ''), status: status};
     });
-    return {selector: entry.selector, properties: properties, inheritance: entry.inheritance,
+    return {selector: entry.selector, properties: properties,
+            order: entry.decls.map(function(d) { return d.name; }),
+            inheritance: entry.inheritance,
             specificity: entry.weight.join(','), href: entry.href, index: entry.index,
-            xmedia: entry.xmedia};
+            xmedia: entry.xmedia, pseudo: entry.pseudo};
   });
   return rules;
 }
@@ -398,16 +475,23 @@ function lumeReportCssRules(aNode) {
 // latest rule first.
 function readDomNodeCssRules(aNode, aCallback) {
   var rules = lumeReportCssRules(aNode);
+  // The element's own rules, then those of its pseudo-elements, then each ancestor's.
+  function group(rule) {
+    if (rule.inheritance.length > 0) {
+      return 10 + rule.inheritance.length;
+    }
+    return ['', '::before', '::after', '::marker'].indexOf(rule.pseudo) + 1 || 5;
+  }
   rules.sort(function(x, y) {
-    var dx = x.inheritance.length, dy = y.inheritance.length;
-    if (dx === dy) {
+    var gx = group(x), gy = group(y);
+    if (gx === gy) {
       if (x.specificity === y.specificity) {
         return x.index - y.index;
       }
       return lumeCompareSpec(x.specificity.split(',').map(Number),
                              y.specificity.split(',').map(Number));
     }
-    return dy - dx;
+    return gy - gx;
   });
   rules.reverse();
   rules.forEach(function(rule) {

@@ -1,0 +1,308 @@
+#include "preview/ask_local_filename_of_url.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <thread>
+
+#include "core/files/path_utils.h"
+#include "core/files/url_download.h"
+#include "core/files/url_utils.h"
+#include "preview/web_preview_helper.h"
+#include "shell/delay_queue.h"
+#include "shell/editor_interfaces.h"
+#include "shell/message_boxes.h"
+#include "shell/page_types.h"
+#include "shell/ts_app.h"
+
+namespace {
+
+const QString kDownloadingHint = QStringLiteral("Stil downloading remote file...");
+
+// A label that copies the address it shows when clicked.
+class TUrlLabel final : public QLabel {
+ public:
+  using QLabel::QLabel;
+  QString Url;
+
+ protected:
+  void mousePressEvent(QMouseEvent* aEvent) override {
+    if (aEvent->button() == Qt::LeftButton) {
+      QApplication::clipboard()->setText(Url);
+    }
+    QLabel::mousePressEvent(aEvent);
+  }
+};
+
+// Text an editor can take: no NUL bytes (a picture or an archive has them early on).
+bool LooksLikeText(const std::string& aBytes) {
+  return aBytes.find('\0') == std::string::npos;
+}
+
+}  // namespace
+
+TfrmAskLocalFilenameOfUrl::TfrmAskLocalFilenameOfUrl(QWidget* aParent) : QDialog(aParent) {
+  setObjectName(QStringLiteral("frmAskLocalFilenameOfUrl"));
+  setWindowTitle(QStringLiteral("Open remote file"));
+  setModal(true);
+  auto* layout = new QVBoxLayout(this);
+  lblTitle = new QLabel(this);
+  lblTitle->setObjectName(QStringLiteral("lblTitle"));
+  lblTitle->setStyleSheet(QStringLiteral("font-weight: bold;"));
+  auto* url = new TUrlLabel(this);
+  url->setCursor(Qt::PointingHandCursor);
+  lblUrl = url;
+  lblUrl->setObjectName(QStringLiteral("lblUrl"));
+  layout->addWidget(lblTitle);
+  layout->addWidget(lblUrl);
+
+  auto* remote = new QHBoxLayout();
+  auto* download = new QLabel(
+      QStringLiteral("<a href=\"#\">Download and open remote file in code editor.</a>"), this);
+  connect(download, &QLabel::linkActivated, this, [this] { OpenRemoteFile(); });
+  lblDownload = new QLabel(QStringLiteral("Downloading file..."), this);
+  lblDownload->setObjectName(QStringLiteral("lblDownload"));
+  lblDownload->setToolTip(kDownloadingHint);
+  FAnimation = new QProgressBar(this);
+  FAnimation->setRange(0, 0);  // busy
+  FAnimation->setMaximumWidth(80);
+  FAnimation->hide();
+  btnOpenRemote = new QPushButton(QStringLiteral("Open &Remote File"), this);
+  btnOpenRemote->setObjectName(QStringLiteral("btnOpenRemote"));
+  btnOpenRemote->hide();
+  connect(btnOpenRemote, &QPushButton::clicked, this, [this] { OpenRemoteFile(); });
+  remote->addWidget(download);
+  remote->addStretch(1);
+  remote->addWidget(lblDownload);
+  remote->addWidget(FAnimation);
+  remote->addWidget(btnOpenRemote);
+  layout->addLayout(remote);
+
+  layout->addWidget(new QLabel(QStringLiteral("Or open a local copy of it:"), this));
+  auto* local = new QHBoxLayout();
+  edtLocalFile = new QLineEdit(this);
+  edtLocalFile->setObjectName(QStringLiteral("edtLocalFile"));
+  edtLocalFile->installEventFilter(this);
+  auto* browse = new QPushButton(QStringLiteral("..."), this);
+  browse->setMaximumWidth(30);
+  connect(browse, &QPushButton::clicked, this, [this] { BrowseLocalFile(); });
+  btnOpenLocal = new QPushButton(QStringLiteral("Open &Local File"), this);
+  btnOpenLocal->setObjectName(QStringLiteral("btnOpenLocal"));
+  btnOpenLocal->hide();
+  connect(btnOpenLocal, &QPushButton::clicked, this, [this] { OpenLocalFile(); });
+  connect(edtLocalFile, &QLineEdit::textChanged, this, [this] { UpdateLocalButton(); });
+  local->addWidget(edtLocalFile, 1);
+  local->addWidget(browse);
+  local->addWidget(btnOpenLocal);
+  layout->addLayout(local);
+
+  auto* close = new QPushButton(QStringLiteral("&Close"), this);
+  connect(close, &QPushButton::clicked, this, &QDialog::reject);
+  auto* bottom = new QHBoxLayout();
+  bottom->addStretch(1);
+  bottom->addWidget(close);
+  layout->addLayout(bottom);
+  resize(560, 200);
+}
+
+TfrmAskLocalFilenameOfUrl::~TfrmAskLocalFilenameOfUrl() {
+  if (FDownloadStop) {
+    FDownloadStop->request_stop();  // the worker ends on its own and reports to no one
+  }
+}
+
+QString TfrmAskLocalFilenameOfUrl::GetLocalFilename() const {
+  return edtLocalFile->text();
+}
+
+void TfrmAskLocalFilenameOfUrl::showEvent(QShowEvent* aEvent) {
+  QDialog::showEvent(aEvent);
+  if (FShown) {
+    return;
+  }
+  FShown = true;
+  const QString url = QString::fromStdString(FFileInfo.FullUrl);
+  if (FFileInfo.ContentType != "css") {
+    lblTitle->setText(QStringLiteral("You are trying to open a remote file:"));
+  } else if (!FCssRule.isEmpty()) {
+    lblTitle->setText(
+        QStringLiteral("You are trying to locate a CSS style defined in remote file:"));
+  } else {
+    lblTitle->setText(QStringLiteral("You are trying to open a remote css file:"));
+  }
+  static_cast<TUrlLabel*>(lblUrl)->Url = url;
+  lblUrl->setText(lblUrl->fontMetrics().elidedText(url, Qt::ElideMiddle, 520));
+  lblUrl->setToolTip(url + QStringLiteral("\n\nClick to copy to clipboard"));
+  if (!url.isEmpty()) {
+    StartDownload();
+  }
+  QPointer<TfrmAskLocalFilenameOfUrl> self(this);
+  PostDelayedProc(
+      [self, url] {
+        if (self) {
+          self->edtLocalFile->setText(TWebPreviewHelper::Inst().GetLocalFilenameByUrl(url));
+          self->FLocalFileOffered = true;
+          self->edtLocalFile->setCursorPosition(
+              static_cast<int>(self->edtLocalFile->text().size()));
+        }
+      },
+      QStringLiteral("TfrmAskLocalFilenameOfUrl.FillLocalFile"));
+}
+
+bool TfrmAskLocalFilenameOfUrl::eventFilter(QObject* aWatched, QEvent* aEvent) {
+  if (aWatched == edtLocalFile && aEvent->type() == QEvent::MouseButtonDblClick) {
+    // After the double-click is over, so the open window does not take its release.
+    QPointer<TfrmAskLocalFilenameOfUrl> self(this);
+    PostDelayedProc(
+        [self] {
+          if (self) {
+            self->BrowseLocalFile();
+          }
+        },
+        QStringLiteral("TfrmAskLocalFilenameOfUrl.BrowseLocalFile"));
+    return true;
+  }
+  return QDialog::eventFilter(aWatched, aEvent);
+}
+
+void TfrmAskLocalFilenameOfUrl::StartDownload() {
+  FDownloading = true;
+  lblDownload->setText(QStringLiteral("Downloading file..."));
+  lblDownload->setToolTip(kDownloadingHint);
+  FAnimation->show();
+  FDownloadStop = std::make_shared<std::stop_source>();
+  QPointer<TfrmAskLocalFilenameOfUrl> self(this);
+  std::thread([self, stop = FDownloadStop, url = FFileInfo.FullUrl] {
+    QString text;
+    QString error;
+    try {
+      const std::optional<std::string> body = tesselo::DownloadUrlText(url, stop->get_token());
+      if (!body) {
+        error = QStringLiteral("The download was cancelled.");
+      } else if (!LooksLikeText(*body)) {
+        error = QStringLiteral("The remote file is not text.");
+      } else {
+        text = QString::fromStdString(*body);
+      }
+    } catch (const std::exception& e) {
+      error = QString::fromStdString(e.what());
+    }
+    if (stop->stop_requested()) {
+      return;
+    }
+    QMetaObject::invokeMethod(qApp, [self, text, error] {
+      if (self) {
+        self->DownloadDone(text, error);
+      }
+    });
+  }).detach();
+}
+
+void TfrmAskLocalFilenameOfUrl::DownloadDone(const QString& aText, const QString& aError) {
+  FDownloading = false;
+  FAnimation->hide();
+  if (aError.isEmpty()) {
+    FRemoteFileContent = aText;
+    FHasContent = true;
+    lblDownload->setText(QStringLiteral("File's downloaded."));
+    lblDownload->setStyleSheet(QStringLiteral("color: grey;"));
+    lblDownload->setToolTip(QString());
+    btnOpenRemote->show();
+    return;
+  }
+  lblDownload->setText(QStringLiteral("Downloaded failed!"));
+  lblDownload->setStyleSheet(QStringLiteral("color: red;"));
+  lblDownload->setToolTip(aError + QStringLiteral("\n\nIf you have a proxy try disabling it "
+                                                  "temporarily."));
+}
+
+void TfrmAskLocalFilenameOfUrl::OpenRemoteFile() {
+  if (!FHasContent) {
+    ShowErrorBox(FDownloading ? kDownloadingHint : QStringLiteral("The file downloaded failed!"));
+    return;
+  }
+  ICodeEditors* editors = nullptr;
+  try {
+    editors = &TsApp().GetCodeEditorsMgr();
+  } catch (const std::exception&) {
+    editors = nullptr;
+  }
+  const TNuLangType lang = FFileInfo.ContentType == "css"  ? TNuLangType::ltCss
+                           : FFileInfo.ContentType == "js" ? TNuLangType::ltJs
+                                                           : TNuLangType::ltPlainText;
+  const QString url = QString::fromStdString(FFileInfo.FullUrl);
+  ICodeEditor* editor = editors ? editors->CreateNewFile(lang, FRemoteFileContent, QString(),
+                                                         QString(), url, false, false)
+                                : nullptr;
+  if (!editor) {
+    ShowErrorBox(QStringLiteral("Error creating a new file in the code editor!"));
+    return;
+  }
+  FOpenedCodeEditor = editor;
+  accept();
+}
+
+void TfrmAskLocalFilenameOfUrl::OpenLocalFile() {
+  const QString file = edtLocalFile->text().trimmed();
+  if (file.isEmpty()) {
+    ShowErrorBox(QStringLiteral("Please specify the local file name!"));
+    edtLocalFile->setFocus();
+    return;
+  }
+  if (!QFileInfo(file).isFile()) {
+    // The mapping stays: the file may come back (a drive not mounted, a checkout switched).
+    ShowErrorBox(QStringLiteral("The file [%1] doesn't exist!").arg(file));
+    edtLocalFile->setFocus();
+    return;
+  }
+  const QString url = QString::fromStdString(FFileInfo.FullUrl);
+  ICodeEditor* editor = nullptr;
+  try {
+    ICodeEditors& editors = TsApp().GetCodeEditorsMgr();
+    const QString path = QFileInfo(file).absoluteFilePath();
+    editor = editors.GetCodeEditorByFileName(path, false);
+    if (!editor) {
+      editor = editors.OpenFile(path, tesselo::IsReadOnlyFile(path.toStdString()), false, nullptr);
+    }
+  } catch (const std::exception&) {
+    editor = nullptr;
+  }
+  if (!editor) {
+    ShowErrorBox(QStringLiteral("Error opening the file in the code editor"));
+    return;
+  }
+  editor->SetRemoteUrl(url);
+  TWebPreviewHelper::Inst().SaveURLAndLocalFileMap(url, QFileInfo(file).absoluteFilePath());
+  FOpenedCodeEditor = editor;
+  accept();
+}
+
+void TfrmAskLocalFilenameOfUrl::BrowseLocalFile() {
+  QString file = edtLocalFile->text().trimmed();
+  if (TsApp().ShowOpenFileDialog(file, QString(),
+                                 QStringLiteral("Style sheets (*.css);;All files (*)"))) {
+    edtLocalFile->setText(file);
+  }
+}
+
+void TfrmAskLocalFilenameOfUrl::UpdateLocalButton() {
+  btnOpenLocal->setVisible(!edtLocalFile->text().trimmed().isEmpty());
+}
+
+ICodeEditor* AskLocalFilenameOfUrl(const tesselo::TExternalFileInfo& aFileInfo,
+                                   const QString& aCssRule) {
+  TfrmAskLocalFilenameOfUrl window(TsApp().MainFormWindow());
+  window.SetFileInfo(aFileInfo);
+  window.SetCssRule(aCssRule);
+  window.exec();
+  return window.result() == QDialog::Accepted ? window.OpenedCodeEditor() : nullptr;
+}

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+#include <cstdint>
+#include <vector>
+
+#include "shell/css_info_item.h"
+
+// The lines of the styles pane made from the rules the page reports for a picked element (a
+// JSON array of rules, each with "selector", "href", "xmedia", "inheritance", "pseudo" and its
+// "properties"): headings for inherited rules and pseudo-elements, each rule's selector, its
+// declarations and its closing brace. Anything but an array gives no lines.
+std::vector<TCSSInfoItem> BuildCssInfoItems(const QString& aRulesJson, std::int64_t aHtmlNodeId);
+
+// The rich text a line of the pane shows.
+QString CssInfoItemHtml(const TCSSInfoItem& aItem);
+// Its tool tip.
+QString CssInfoItemHint(const TCSSInfoItem& aItem);

@@ -13,7 +13,11 @@ build=${1:-$root/build-bench}
 repeat_html=${REPEAT_HTML:-20}
 repeat_css=${REPEAT_CSS:-200}
 
-cmake -S "$root" -B "$build" -G Ninja -DTESSELO_BUILD_APP=OFF -DCMAKE_BUILD_TYPE=Release >/dev/null
+# A new folder gets a core-only build; an existing one (the program's own build/) keeps its
+# options, so that measuring never switches the program and its tests off there.
+if [[ ! -f $build/CMakeCache.txt ]]; then
+  cmake -S "$root" -B "$build" -G Ninja -DTESSELO_BUILD_APP=OFF -DCMAKE_BUILD_TYPE=Release >/dev/null
+fi
 cmake --build "$build" -j2 --target tesselo-parse bench_html_parser bench_css_parser >/dev/null
 (cd "$root/bench" && npm ci --no-audit --no-fund --loglevel=error >/dev/null)
 

@@ -125,11 +125,6 @@ void TfraBaseEditor::OnParseTaskEnd() {
         },
         QStringLiteral("TfraBaseEditor.RebuildNavTree"));
   }
-  // Edits made while this parse ran stopped it and started none: the text as it is now still
-  // needs a parse, or the preview and the completion would stay behind the last keystrokes.
-  if (!FClosingWindow && FParsingGeneration != FEditGeneration) {
-    ScheduleIdleParse();
-  }
 }
 
 void TfraBaseEditor::ClearParseResults() {

@@ -504,23 +504,6 @@ bool TfraBaseEditor::eventFilter(QObject* aWatched, QEvent* aEvent) {
     if (HandleInplaceEditKey(key) || HandleCompletionKey(key) || HandleTypingAidKey(key)) {
       return true;
     }
-    // Find (Ctrl+F) and Find Next (F3) for an editor outside a main window; inside one the
-    // command list takes these keys before the editor sees them.
-    if (key->key() == Qt::Key_F && key->modifiers() == Qt::ControlModifier) {
-      PostDelayedProc([] { TTsApp::ShowFindReplaceForm(); },
-                      QStringLiteral("TfraBaseEditor.ShowFindReplaceForm"));
-      return true;
-    }
-    if (key->key() == Qt::Key_F3 && key->modifiers() == Qt::NoModifier) {
-      PostDelayedProc(
-          [self = QPointer<TfraBaseEditor>(this)] {
-            if (self) {
-              self->FindNextMatch();
-            }
-          },
-          QStringLiteral("TfraBaseEditor.FindNextMatch"));
-      return true;
-    }
     bool cancel = false;
     if (HandleShortcut(key->modifiers(), key->key(), cancel) && cancel) {
       return true;

@@ -243,7 +243,8 @@ bool TNuCssParser::ParseNextPiece() {
     std::size_t len = 0;
     const std::size_t at = FBytePos;
     const std::uint32_t cp = ReadChar(bytes, len);
-    if (IsLiteralStart(static_cast<char>(cp))) {
+    // Only ASCII starts a literal: "\u015C" cut to a char would read as a backslash.
+    if (cp < 0x80 && IsLiteralStart(static_cast<char>(cp))) {
       // The rest of the string or escape goes with it, whatever it holds.
       FLiteralStart = at;
     }

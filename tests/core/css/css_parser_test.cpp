@@ -57,6 +57,8 @@ TEST(CssParser, RulesAndPositions) {
        ".a@25-27-31[(max-width:600px)] b@28-29=c@30-31\np@34-35-39 x@36-37=y@38-39"},
       {"@keyframes k{from{a:b}to{a:c}} p{x:y}", "p@32-33-37 x@34-35=y@36-37"},
       {"a{/* c */b:1}", "a@1-2-13 b@10-11=1@12-13"},
+      // Code points that end in a quote or backslash byte are letters (U+015C, U+0127).
+      {"\u015Cf{x:\u0127}", "\u015Cf@1-3-7 x@4-5=\u0127@6-7"},
       {"a{x:1 !important}", "a@1-2-6 x@3-4=1@5-6"},
       {"a{background:url(x.png)}", "a@1-2-24 background@3-13=url(x.png)@14-24"},
       {".x{a:1}[hidden]{b:2}", ".x@1-3-7 a@4-5=1@6-7\n[hidden]@8-16-20 b@17-18=2@19-20"},

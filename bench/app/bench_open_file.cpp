@@ -1,16 +1,35 @@
 // Time from OpenFile to an HTML editor whose background parse has finished and whose node list is
 // in place (the path bar and the preview can follow the caret), for a 1 MB page; beside it, the
 // bare core parse of the same text in the same run, to show what the window adds.
+//
+// Then a 2 MB page given on the command line: from showing the main window to the preview's page
+// drawn (its last element in the document and a frame rendered after it, no frozen picture over
+// it), beside a plain browser view loading the same file in the same run. The first program round
+// starts the browser engine, as a real start does; the later rounds find it running.
+//
+// Usage: bench_open_file [--benchmark_...] [ROUNDS]   (headless; default 3 rounds)
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "bench_support.h"
 
 #include "core/parsers/html_parser.h"
 #include "editors/editor_frame.h"
+#include "mainform/file_page_info.h"
 #include "mainform/main_form.h"
 #include "mainform/startup.h"
+#include "preview/web_preview_frame.h"
 #include "shell/ts_app.h"
 
 namespace {
@@ -62,6 +81,148 @@ void BM_CoreParseOnly(benchmark::State& state) {
 }
 BENCHMARK(BM_CoreParseOnly)->Unit(benchmark::kMillisecond);
 
+// Pumps events, sleeping between them, until aDone() answers true; false after aTimeoutMs. Unlike
+// a busy loop it leaves the two-core machine to the program and its browser.
+template <typename TDone>
+bool WaitGently(TDone aDone, int aTimeoutMs) {
+  QElapsedTimer timer;
+  timer.start();
+  QTimer tick;
+  tick.start(5);
+  while (!aDone()) {
+    if (timer.elapsed() >= aTimeoutMs) {
+      return false;
+    }
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  }
+  return true;
+}
+
+struct TDrawnTimes {
+  double FirstPaintMs = -1;  // the browser's first contentful paint
+  double DrawnMs = -1;       // the whole page in the document and a frame drawn after it
+};
+
+// Polls the page every 20 ms. Times are wall-clock milliseconds since aStartMs (the page's own
+// clock is the same system clock).
+TDrawnTimes WaitForDrawnPage(QWebEnginePage* aPage, qint64 aStartMs, int aTimeoutMs) {
+  TDrawnTimes times;
+  const QString probe = QStringLiteral(
+      "(() => { const p = performance.getEntriesByName('first-contentful-paint')[0];"
+      "  if (document.getElementById('last') && !window.benchFrame) {"
+      "    window.benchFrame = 1;"
+      "    requestAnimationFrame(() => requestAnimationFrame(() => {"
+      "      window.benchFrame = Date.now(); }));"
+      "  }"
+      "  return [p ? performance.timeOrigin + p.startTime : 0, window.benchFrame > 1 ? "
+      "    window.benchFrame : 0]; })()");
+  QElapsedTimer timer;
+  timer.start();
+  while (timer.elapsed() < aTimeoutMs && times.DrawnMs < 0) {
+    bool answered = false;
+    aPage->runJavaScript(probe, [&](const QVariant& aResult) {
+      const QVariantList values = aResult.toList();
+      if (values.size() == 2) {
+        if (values[0].toDouble() > 0 && times.FirstPaintMs < 0) {
+          times.FirstPaintMs = values[0].toDouble() - static_cast<double>(aStartMs);
+        }
+        if (values[1].toDouble() > 0) {
+          times.DrawnMs = values[1].toDouble() - static_cast<double>(aStartMs);
+        }
+      }
+      answered = true;
+    });
+    WaitGently([&answered] { return answered; }, aTimeoutMs);
+    QElapsedTimer pause;
+    pause.start();
+    WaitGently([&pause] { return pause.elapsed() >= 20; }, 100);
+  }
+  return times;
+}
+
+QByteArray MakeCommandLinePage(qsizetype aBytes) {
+  QByteArray page = MakePage(aBytes);
+  page.insert(page.lastIndexOf("</body>"), "<p id=\"last\">end</p>\n");
+  return page;
+}
+
+// Main window shown with aFile on its command line, to the preview drawn.
+TDrawnTimes MeasureCommandLinePreview(const QString& aFile) {
+  TsApp().SetIsQuiting(false);
+  const qint64 start = QDateTime::currentMSecsSinceEpoch();
+  TfrmMainCustom window;
+  TsApp().SetMainForm(&window);
+  window.SetCommandLineFile(aFile);
+  window.resize(1280, 800);
+  window.show();
+  TfraWebPreview* preview = nullptr;
+  TDrawnTimes times;
+  if (WaitGently(
+          [&window, &preview] {
+            const TFilePageInfo* page = window.GetActivePageInfo();
+            preview = page ? dynamic_cast<TfraWebPreview*>(page->WebPreviewWidget.data()) : nullptr;
+            return preview != nullptr;
+          },
+          30000)) {
+    // The program's own page (the status page) does not count.
+    WaitGently([preview] { return preview->IsBrowserInitialized(); }, 60000);
+    times = WaitForDrawnPage(preview->BrowserView()->page(), start, 60000);
+    // Nothing covers the page any more (the loading strip, a frozen picture).
+    WaitGently(
+        [preview] { return !preview->IsLoadingPreview() && !preview->IsDoingFlickerFreeReload(); },
+        60000);
+    times.DrawnMs =
+        std::max(times.DrawnMs, static_cast<double>(QDateTime::currentMSecsSinceEpoch() - start));
+  }
+  TsApp().SetIsQuiting(true);
+  TsApp().SetMainForm(nullptr);
+  return times;
+}
+
+// A plain browser view loading the file, to the page drawn.
+TDrawnTimes MeasureNaiveView(const QString& aFile) {
+  const qint64 start = QDateTime::currentMSecsSinceEpoch();
+  QWebEngineView view;
+  view.resize(640, 800);
+  view.show();
+  view.load(QUrl::fromLocalFile(aFile));
+  return WaitForDrawnPage(view.page(), start, 60000);
+}
+
+void PrintCommandLinePreview(int aRounds) {
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("page.html"));
+  QFile out(file);
+  out.open(QIODevice::WriteOnly);
+  out.write(MakeCommandLinePage(2 << 20));
+  out.close();
+  std::printf(
+      "2 MB page on the command line: from showing the window, first paint / whole page drawn "
+      "(ms)\n");
+  std::vector<double> program;
+  std::vector<double> naive;
+  for (int round = 0; round < aRounds; ++round) {
+    const TDrawnTimes p = MeasureCommandLinePreview(file);
+    const TDrawnTimes n = MeasureNaiveView(file);
+    program.push_back(p.DrawnMs);
+    naive.push_back(n.DrawnMs);
+    std::printf("  round %d%s  program %6.0f / %6.0f   plain view %6.0f / %6.0f\n", round + 1,
+                round == 0 ? " (engine start)" : "               ", p.FirstPaintMs, p.DrawnMs,
+                n.FirstPaintMs, n.DrawnMs);
+    std::fflush(stdout);
+  }
+  if (aRounds > 1) {
+    program.erase(program.begin());
+    naive.erase(naive.begin());
+    const double p = MedianP95(program).first;
+    const double n = MedianP95(naive).first;
+    std::printf(
+        "  whole page drawn, median of the later rounds: program %.0f, plain view %.0f, "
+        "program/plain %.2fx\n",
+        p, n, n > 0 ? p / n : 0.0);
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -70,6 +231,8 @@ int main(int argc, char** argv) {
   PrepareApplicationScope();
   QApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
+  // First, while the browser engine has not started yet.
+  PrintCommandLinePreview(argc > 1 ? std::max(1, std::atoi(argv[argc - 1])) : 3);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   FinalizeApplicationScope();

@@ -665,7 +665,11 @@ void TfraWebPreview::ReceiveMsg(const QString& aMsgName, bool& aStopDispatch,
   } else if (aMsgName == GlobalMsgs::htmledtr_html_edited) {
     if (IsSourceEditor(aSenderId)) {
       const QString source = aValue.AsString();
-      if (FLoadingPreview || FPatchingPage) {
+      if (!FBrowserInitialized) {
+        // The editor's page is loaded once the browser is up, with the text as it is then. A
+        // load now would stop the status page and be taken for it, so the page came twice.
+        FLoadEditorPageWhenInitialized = true;
+      } else if (FLoadingPreview || FPatchingPage) {
         FPendingHtmlSourceCode = source;
       } else {
         PostDelayedProc(

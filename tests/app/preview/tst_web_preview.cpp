@@ -57,6 +57,7 @@ class TstWebPreview : public QObject {
   void inPlaceUpdateGivesTheFreshPage();
   void keptElementsAnswerToTheEditorsIds();
   void onlyTheLatestTextSurvivesALoad();
+  void anEditBeforeTheBrowserIsUpLoadsThePageOnce();
   void clickLocatesTheSourceAndReportsTheElement();
   void caretMoveSelectsTheElementInThePage();
   void noHoverOutlineOutlivesAnUpdate();
@@ -403,6 +404,27 @@ void TstWebPreview::onlyTheLatestTextSurvivesALoad() {
   QTRY_VERIFY_WITH_TIMEOUT(!FPreview->IsDoingFlickerFreeReload(), kTimeout);
   QTest::qWait(300);  // nothing else may follow once the queue is empty
   QCOMPARE(loadedTexts, QStringList({QStringLiteral("v1"), QStringLiteral("v3")}));
+}
+
+void TstWebPreview::anEditBeforeTheBrowserIsUpLoadsThePageOnce() {
+  // A page opened at start-up is parsed before the browser has shown its status page.
+  MakePreview(PageCopy(QStringLiteral("<p id=\"v\" lumeid=\"5\">v0</p>")));
+  QVERIFY(!FPreview->IsBrowserInitialized());
+  QStringList pageLoads;
+  connect(Page(), &QWebEnginePage::loadStarted, this, [&] {
+    if (!TPreviewSites::Inst().IsProgramPage(Page()->requestedUrl())) {
+      pageLoads << Page()->requestedUrl().toString();
+    }
+  });
+  Edit(PageCopy(QStringLiteral("<p id=\"v\" lumeid=\"5\">v1</p>")));
+  QTRY_COMPARE_WITH_TIMEOUT(Js(QStringLiteral("document.getElementById('v') && "
+                                              "document.getElementById('v').textContent"))
+                                .toString(),
+                            QStringLiteral("v1"), kTimeout);
+  QTRY_VERIFY_WITH_TIMEOUT(!FPreview->IsLoadingPreview() && !FPreview->IsDoingFlickerFreeReload(),
+                           kTimeout);
+  QTest::qWait(300);  // nothing else may follow once the queue is empty
+  QCOMPARE(pageLoads.size(), 1);
 }
 
 void TstWebPreview::clickLocatesTheSourceAndReportsTheElement() {

@@ -6,8 +6,11 @@
 
 namespace tesselo {
 
-std::int64_t MaxBackgroundParseBytes(TMyAppSettings& aSettings) {
-  const TDbValue value = aSettings.ReadValue(kKeyMaxBackgroundParseBytes);
+namespace {
+
+std::int64_t PositiveSetting(TMyAppSettings& aSettings, std::string_view aKey,
+                             std::int64_t aDefault) {
+  const TDbValue value = aSettings.ReadValue(aKey);
   std::int64_t bytes = 0;
   if (const auto* number = std::get_if<std::int64_t>(&value)) {
     bytes = *number;
@@ -19,7 +22,17 @@ std::int64_t MaxBackgroundParseBytes(TMyAppSettings& aSettings) {
       bytes = 0;
     }
   }
-  return bytes > 0 ? bytes : kDefaultMaxBackgroundParseBytes;
+  return bytes > 0 ? bytes : aDefault;
+}
+
+}  // namespace
+
+std::int64_t MaxBackgroundParseBytes(TMyAppSettings& aSettings) {
+  return PositiveSetting(aSettings, kKeyMaxBackgroundParseBytes, kDefaultMaxBackgroundParseBytes);
+}
+
+std::int64_t LightModeFileBytes(TMyAppSettings& aSettings) {
+  return PositiveSetting(aSettings, kKeyLightModeFileBytes, kDefaultLightModeFileBytes);
 }
 
 }  // namespace tesselo

@@ -30,5 +30,17 @@ TEST(ParseLimit, TheSettingWhenItIsAPositiveNumberElseSixteenMiB) {
   }
 }
 
+TEST(ParseLimit, LightModeLimitIsItsOwnSettingWithTenMiBByDefault) {
+  testing::TempFolder dir;
+  TMyAppSettings settings(dir.File("GlobalSettings.sqlite3"));
+  EXPECT_EQ(LightModeFileBytes(settings), 10 * 1024 * 1024);
+  settings.ForceValue(kKeyMaxBackgroundParseBytes, std::int64_t{4096});
+  settings.ForceValue(kKeyLightModeFileBytes, std::string("2097152"));
+  EXPECT_EQ(LightModeFileBytes(settings), 2 * 1024 * 1024);
+  EXPECT_EQ(MaxBackgroundParseBytes(settings), 4096);
+  settings.ForceValue(kKeyLightModeFileBytes, std::int32_t{-1});
+  EXPECT_EQ(LightModeFileBytes(settings), 10 * 1024 * 1024);
+}
+
 }  // namespace
 }  // namespace tesselo

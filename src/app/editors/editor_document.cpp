@@ -56,9 +56,11 @@ bool IsFileUrlText(const QString& aUrl) {
   return aUrl.startsWith(QStringLiteral("file:"), Qt::CaseInsensitive);
 }
 
+}  // namespace
+
 // The line-break style of a loaded text: that of its first line break; new files use the
 // platform's.
-int EolModeOf(const QByteArray& aText) {
+int TfraBaseEditor::EolModeOf(const QByteArray& aText) {
   const qsizetype lf = aText.indexOf('\n');
   const qsizetype cr = aText.indexOf('\r');
   if (cr >= 0 && (lf < 0 || cr < lf)) {
@@ -74,6 +76,8 @@ int EolModeOf(const QByteArray& aText) {
   return TnuCodeEditor::SC_EOL_LF;
 #endif
 }
+
+namespace {
 
 // U+FFFD, what a decoder puts where bytes form no character.
 constexpr std::string_view kReplacementChar = "\xEF\xBF\xBD";
@@ -153,10 +157,35 @@ void TfraBaseEditor::SetFileName(const QString& aValue) {
 
 // --- loading ---------------------------------------------------------------------------------
 
+TfraBaseEditor::TDecodedFile TfraBaseEditor::DecodeFileBytes(const std::string& aBytes) {
+  TDecodedFile file;
+  file.Encoding = tesselo::DetectCharset(aBytes);
+  const tesselo::TTextEncoding encoding = tesselo::CharsetToEncoding(file.Encoding);
+  const auto bom = static_cast<std::size_t>(tesselo::GetBomLength(aBytes));
+  const std::string_view body = std::string_view(aBytes).substr(bom);
+  if (encoding.CodePage == tesselo::kCodePageUtf8) {
+    // The component takes UTF-8 as it is: a byte that forms no character shows as a blob and
+    // is written back unchanged, so a save alters nothing the user did not edit.
+    file.Text = QByteArray(body.data(), static_cast<qsizetype>(body.size()));
+  } else {
+    const std::string decoded = tesselo::DecodeBytes(body, encoding);
+    file.Undecodable = decoded.find(kReplacementChar) != std::string::npos &&
+                       tesselo::EncodeText(decoded, encoding) != body;
+    file.Text = QByteArray::fromStdString(decoded);
+  }
+  return file;
+}
+
 bool TfraBaseEditor::LoadFromFile(const QString& aFile, bool aIsTemplateFile, bool aReadOnly) {
-  if (!QFileInfo(aFile).isFile()) {
+  const QFileInfo info(aFile);
+  if (!info.isFile()) {
     return false;
   }
+  if (!aIsTemplateFile && info.size() >= LightModeFileBytes()) {
+    LoadInLightMode(aFile, aReadOnly);
+    return true;
+  }
+  LeaveLightMode();
   FLoadingFile = true;
   struct TClearLoading {
     bool& Flag;
@@ -174,20 +203,10 @@ bool TfraBaseEditor::LoadFromFile(const QString& aFile, bool aIsTemplateFile, bo
   QByteArray text;
   FLoadedUndecodableBytes = false;
   if (!bytes.empty()) {
-    FFileOriginalEncoding = tesselo::DetectCharset(bytes);
-    const tesselo::TTextEncoding encoding = tesselo::CharsetToEncoding(FFileOriginalEncoding);
-    const auto bom = static_cast<std::size_t>(tesselo::GetBomLength(bytes));
-    const std::string_view body = std::string_view(bytes).substr(bom);
-    if (encoding.CodePage == tesselo::kCodePageUtf8) {
-      // The component takes UTF-8 as it is: a byte that forms no character shows as a blob and
-      // is written back unchanged, so a save alters nothing the user did not edit.
-      text = QByteArray(body.data(), static_cast<qsizetype>(body.size()));
-    } else {
-      const std::string decoded = tesselo::DecodeBytes(body, encoding);
-      FLoadedUndecodableBytes = decoded.find(kReplacementChar) != std::string::npos &&
-                                tesselo::EncodeText(decoded, encoding) != body;
-      text = QByteArray::fromStdString(decoded);
-    }
+    TDecodedFile decoded = DecodeFileBytes(bytes);
+    text = std::move(decoded.Text);
+    FFileOriginalEncoding = decoded.Encoding;
+    FLoadedUndecodableBytes = decoded.Undecodable;
   }
   if (FFileOriginalEncoding.CodePage == 0) {
     FFileOriginalEncoding = {"UTF-8", tesselo::kCodePageUtf8, {}};

@@ -786,6 +786,9 @@ void TfraBaseEditor::InitCodeEditor() {
   FBtnWrap->setChecked(true);
   SetupFolding();
   SetupColors();
+  if (FLightMode) {
+    ApplyLightModeLook();  // a big file's load may have begun before this set-up
+  }
   RefreshLabels();
   RefreshActions();
   RefreshPreviewToggle();

@@ -34,6 +34,7 @@ class QVBoxLayout;
 class TFilePageInfo;
 class QMenu;
 class TDocumentJournal;
+class TLightModeBar;
 class TMsgPane;
 class TnuCodeEditor;
 namespace tesselo {
@@ -105,6 +106,25 @@ class TfraBaseEditor : public QWidget,
   // Documents longer than this (bytes of UTF-8) are not parsed in the background: the setting
   // tesselo::kKeyMaxBackgroundParseBytes, 16 MiB unless the user changed it.
   static int MaxParseBytes();
+  // Files of at least this many bytes open in light mode: the setting
+  // tesselo::kKeyLightModeFileBytes, 10 MiB unless the user changed it.
+  static std::int64_t LightModeFileBytes();
+  // Lines longer than this are shown broken into pieces in light mode (the document is then
+  // read-only, so the pieces never reach the file).
+  static constexpr std::size_t kLightModeLineBytes = 4096;
+  // The line-break style (SC_EOL_...) of a text: that of its first line break.
+  static int EolModeOf(const QByteArray& aText);
+  // Light mode: a big file shown without colouring, wrapping, background parse or preview.
+  bool IsLightMode() const { return FLightMode; }
+  // While a light-mode file is being read and shown.
+  bool IsLoadingInLightMode() const { return FLightModeTask != nullptr || FLightModeAppending; }
+  // Lines were broken for display, so the document is read-only.
+  bool LightModeLinesBroken() const { return FLightModeLinesBroken; }
+  TLightModeBar* LightModeBar() const { return FLightModeBar; }
+  // The preview, asked for from light mode.
+  void ShowPreviewInLightMode();
+  // Asks for a new light-mode size and keeps it in the settings.
+  void ChangeLightModeLimit();
   // How long a deleted file must stay missing before the editor says it has gone.
   static constexpr int kFileGoneCheckMs = 300;
 
@@ -414,6 +434,21 @@ class TfraBaseEditor : public QWidget,
   // changed on disk, or is read-only); aFollowLink tells whether to write through a link there.
   bool ConfirmOverwrite(const QString& aFile, bool& aFollowLink, bool& aSaveElsewhere);
   void ReloadFromDisk();
+  struct TDecodedFile {
+    QByteArray Text;
+    tesselo::rCharsetInfo Encoding;
+    bool Undecodable = false;  // some bytes became U+FFFD and cannot be written back
+  };
+  // The editor text of a file's bytes (not empty) in the charset detected for them.
+  static TDecodedFile DecodeFileBytes(const std::string& aBytes);
+  void LoadInLightMode(const QString& aFile, bool aReadOnly);
+  void OnLightModeMessage(int aMsgId, const std::any& aPayload);
+  void AppendLightModeText(std::shared_ptr<QByteArray> aText, qsizetype aFrom);
+  void FinishLightModeLoad();
+  void LeaveLightMode();
+  void ApplyLightModeLook();
+  // The page the preview shows of a light-mode document: the file itself when lines were broken.
+  QString LightModePreviewSource();
 
   TFilePageInfo* FPageId;
   std::int64_t FEditorId;
@@ -434,6 +469,13 @@ class TfraBaseEditor : public QWidget,
   // unsaved until it is saved or reloaded.
   bool FFileGoneFromDisk = false;
   TDocumentJournal* FJournal = nullptr;
+  bool FLightMode = false;
+  bool FLightModeReadOnly = false;
+  bool FLightModeLinesBroken = false;
+  bool FLightModeAppending = false;
+  std::size_t FLightModeBreaks = 0;
+  TParseTask* FLightModeTask = nullptr;
+  TLightModeBar* FLightModeBar = nullptr;
 
   QWidget* FPnlToolbar;
   QLabel* FLblLineColTop;

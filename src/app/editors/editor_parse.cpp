@@ -55,7 +55,7 @@ int TfraBaseEditor::MaxParseBytes() {
 }
 
 void TfraBaseEditor::StartParse() {
-  if (FEditor->Send(TnuCodeEditor::SCI_GETLENGTH) > MaxParseBytes()) {
+  if (FLightMode || FEditor->Send(TnuCodeEditor::SCI_GETLENGTH) > MaxParseBytes()) {
     return;
   }
   // Blank text has nothing to parse; looking at the bytes finds out without converting them.
@@ -138,6 +138,9 @@ void TfraBaseEditor::ClearParseResults() {
 }
 
 QString TfraBaseEditor::GetProcessedSourceCode() {
+  if (FLightMode) {
+    return LightModePreviewSource();
+  }
   if (FParserAmendedSrcCode.isEmpty()) {
     for (int pass = 0; pass < 3000 && IsParsing(); ++pass) {
       QCoreApplication::processEvents();

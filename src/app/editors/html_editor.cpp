@@ -196,6 +196,9 @@ void TfraHtmlEditor::ClearParseResults() {
 }
 
 void TfraHtmlEditor::ForceParseSourceCode() {
+  if (IsLightMode()) {
+    return;  // a big file is shown as it is, never parsed on this thread
+  }
   const std::string source = FEditor->GetTextUtf8().toStdString();
   auto list = std::make_shared<tesselo::TNuHtmlNodeList>();
   std::string copy;

@@ -544,7 +544,9 @@ ICodeEditor* TfrmMainCustom::OpenFile(const QString& aFileName, bool aReadOnly, 
     FPages.pop_back();
     return nullptr;
   }
-  switch (lang) {
+  // A big file in light mode gets its preview only when the user asks for it.
+  const bool lightMode = editor->IsLightMode();
+  switch (lightMode && !aWebPreview ? TNuLangType::ltPlainText : lang) {
     case TNuLangType::ltHtml:
       if (aWebPreview) {
         LinkWebPreview(page, aWebPreview);
@@ -578,7 +580,7 @@ ICodeEditor* TfrmMainCustom::OpenFile(const QString& aFileName, bool aReadOnly, 
   TGlobalMsgMgr::Inst().BroadcastMsg(GlobalMsgs::CodeEditor_Opened,
                                      TMsgValue::FromString(editor->GetFileName()),
                                      TMsgValue::FromInterface(editor));
-  if (aShowPreview) {
+  if (aShowPreview && !lightMode) {
     EnsureWebPreviewVisibleForCodeEditor(editor);
   }
   FocusEditorLater(editor);

@@ -2,6 +2,8 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QPushButton>
+#include <QScopeGuard>
 #include <QSplitter>
 #include <QTabBar>
 #include <QTemporaryDir>
@@ -12,9 +14,11 @@
 #include "controls/floating_notice.h"
 #include "controls/msg_pane.h"
 #include "core/css/css_dom.h"
+#include "core/settings/parse_limit.h"
 #include "editors/code_editor.h"
 #include "editors/css_editor.h"
 #include "editors/editor_frame.h"
+#include "editors/light_mode_bar.h"
 #include "mainform/file_page_info.h"
 #include "mainform/main_form.h"
 #include "preview/process_message.h"
@@ -441,6 +445,53 @@ class TstMainForm : public QObject {
       QVERIFY2(text.contains(message), qPrintable(text));
       QCOMPARE(FWindow->GetPageCount(), pages);
     }
+  }
+
+  void bigFileOpensInLightModeAndShowsItsPreviewOnlyWhenAsked() {
+    TsApp().AppSettings().ForceValue(tesselo::kKeyLightModeFileBytes, std::int64_t{64 << 10});
+    const auto restore = qScopeGuard(
+        [] { TsApp().AppSettings().ForceValue(tesselo::kKeyLightModeFileBytes, std::int64_t{0}); });
+    // One line of 100 KB, with a <pre> whose text the display pieces must not reach the page.
+    QByteArray page = "<html><body><pre id=\"pre\">" + QByteArray(6000, 'x') + "</pre>";
+    while (page.size() < (100 << 10)) {
+      page += "<b>word</b> caf\xC3\xA9, ";
+    }
+    page += "<p id=\"last\">end</p></body></html>";
+    const QString file = WriteFile(FDir, QStringLiteral("big.html"), page);
+    auto* editor = dynamic_cast<TfraBaseEditor*>(FWindow->OpenFile(file, false, true, nullptr));
+    QVERIFY(editor);
+    QVERIFY(editor->IsLightMode());
+    QTRY_VERIFY(!editor->IsLoadingInLightMode());
+    TnuCodeEditor* sci = editor->Editor();
+    QVERIFY(editor->LightModeBar()->isVisible());
+    QVERIFY2(editor->LightModeBar()->Text().contains(QStringLiteral("light mode")),
+             qPrintable(editor->LightModeBar()->Text()));
+    QVERIFY(editor->LightModeLinesBroken());
+    QVERIFY(sci->Send(TnuCodeEditor::SCI_GETLINECOUNT) > 20);
+    for (int line = 0; line < sci->Send(TnuCodeEditor::SCI_GETLINECOUNT); ++line) {
+      QVERIFY(sci->Send(TnuCodeEditor::SCI_LINELENGTH, static_cast<unsigned long>(line)) <=
+              static_cast<long>(TfraBaseEditor::kLightModeLineBytes + 1));
+    }
+    QVERIFY(sci->IsReadOnly());
+    QVERIFY(!editor->GetIsModified());
+    QCOMPARE(sci->Send(TnuCodeEditor::SCI_GETWRAPMODE), long{TnuCodeEditor::SC_WRAP_NONE});
+    QCOMPARE(sci->Send(TnuCodeEditor::SCI_GETLEXER), long{TnuCodeEditor::SCLEX_NULL});
+    QCoreApplication::processEvents();
+    QVERIFY(!editor->IsParsing() && !editor->ParsedSrcTree());
+    QVERIFY(!FWindow->GetActivePageInfo()->HasWebPreview());
+
+    QVERIFY(editor->LightModeBar()->PreviewButton()->isVisible());
+    editor->LightModeBar()->PreviewButton()->click();
+    QTRY_VERIFY(FWindow->GetActivePageInfo()->HasWebPreview());
+    auto* preview =
+        dynamic_cast<TfraWebPreview*>(FWindow->GetActivePageInfo()->WebPreviewWidget.data());
+    QVERIFY(preview && preview->isVisible());
+    QWebEnginePage* web = preview->BrowserView()->page();
+    QTRY_VERIFY_WITH_TIMEOUT(
+        EvalJs(web, QStringLiteral("!!document.getElementById('last')")).toBool(), 30000);
+    QCOMPARE(
+        EvalJs(web, QStringLiteral("document.getElementById('pre').textContent.length")).toInt(),
+        6000);
   }
 
  private:

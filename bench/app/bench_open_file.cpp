@@ -7,12 +7,17 @@
 // it), beside a plain browser view loading the same file in the same run. The first program round
 // starts the browser engine, as a real start does; the later rounds find it running.
 //
-// Usage: bench_open_file [--benchmark_...] [ROUNDS]   (headless; default 3 rounds)
+// Last, files of one long line, 50 MB and 5 MB: how soon the editor shows them and how long the
+// window stops answering at worst, in light mode and, for the smaller one, in the full editor.
+//
+// Usage: bench_open_file [--benchmark_...] [ROUNDS] [preview|bigfile]   (headless; default 3
+// rounds of the command-line page; "preview" or "bigfile" runs only that part)
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWebEnginePage>
@@ -25,6 +30,8 @@
 #include "bench_support.h"
 
 #include "core/parsers/html_parser.h"
+#include "core/settings/parse_limit.h"
+#include "editors/code_editor.h"
 #include "editors/editor_frame.h"
 #include "mainform/file_page_info.h"
 #include "mainform/main_form.h"
@@ -223,6 +230,136 @@ void PrintCommandLinePreview(int aRounds) {
   }
 }
 
+// --- a big file with one long line ---------------------------------------------------------
+
+struct TBigOpenFigures {
+  double ReturnedMs = -1;     // OpenFile gave the window back
+  double FirstPaintMs = -1;   // the editor drew some of the text
+  double ShownMs = -1;        // all of the text in the editor and drawn
+  double EndMs = -1;          // then Ctrl+End: the end of the text drawn
+  double LongestStallMs = 0;  // the longest time the window did not answer, from OpenFile to
+                              // half a second after the end was drawn
+};
+
+// Ticks once per turn of the event loop and keeps the longest gap between two turns.
+class TStallMeter : public QObject {
+ public:
+  TStallMeter() {
+    FSince.start();
+    FTimer.setInterval(0);
+    QObject::connect(&FTimer, &QTimer::timeout, this, [this] {
+      const double gap = static_cast<double>(FSince.nsecsElapsed()) / 1e6;
+      Longest = std::max(Longest, gap);
+      FSince.restart();
+    });
+    FTimer.start();
+  }
+  double Longest = 0;
+
+ private:
+  QElapsedTimer FSince;
+  QTimer FTimer;
+};
+
+// Notes when a widget has painted, once the text is in the editor.
+class TPaintWatch : public QObject {
+ public:
+  explicit TPaintWatch(TnuCodeEditor* aEditor) : FEditor(aEditor) {
+    aEditor->viewport()->installEventFilter(this);
+  }
+  int Paints = 0;
+
+ protected:
+  bool eventFilter(QObject* aWatched, QEvent* aEvent) override {
+    if (aEvent->type() == QEvent::Paint && FEditor->Send(TnuCodeEditor::SCI_GETLENGTH) > 0) {
+      ++Paints;
+    }
+    return QObject::eventFilter(aWatched, aEvent);
+  }
+
+ private:
+  TnuCodeEditor* FEditor;
+};
+
+TBigOpenFigures MeasureBigFileOpen(const QString& aFile, bool aLightMode) {
+  TsApp().AppSettings().ForceValue(tesselo::kKeyLightModeFileBytes,
+                                   aLightMode ? std::int64_t{1} << 20 : std::int64_t{1} << 40);
+  TsApp().SetIsQuiting(false);
+  TBigOpenFigures figures;
+  {
+    TfrmMainCustom window;
+    TsApp().SetMainForm(&window);
+    window.resize(1280, 800);
+    window.show();
+    WaitGently([] { return false; }, 300);  // the window settles
+    QElapsedTimer clock;
+    clock.start();
+    auto ms = [&clock] { return static_cast<double>(clock.nsecsElapsed()) / 1e6; };
+    TStallMeter stalls;
+    auto* editor = dynamic_cast<TfraBaseEditor*>(window.OpenFile(aFile, false, true, nullptr));
+    figures.ReturnedMs = ms();
+    if (editor) {
+      TPaintWatch paints(editor->Editor());
+      const qint64 size = QFileInfo(aFile).size();
+      WaitGently([&paints] { return paints.Paints > 0; }, 600000);
+      figures.FirstPaintMs = ms();
+      WaitGently(
+          [&] {
+            return !editor->IsLoadingInLightMode() &&
+                   editor->Editor()->Send(TnuCodeEditor::SCI_GETLENGTH) >= size;
+          },
+          600000);
+      const int before = paints.Paints;
+      editor->Editor()->viewport()->update();
+      WaitGently([&] { return paints.Paints > before; }, 600000);
+      figures.ShownMs = ms();
+      const int beforeEnd = paints.Paints;
+      const double endStart = ms();
+      editor->Editor()->Send(TnuCodeEditor::SCI_DOCUMENTEND);
+      editor->Editor()->viewport()->update();
+      WaitGently([&] { return paints.Paints > beforeEnd; }, 600000);
+      figures.EndMs = ms() - endStart;
+      const double settled = ms();
+      WaitGently([&] { return ms() - settled >= 500; }, 600000);
+    }
+    figures.LongestStallMs = stalls.Longest;
+    TsApp().SetIsQuiting(true);
+    TsApp().SetMainForm(nullptr);
+  }
+  TsApp().AppSettings().ForceValue(tesselo::kKeyLightModeFileBytes, std::int64_t{0});
+  return figures;
+}
+
+void PrintBigFileOpen() {
+  QTemporaryDir dir;
+  auto write = [&dir](const QString& aName, qsizetype aBytes) {
+    QByteArray line;
+    line.reserve(aBytes);
+    const QByteArray words[] = {"lorem ", "ipsum ", "dolor ", "sit ", "amet, ", "<b>bold</b> "};
+    for (int i = 0; line.size() < aBytes; ++i) {
+      line += words[(i * 7 + i / 3) % 6];
+    }
+    const QString file = dir.filePath(aName);
+    QFile out(file);
+    out.open(QIODevice::WriteOnly);
+    out.write(line);
+    return file;
+  };
+  const QString big = write(QStringLiteral("big.txt"), qsizetype{50} << 20);
+  const QString small = write(QStringLiteral("small.txt"), qsizetype{5} << 20);
+  std::printf(
+      "a file of one line: OpenFile returned / first text drawn / all shown / Ctrl+End drawn "
+      "(ms), the window's longest stall (ms)\n");
+  auto print = [](const char* aWhat, const TBigOpenFigures& aFigures) {
+    std::printf("  %-34s %8.0f / %8.0f / %8.0f / %6.0f   stall %8.0f\n", aWhat, aFigures.ReturnedMs,
+                aFigures.FirstPaintMs, aFigures.ShownMs, aFigures.EndMs, aFigures.LongestStallMs);
+    std::fflush(stdout);
+  };
+  print("50 MB, light mode", MeasureBigFileOpen(big, true));
+  print("5 MB, light mode", MeasureBigFileOpen(small, true));
+  print("5 MB, full editor (light mode off)", MeasureBigFileOpen(small, false));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -231,8 +368,23 @@ int main(int argc, char** argv) {
   PrepareApplicationScope();
   QApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
+  int rounds = 3;
+  QString only;
+  for (int i = 1; i < argc; ++i) {
+    const QString arg = QString::fromLocal8Bit(argv[i]);
+    if (arg == QStringLiteral("preview") || arg == QStringLiteral("bigfile")) {
+      only = arg;
+    } else if (arg.toInt() > 0) {
+      rounds = arg.toInt();
+    }
+  }
   // First, while the browser engine has not started yet.
-  PrintCommandLinePreview(argc > 1 ? std::max(1, std::atoi(argv[argc - 1])) : 3);
+  if (only.isEmpty() || only == QStringLiteral("preview")) {
+    PrintCommandLinePreview(rounds);
+  }
+  if (only.isEmpty() || only == QStringLiteral("bigfile")) {
+    PrintBigFileOpen();
+  }
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   FinalizeApplicationScope();

@@ -110,8 +110,9 @@ class TfraBaseEditor : public QWidget,
   // tesselo::kKeyLightModeFileBytes, 10 MiB unless the user changed it.
   static std::int64_t LightModeFileBytes();
   // Lines longer than this are shown broken into pieces in light mode (the document is then
-  // read-only, so the pieces never reach the file).
-  static constexpr std::size_t kLightModeLineBytes = 4096;
+  // read-only, so the pieces never reach the file). Each redraw measures every line it shows
+  // whole: a screen of such lines costs a few milliseconds.
+  static constexpr std::size_t kLightModeLineBytes = 1024;
   // The line-break style (SC_EOL_...) of a text: that of its first line break.
   static int EolModeOf(const QByteArray& aText);
   // Light mode: a big file shown without colouring, wrapping, background parse or preview.
@@ -443,7 +444,7 @@ class TfraBaseEditor : public QWidget,
   static TDecodedFile DecodeFileBytes(const std::string& aBytes);
   void LoadInLightMode(const QString& aFile, bool aReadOnly);
   void OnLightModeMessage(int aMsgId, const std::any& aPayload);
-  void AppendLightModeText(std::shared_ptr<QByteArray> aText, qsizetype aFrom);
+  void InsertLightModeText(std::shared_ptr<QByteArray> aText, qsizetype aUpTo);
   void FinishLightModeLoad();
   void LeaveLightMode();
   void ApplyLightModeLook();

@@ -37,7 +37,7 @@ constexpr int kMsgProgress = 1;
 constexpr int kMsgText = 2;
 constexpr std::size_t kReadChunkBytes = std::size_t{8} << 20;
 // What goes into the component per turn of the event loop.
-constexpr qsizetype kAppendChunkBytes = qsizetype{4} << 20;
+constexpr qsizetype kInsertChunkBytes = qsizetype{2} << 20;
 // Shares of the progress bar: reading, then decoding and breaking lines, then showing.
 constexpr int kReadPercent = 60;
 constexpr int kPreparedPercent = 85;
@@ -207,35 +207,43 @@ void TfraBaseEditor::OnLightModeMessage(int aMsgId, const std::any& aPayload) {
   FLightModeBreaks = loaded.Breaks;
   FLightModeLinesBroken = loaded.Breaks > 0;
   FEditor->Send(TnuCodeEditor::SCI_SETEOLMODE, static_cast<unsigned long>(loaded.EolMode));
+  // Room for the whole text at once, not grown piece by piece, and no undo steps that would
+  // keep a second copy of it.
+  FEditor->Send(TnuCodeEditor::SCI_ALLOCATE, static_cast<unsigned long>(loaded.Text.size() + 1));
+  FEditor->Send(TnuCodeEditor::SCI_SETUNDOCOLLECTION, 0);
   FLightModeAppending = true;
-  AppendLightModeText(std::make_shared<QByteArray>(loaded.Text), 0);
+  InsertLightModeText(std::make_shared<QByteArray>(loaded.Text), loaded.Text.size());
 }
 
-void TfraBaseEditor::AppendLightModeText(std::shared_ptr<QByteArray> aText, qsizetype aFrom) {
+void TfraBaseEditor::InsertLightModeText(std::shared_ptr<QByteArray> aText, qsizetype aUpTo) {
   if (FClosingWindow || !FLightModeAppending) {
     return;
   }
-  const qsizetype count = std::min(kAppendChunkBytes, aText->size() - aFrom);
+  // From the end backwards, each piece at the start: the component's notice of an insertion
+  // counts the characters in front of it, which at the end of the text grew with every piece.
+  const qsizetype from = std::max<qsizetype>(0, aUpTo - kInsertChunkBytes);
   FEditor->SetReadOnly(false);
-  FEditor->Send(TnuCodeEditor::SCI_APPENDTEXT, static_cast<unsigned long>(count),
-                reinterpret_cast<long>(aText->constData() + aFrom));
+  FEditor->Send(TnuCodeEditor::SCI_SETTARGETRANGE, 0, 0);
+  FEditor->Send(TnuCodeEditor::SCI_REPLACETARGET, static_cast<unsigned long>(aUpTo - from),
+                reinterpret_cast<long>(aText->constData() + from));
   FEditor->SetReadOnly(true);
-  const qsizetype next = aFrom + count;
-  if (next < aText->size()) {
+  if (from > 0) {
     FLightModeBar->ShowProgress(
         QStringLiteral("Opening %1 (%2) in light mode: showing...")
             .arg(GetFileNameOnly(), MegaBytes(aText->size())),
-        kPreparedPercent + static_cast<int>(next * (100 - kPreparedPercent) /
+        kPreparedPercent + static_cast<int>((aText->size() - from) * (100 - kPreparedPercent) /
                                             std::max<qsizetype>(1, aText->size())));
-    QTimer::singleShot(0, this, [this, aText, next] { AppendLightModeText(aText, next); });
+    QTimer::singleShot(0, this, [this, aText, from] { InsertLightModeText(aText, from); });
     return;
   }
+  FEditor->Send(TnuCodeEditor::SCI_SETEMPTYSELECTION, 0);
   FinishLightModeLoad();
 }
 
 void TfraBaseEditor::FinishLightModeLoad() {
   FLightModeAppending = false;
   FEditor->SetReadOnly(FLightModeReadOnly || FLightModeLinesBroken);
+  FEditor->Send(TnuCodeEditor::SCI_SETUNDOCOLLECTION, 1);
   FEditor->EmptyUndoBuffer();
   FLoadingFile = false;
   RecordFileSignature();
@@ -265,6 +273,7 @@ void TfraBaseEditor::LeaveLightMode() {
   FLightMode = false;
   FLightModeLinesBroken = false;
   FLightModeAppending = false;
+  FEditor->Send(TnuCodeEditor::SCI_SETUNDOCOLLECTION, 1);  // in case a load was cut short
   if (FLightModeTask) {
     FLightModeTask->Cancel();
     FLightModeTask->deleteLater();

@@ -506,7 +506,8 @@ ICodeEditor* TfrmMainCustom::OpenFile(const QString& aFileName, bool aReadOnly, 
             .arg(aFileName));
     return nullptr;
   }
-  if (!tesselo::IsTextFile(Std(aFileName)) && !TTsApp::IsFileSupported(aFileName)) {
+  // The extension first: telling text from binary reads the whole file, on this thread.
+  if (!TTsApp::IsFileSupported(aFileName) && !tesselo::IsTextFile(Std(aFileName))) {
     if (!platform::OpenWithDefaultApplication(aFileName)) {
       ShowInfoBox(kNoApplicationForFile.arg(info.fileName()));
     }

@@ -8,9 +8,11 @@
 #include "commands/about_box.h"
 #include "controls/floating_notice.h"
 #include "editors/html_format_commands.h"
+#include "editors/light_mode_bar.h"
 #include "preview/web_preview_intf.h"
 #include "shell/delay_queue.h"
 #include "shell/editor_interfaces.h"
+#include "shell/message_boxes.h"
 #include "shell/page_types.h"
 #include "shell/ts_app.h"
 #include "startpage/template_mgr.h"
@@ -182,6 +184,10 @@ QHash<QString, TAnonAction> BuildActions() {
   a[QStringLiteral("EdtrZoomOut")] = OnEditor(&ICodeEditor::ZoomOut);
   a[QStringLiteral("EdtrZoomDef")] = OnEditor(&ICodeEditor::ZoomDefault);
   a[QStringLiteral("EdtrTogMaxMode")] = OnEditor(&ICodeEditor::ToggleCodeEditorMaximizedMode);
+  a[QStringLiteral("ViewLightModeSize")] = [](TNuCmd&) {
+    AskLightModeFileBytes(MessageBoxOwner());
+    return QVariant();
+  };
   // Web Preview
   a[QStringLiteral("ViewInIe")] = ViewInBrowser(&TTsApp::ViewWebPageInIE, QStringLiteral("Edge"));
   a[QStringLiteral("ViewInFF")] =

@@ -308,14 +308,16 @@ void TfraBaseEditor::ShowPreviewInLightMode() {
   }
 }
 
-void TfraBaseEditor::ChangeLightModeLimit() {
+bool AskLightModeFileBytes(QWidget* aParent) {
   bool ok = false;
   const int megaBytes = QInputDialog::getInt(
-      this, QStringLiteral("Light mode"),
-      QStringLiteral("Open files in light mode from this size on (MB):"),
-      static_cast<int>(std::max<std::int64_t>(1, LightModeFileBytes() >> 20)), 1, 1 << 20, 1, &ok);
+      aParent, QStringLiteral("Light mode"),
+      QStringLiteral("Files of this size or more open in light mode: without colouring, "
+                     "wrapping, navigation or live preview.\n\nSize in MB:"),
+      static_cast<int>(std::max<std::int64_t>(1, TfraBaseEditor::LightModeFileBytes() >> 20)), 1,
+      1 << 20, 1, &ok);
   if (!ok) {
-    return;
+    return false;
   }
   try {
     TTsApp& app = TsApp();
@@ -324,5 +326,11 @@ void TfraBaseEditor::ChangeLightModeLimit() {
   } catch (const std::exception& e) {
     ShowErrorBox(QStringLiteral("The light mode size could not be kept in the settings: %1")
                      .arg(QString::fromUtf8(e.what())));
+    return false;
   }
+  return true;
+}
+
+void TfraBaseEditor::ChangeLightModeLimit() {
+  AskLightModeFileBytes(this);
 }

@@ -4,6 +4,7 @@
 #include <QString>
 
 class QLabel;
+class QWidget;
 class QProgressBar;
 class QPushButton;
 
@@ -32,3 +33,7 @@ class TLightModeBar final : public QFrame {
   QPushButton* FPreviewButton;
   QPushButton* FLimitButton;
 };
+
+// Asks for the size from which files open in light mode and keeps it in the settings
+// (tesselo::kKeyLightModeFileBytes); false when the user cancels.
+bool AskLightModeFileBytes(QWidget* aParent);

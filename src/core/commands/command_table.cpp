@@ -40,6 +40,7 @@ constexpr std::array kCommands = {
     TCmdEntry{"EdtrZoomOut", "View", "Zoom Editor Out", "", "Ctrl + -"},
     TCmdEntry{"EdtrZoomDef", "View", "Editor Default Zoom (100%)", "", "Ctrl + /"},
     TCmdEntry{"EdtrTogMaxMode", "View", "Maximize/Restore Code Editor", "F11", ""},
+    TCmdEntry{"ViewLightModeSize", "View", "Light Mode File Size...", "", ""},
     // Web Preview
     TCmdEntry{"ViewInIe", "Web Preview", "View in External IE", "Ctrl+Alt+I", ""},
     TCmdEntry{"ViewInFF", "Web Preview", "View in External Firefox", "Ctrl+Shift+F", ""},

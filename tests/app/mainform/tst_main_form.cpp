@@ -1,4 +1,5 @@
 #include <QAbstractButton>
+#include <QInputDialog>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPointer>
@@ -445,6 +446,30 @@ class TstMainForm : public QObject {
       QVERIFY2(text.contains(message), qPrintable(text));
       QCOMPARE(FWindow->GetPageCount(), pages);
     }
+  }
+
+  void lightModeSizeIsAskedForAndKept() {
+    const auto restore = qScopeGuard(
+        [] { TsApp().AppSettings().ForceValue(tesselo::kKeyLightModeFileBytes, std::int64_t{0}); });
+    QCOMPARE(TfraBaseEditor::LightModeFileBytes(), std::int64_t{10} << 20);
+    QString asked;
+    int shown = 0;
+    std::function<void()> answer = [&] {
+      auto* dialog = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+      if (!dialog) {
+        QTimer::singleShot(10, answer);  // not up yet
+        return;
+      }
+      asked = dialog->labelText();
+      shown = dialog->intValue();
+      dialog->setIntValue(3);
+      dialog->accept();
+    };
+    QTimer::singleShot(0, answer);
+    TsApp().ExecCmd(QStringLiteral("ViewLightModeSize"));
+    QVERIFY2(asked.contains(QStringLiteral("light mode")), qPrintable(asked));
+    QCOMPARE(shown, 10);
+    QCOMPARE(TfraBaseEditor::LightModeFileBytes(), std::int64_t{3} << 20);
   }
 
   void bigFileOpensInLightModeAndShowsItsPreviewOnlyWhenAsked() {

@@ -474,7 +474,6 @@ class TfraBaseEditor : public QWidget,
   bool FLightModeReadOnly = false;
   bool FLightModeLinesBroken = false;
   bool FLightModeAppending = false;
-  std::size_t FLightModeBreaks = 0;
   TParseTask* FLightModeTask = nullptr;
   TLightModeBar* FLightModeBar = nullptr;
 

@@ -76,7 +76,7 @@ std::string ReadInChunks(const std::string& aFile, std::int64_t aSize, std::stop
         aSize > 0 ? static_cast<int>(static_cast<std::int64_t>(bytes.size()) * kReadPercent / aSize)
                   : kReadPercent;
     aPost(kMsgProgress,
-          TLightModeProgress{std::min(percent, kReadPercent), QStringLiteral("reading")});
+          TLightModeProgress{std::min(percent, kReadPercent), QStringLiteral("reading...")});
   }
   const bool failed = std::ferror(file) != 0;
   std::fclose(file);
@@ -105,7 +105,6 @@ void TfraBaseEditor::LoadInLightMode(const QString& aFile, bool aReadOnly) {
   FLightMode = true;
   FLightModeReadOnly = aReadOnly;
   FLightModeLinesBroken = false;
-  FLightModeBreaks = 0;
   DropPendingParses();
   ClearParseResults();
   FLoadingFile = true;  // until the whole text is in; cleared in FinishLightModeLoad
@@ -204,7 +203,6 @@ void TfraBaseEditor::OnLightModeMessage(int aMsgId, const std::any& aPayload) {
     FFileOriginalEncoding = {"UTF-8", tesselo::kCodePageUtf8, {}};
   }
   FLoadedUndecodableBytes = loaded.Undecodable;
-  FLightModeBreaks = loaded.Breaks;
   FLightModeLinesBroken = loaded.Breaks > 0;
   FEditor->Send(TnuCodeEditor::SCI_SETEOLMODE, static_cast<unsigned long>(loaded.EolMode));
   // Room for the whole text at once, not grown piece by piece, and no undo steps that would

@@ -22,6 +22,7 @@
 #include "core/files/url_utils.h"
 #include "core/parsers/token.h"
 #include "core/settings/app_settings.h"
+#include "core/text/display_lines.h"
 #include "editors/code_editor.h"
 #include "editors/document_journal.h"
 #include "editors/editor_frame.h"
@@ -182,10 +183,11 @@ bool TfraBaseEditor::LoadFromFile(const QString& aFile, bool aIsTemplateFile, bo
     return false;
   }
   if (!aIsTemplateFile && info.size() >= LightModeFileBytes()) {
-    LoadInLightMode(aFile, aReadOnly);
+    LoadInLightMode(aFile, aReadOnly,
+                    QStringLiteral("is %1, so it is open in light mode (files from %2 on)")
+                        .arg(MegaBytesText(info.size()), MegaBytesText(LightModeFileBytes())));
     return true;
   }
-  LeaveLightMode();
   FLoadingFile = true;
   struct TClearLoading {
     bool& Flag;
@@ -200,6 +202,17 @@ bool TfraBaseEditor::LoadFromFile(const QString& aFile, bool aIsTemplateFile, bo
                      .arg(aFile, QString::fromUtf8(e.what())));
     return false;
   }
+  // A smaller file with a very long line costs the editor as much to show.
+  if (const std::size_t longest = tesselo::LongestLineBytes(bytes);
+      !aIsTemplateFile && longest > kLightModeLongestLineBytes) {
+    LoadInLightMode(aFile, aReadOnly,
+                    QStringLiteral("has a line of %1, so it is open in light mode (lines over "
+                                   "%2)")
+                        .arg(MegaBytesText(static_cast<qint64>(longest)),
+                             MegaBytesText(kLightModeLongestLineBytes)));
+    return true;
+  }
+  LeaveLightMode();
   QByteArray text;
   FLoadedUndecodableBytes = false;
   if (!bytes.empty()) {

@@ -113,6 +113,11 @@ class TfraBaseEditor : public QWidget,
   // read-only, so the pieces never reach the file). Each redraw measures every line it shows
   // whole: a screen of such lines costs a few milliseconds.
   static constexpr std::size_t kLightModeLineBytes = 1024;
+  // A file with a line longer than this opens in light mode whatever its size: the editor
+  // measures such a line whole at each redraw, about a second per megabyte.
+  static constexpr qint64 kLightModeLongestLineBytes = qint64{1} << 20;
+  // "12.3 MB"
+  static QString MegaBytesText(qint64 aBytes);
   // The line-break style (SC_EOL_...) of a text: that of its first line break.
   static int EolModeOf(const QByteArray& aText);
   // Light mode: a big file shown without colouring, wrapping, background parse or preview.
@@ -442,7 +447,8 @@ class TfraBaseEditor : public QWidget,
   };
   // The editor text of a file's bytes (not empty) in the charset detected for them.
   static TDecodedFile DecodeFileBytes(const std::string& aBytes);
-  void LoadInLightMode(const QString& aFile, bool aReadOnly);
+  // aReason: why, after the file's name ("is 50.0 MB, so it is open in light mode (...)").
+  void LoadInLightMode(const QString& aFile, bool aReadOnly, const QString& aReason);
   void OnLightModeMessage(int aMsgId, const std::any& aPayload);
   void InsertLightModeText(std::shared_ptr<QByteArray> aText, qsizetype aUpTo);
   void FinishLightModeLoad();
@@ -472,6 +478,7 @@ class TfraBaseEditor : public QWidget,
   TDocumentJournal* FJournal = nullptr;
   bool FLightMode = false;
   bool FLightModeReadOnly = false;
+  QString FLightModeReason;
   bool FLightModeLinesBroken = false;
   bool FLightModeAppending = false;
   TParseTask* FLightModeTask = nullptr;

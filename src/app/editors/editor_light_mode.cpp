@@ -56,10 +56,6 @@ struct TLightModeText {
   QString Error;
 };
 
-QString MegaBytes(qint64 aBytes) {
-  return QStringLiteral("%1 MB").arg(static_cast<double>(aBytes) / (1 << 20), 0, 'f', 1);
-}
-
 std::string ReadInChunks(const std::string& aFile, std::int64_t aSize, std::stop_token aStop,
                          const TParseTask::TPost& aPost) {
   std::FILE* file = std::fopen(aFile.c_str(), "rb");
@@ -88,6 +84,10 @@ std::string ReadInChunks(const std::string& aFile, std::int64_t aSize, std::stop
 
 }  // namespace
 
+QString TfraBaseEditor::MegaBytesText(qint64 aBytes) {
+  return QStringLiteral("%1 MB").arg(static_cast<double>(aBytes) / (1 << 20), 0, 'f', 1);
+}
+
 std::int64_t TfraBaseEditor::LightModeFileBytes() {
   try {
     return tesselo::LightModeFileBytes(TsApp().AppSettings());
@@ -96,7 +96,7 @@ std::int64_t TfraBaseEditor::LightModeFileBytes() {
   }
 }
 
-void TfraBaseEditor::LoadInLightMode(const QString& aFile, bool aReadOnly) {
+void TfraBaseEditor::LoadInLightMode(const QString& aFile, bool aReadOnly, const QString& aReason) {
   if (FLightModeTask) {
     FLightModeTask->Cancel();
     FLightModeTask->deleteLater();
@@ -104,6 +104,7 @@ void TfraBaseEditor::LoadInLightMode(const QString& aFile, bool aReadOnly) {
   }
   FLightMode = true;
   FLightModeReadOnly = aReadOnly;
+  FLightModeReason = aReason;
   FLightModeLinesBroken = false;
   DropPendingParses();
   ClearParseResults();
@@ -124,7 +125,7 @@ void TfraBaseEditor::LoadInLightMode(const QString& aFile, bool aReadOnly) {
   FLightModeBar->show();
   const qint64 size = QFileInfo(aFile).size();
   const QString opening = QStringLiteral("Opening %1 (%2) in light mode: ")
-                              .arg(QFileInfo(aFile).fileName(), MegaBytes(size));
+                              .arg(QFileInfo(aFile).fileName(), MegaBytesText(size));
   FLightModeBar->ShowProgress(opening + QStringLiteral("reading..."), 0);
   TParseTask::TBody body = [file = aFile.toStdString(), size](std::stop_token aStop,
                                                               const TParseTask::TPost& aPost) {
@@ -210,6 +211,7 @@ void TfraBaseEditor::OnLightModeMessage(int aMsgId, const std::any& aPayload) {
   FEditor->Send(TnuCodeEditor::SCI_ALLOCATE, static_cast<unsigned long>(loaded.Text.size() + 1));
   FEditor->Send(TnuCodeEditor::SCI_SETUNDOCOLLECTION, 0);
   FLightModeAppending = true;
+  FLoadingFile = true;  // a load of a small file with a long line ended its own turn meanwhile
   InsertLightModeText(std::make_shared<QByteArray>(loaded.Text), loaded.Text.size());
 }
 
@@ -228,7 +230,7 @@ void TfraBaseEditor::InsertLightModeText(std::shared_ptr<QByteArray> aText, qsiz
   if (from > 0) {
     FLightModeBar->ShowProgress(
         QStringLiteral("Opening %1 (%2) in light mode: showing...")
-            .arg(GetFileNameOnly(), MegaBytes(aText->size())),
+            .arg(GetFileNameOnly(), MegaBytesText(aText->size())),
         kPreparedPercent + static_cast<int>((aText->size() - from) * (100 - kPreparedPercent) /
                                             std::max<qsizetype>(1, aText->size())));
     QTimer::singleShot(0, this, [this, aText, from] { InsertLightModeText(aText, from); });
@@ -248,11 +250,8 @@ void TfraBaseEditor::FinishLightModeLoad() {
   ClearFileGone();
   FJournal->Discard();  // the document is the file again
   AddFileToHistory(FFileName);
-  QString notice = QStringLiteral(
-                       "%1 is %2, so it is open in light mode (files from %3 on): no colouring, "
-                       "wrapping, navigation or live preview.")
-                       .arg(GetFileNameOnly(), MegaBytes(QFileInfo(FFileName).size()),
-                            MegaBytes(LightModeFileBytes()));
+  QString notice = QStringLiteral("%1 %2: no colouring, wrapping, navigation or live preview.")
+                       .arg(GetFileNameOnly(), FLightModeReason);
   if (FLightModeLinesBroken) {
     notice += QStringLiteral(
                   " Lines longer than %1 bytes are shown in pieces, so it cannot be edited "

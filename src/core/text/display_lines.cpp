@@ -80,4 +80,19 @@ std::size_t BreakLongLines(std::string& aText, std::size_t aMaxLineBytes, std::s
   return breaks;
 }
 
+std::size_t LongestLineBytes(std::string_view aText) {
+  std::size_t longest = 0;
+  std::size_t start = 0;
+  while (start <= aText.size()) {
+    const std::size_t end = aText.find_first_of("\r\n", start);
+    const std::size_t stop = end == std::string_view::npos ? aText.size() : end;
+    longest = std::max(longest, stop - start);
+    if (end == std::string_view::npos) {
+      break;
+    }
+    start = end + 1;
+  }
+  return longest;
+}
+
 }  // namespace tesselo

@@ -13,4 +13,7 @@ namespace tesselo {
 // any part of it, so a line of many megabytes would hold the window for as many seconds.
 std::size_t BreakLongLines(std::string& aText, std::size_t aMaxLineBytes, std::string_view aBreak);
 
+// The length in bytes of the longest line of aText (CR, LF and CR LF end lines).
+std::size_t LongestLineBytes(std::string_view aText);
+
 }  // namespace tesselo

@@ -472,6 +472,32 @@ class TstMainForm : public QObject {
     QCOMPARE(TfraBaseEditor::LightModeFileBytes(), std::int64_t{3} << 20);
   }
 
+  void aLineOverAMegabyteOpensInLightModeWhateverTheSize() {
+    const QByteArray words = QByteArray("lorem ipsum ").repeated(100000);  // 1.2 MB
+    const struct {
+      const char* Name;
+      QByteArray Text;
+      bool Light;
+    } cases[] = {
+        {"one.txt", words, true},
+        {"many.txt", QByteArray(words).replace("ipsum ", "ipsum\n"), false},
+    };
+    for (const auto& c : cases) {
+      const QString file = WriteFile(FDir, QString::fromLatin1(c.Name), c.Text);
+      auto* editor = dynamic_cast<TfraBaseEditor*>(FWindow->OpenFile(file, false, true, nullptr));
+      QVERIFY(editor);
+      QCOMPARE(editor->IsLightMode(), c.Light);
+      QTRY_VERIFY(!editor->IsLoadingInLightMode());
+      QCOMPARE(editor->Editor()->Send(TnuCodeEditor::SCI_GETLENGTH),
+               static_cast<long>(c.Text.size()) +
+                   (c.Light ? editor->Editor()->Send(TnuCodeEditor::SCI_GETLINECOUNT) - 1 : 0));
+      if (c.Light) {
+        QVERIFY2(editor->LightModeBar()->Text().contains(QStringLiteral("has a line of 1.1 MB")),
+                 qPrintable(editor->LightModeBar()->Text()));
+      }
+    }
+  }
+
   void bigFileOpensInLightModeAndShowsItsPreviewOnlyWhenAsked() {
     TsApp().AppSettings().ForceValue(tesselo::kKeyLightModeFileBytes, std::int64_t{64 << 10});
     const auto restore = qScopeGuard(

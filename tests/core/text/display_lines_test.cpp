@@ -71,5 +71,12 @@ TEST(DisplayLines, TakingTheBreaksOutGivesTheTextBack) {
   EXPECT_EQ(Lines(text, "\r\n").size(), Lines(original, "\r\n").size() + breaks);
 }
 
+TEST(DisplayLines, LongestLineCountsBytesBetweenAnyLineEnds) {
+  EXPECT_EQ(LongestLineBytes(""), 0U);
+  EXPECT_EQ(LongestLineBytes("abc"), 3U);
+  EXPECT_EQ(LongestLineBytes("ab\r\nabcd\rabc\n"), 4U);
+  EXPECT_EQ(LongestLineBytes("\n\ncaf\xC3\xA9"), 5U);
+}
+
 }  // namespace
 }  // namespace tesselo

@@ -261,6 +261,17 @@ void TfraBaseEditor::LoadTemplateContent(const QString& aFileName) {
 bool TfraBaseEditor::EncodeForSave(QByteArray& aBytes,
                                    std::optional<tesselo::rCharsetInfo>& aNewEncoding,
                                    std::optional<TCharsetDeclarationEdit>& aDeclaration) {
+  if (FLightModeLinesBroken) {
+    // The editor holds the file in pieces and cannot be edited: the file is what it holds.
+    try {
+      aBytes = QByteArray::fromStdString(tesselo::ReadFileBytes(Std(FFileName)));
+    } catch (const std::exception& e) {
+      ShowErrorBox(QStringLiteral("The file \"%1\" could not be read: %2")
+                       .arg(FFileName, QString::fromUtf8(e.what())));
+      return false;
+    }
+    return true;
+  }
   const QByteArray raw = FEditor->GetTextUtf8();
   const std::string_view text(raw.constData(), static_cast<std::size_t>(raw.size()));
   const tesselo::TTextEncoding encoding = tesselo::CharsetToEncoding(FFileOriginalEncoding);

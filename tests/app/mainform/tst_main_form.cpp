@@ -530,6 +530,11 @@ class TstMainForm : public QObject {
     QCoreApplication::processEvents();
     QVERIFY(!editor->IsParsing() && !editor->ParsedSrcTree());
     QVERIFY(!FWindow->GetActivePageInfo()->HasWebPreview());
+    // Save As writes the file, not the pieces the editor shows.
+    const QString copy = FDir.filePath(QStringLiteral("copy.html"));
+    QVERIFY(editor->SaveToFile(copy));
+    QCOMPARE(ReadFile(copy), page);
+    QVERIFY(editor->LightModeLinesBroken() && sci->IsReadOnly());
 
     QVERIFY(editor->LightModeBar()->PreviewButton()->isVisible());
     editor->LightModeBar()->PreviewButton()->click();

@@ -1,14 +1,15 @@
-// Time from OpenFile to an HTML editor whose background parse has finished and whose node list is
-// in place (the path bar and the preview can follow the caret), for a 1 MB page; beside it, the
-// bare core parse of the same text in the same run, to show what the window adds.
+// First, a 2 MB page given on the command line: from showing the main window to the preview's
+// page drawn (its last element in the document and a frame rendered after it, no frozen picture
+// over it), beside a plain browser view loading the same file in the same run. The first program
+// round starts the browser engine, as a real start does; the later rounds find it running.
 //
-// Then a 2 MB page given on the command line: from showing the main window to the preview's page
-// drawn (its last element in the document and a frame rendered after it, no frozen picture over
-// it), beside a plain browser view loading the same file in the same run. The first program round
-// starts the browser engine, as a real start does; the later rounds find it running.
+// Then files of one long line: 50 MB, and just under 1 MB (longer lines open in light mode
+// whatever the size): how soon the editor shows them and how long the window stops answering at
+// worst, in light mode and, for the smaller one, in the full editor.
 //
-// Last, files of one long line, 50 MB and 5 MB: how soon the editor shows them and how long the
-// window stops answering at worst, in light mode and, for the smaller one, in the full editor.
+// Last, the time from OpenFile to an HTML editor whose background parse has finished and whose
+// node list is in place (the path bar and the preview can follow the caret), for a 1 MB page;
+// beside it, the bare core parse of the same text in the same run, to show what the window adds.
 //
 // Usage: bench_open_file [--benchmark_...] [ROUNDS] [preview|bigfile]   (headless; default 3
 // rounds of the command-line page; "preview" or "bigfile" runs only that part)
@@ -281,9 +282,9 @@ class TPaintWatch : public QObject {
   TnuCodeEditor* FEditor;
 };
 
-TBigOpenFigures MeasureBigFileOpen(const QString& aFile, bool aLightMode) {
-  TsApp().AppSettings().ForceValue(tesselo::kKeyLightModeFileBytes,
-                                   aLightMode ? std::int64_t{1} << 20 : std::int64_t{1} << 40);
+// aLightModeBytes: the light-mode size setting for the run.
+TBigOpenFigures MeasureBigFileOpen(const QString& aFile, std::int64_t aLightModeBytes) {
+  TsApp().AppSettings().ForceValue(tesselo::kKeyLightModeFileBytes, aLightModeBytes);
   TsApp().SetIsQuiting(false);
   TBigOpenFigures figures;
   {
@@ -346,7 +347,8 @@ void PrintBigFileOpen() {
     return file;
   };
   const QString big = write(QStringLiteral("big.txt"), qsizetype{50} << 20);
-  const QString small = write(QStringLiteral("small.txt"), qsizetype{5} << 20);
+  // Just under the line length that opens a file in light mode whatever its size.
+  const QString line = write(QStringLiteral("line.txt"), 1000000);
   std::printf(
       "a file of one line: OpenFile returned / first text drawn / all shown / Ctrl+End drawn "
       "(ms), the window's longest stall (ms)\n");
@@ -355,9 +357,9 @@ void PrintBigFileOpen() {
                 aFigures.FirstPaintMs, aFigures.ShownMs, aFigures.EndMs, aFigures.LongestStallMs);
     std::fflush(stdout);
   };
-  print("50 MB, light mode", MeasureBigFileOpen(big, true));
-  print("5 MB, light mode", MeasureBigFileOpen(small, true));
-  print("5 MB, full editor (light mode off)", MeasureBigFileOpen(small, false));
+  print("50 MB, light mode", MeasureBigFileOpen(big, tesselo::kDefaultLightModeFileBytes));
+  print("1 MB, light mode (limit 512 KB)", MeasureBigFileOpen(line, std::int64_t{512} << 10));
+  print("1 MB, full editor", MeasureBigFileOpen(line, std::int64_t{1} << 40));
 }
 
 }  // namespace

@@ -450,7 +450,7 @@ class TfraBaseEditor : public QWidget,
   // aReason: why, after the file's name ("is 50.0 MB, so it is open in light mode (...)").
   void LoadInLightMode(const QString& aFile, bool aReadOnly, const QString& aReason);
   void OnLightModeMessage(int aMsgId, const std::any& aPayload);
-  void InsertLightModeText(std::shared_ptr<QByteArray> aText, qsizetype aUpTo);
+  void InsertLightModeText(std::shared_ptr<QByteArray> aText, qsizetype aUpTo, int aGeneration);
   void FinishLightModeLoad();
   void LeaveLightMode();
   void ApplyLightModeLook();
@@ -481,6 +481,7 @@ class TfraBaseEditor : public QWidget,
   QString FLightModeReason;
   bool FLightModeLinesBroken = false;
   bool FLightModeAppending = false;
+  int FLightModeGeneration = 0;
   TParseTask* FLightModeTask = nullptr;
   TLightModeBar* FLightModeBar = nullptr;
 

@@ -97,6 +97,8 @@ std::int64_t TfraBaseEditor::LightModeFileBytes() {
 }
 
 void TfraBaseEditor::LoadInLightMode(const QString& aFile, bool aReadOnly, const QString& aReason) {
+  ++FLightModeGeneration;  // a text of an earlier load still going in stops
+  FLightModeAppending = false;
   if (FLightModeTask) {
     FLightModeTask->Cancel();
     FLightModeTask->deleteLater();
@@ -212,11 +214,13 @@ void TfraBaseEditor::OnLightModeMessage(int aMsgId, const std::any& aPayload) {
   FEditor->Send(TnuCodeEditor::SCI_SETUNDOCOLLECTION, 0);
   FLightModeAppending = true;
   FLoadingFile = true;  // a load of a small file with a long line ended its own turn meanwhile
-  InsertLightModeText(std::make_shared<QByteArray>(loaded.Text), loaded.Text.size());
+  InsertLightModeText(std::make_shared<QByteArray>(loaded.Text), loaded.Text.size(),
+                      FLightModeGeneration);
 }
 
-void TfraBaseEditor::InsertLightModeText(std::shared_ptr<QByteArray> aText, qsizetype aUpTo) {
-  if (FClosingWindow || !FLightModeAppending) {
+void TfraBaseEditor::InsertLightModeText(std::shared_ptr<QByteArray> aText, qsizetype aUpTo,
+                                         int aGeneration) {
+  if (FClosingWindow || !FLightModeAppending || aGeneration != FLightModeGeneration) {
     return;
   }
   // From the end backwards, each piece at the start: the component's notice of an insertion
@@ -233,7 +237,9 @@ void TfraBaseEditor::InsertLightModeText(std::shared_ptr<QByteArray> aText, qsiz
             .arg(GetFileNameOnly(), MegaBytesText(aText->size())),
         kPreparedPercent + static_cast<int>((aText->size() - from) * (100 - kPreparedPercent) /
                                             std::max<qsizetype>(1, aText->size())));
-    QTimer::singleShot(0, this, [this, aText, from] { InsertLightModeText(aText, from); });
+    QTimer::singleShot(0, this, [this, aText, from, aGeneration] {
+      InsertLightModeText(aText, from, aGeneration);
+    });
     return;
   }
   FEditor->Send(TnuCodeEditor::SCI_SETEMPTYSELECTION, 0);
@@ -270,6 +276,7 @@ void TfraBaseEditor::LeaveLightMode() {
   FLightMode = false;
   FLightModeLinesBroken = false;
   FLightModeAppending = false;
+  ++FLightModeGeneration;
   FEditor->Send(TnuCodeEditor::SCI_SETUNDOCOLLECTION, 1);  // in case a load was cut short
   if (FLightModeTask) {
     FLightModeTask->Cancel();

@@ -498,6 +498,26 @@ class TstMainForm : public QObject {
     }
   }
 
+  void aLoadWhileABigFileGoesInStopsIt() {
+    // The first file goes into the editor in several pieces; a reload meanwhile (another program
+    // changed it) must leave only the new text.
+    const QString file =
+        WriteFile(FDir, QStringLiteral("changing.txt"), QByteArray("a").repeated(6 << 20));
+    auto* editor = dynamic_cast<TfraBaseEditor*>(FWindow->OpenFile(file, false, true, nullptr));
+    QVERIFY(editor && editor->IsLightMode());
+    TnuCodeEditor* sci = editor->Editor();
+    QTRY_VERIFY(sci->Send(TnuCodeEditor::SCI_GETLENGTH) > 0);
+    QVERIFY(editor->IsLoadingInLightMode());
+    WriteFile(FDir, QStringLiteral("changing.txt"), QByteArray("b").repeated(3 << 20));
+    QVERIFY(editor->LoadFromFile(file, false, false));
+    QTRY_VERIFY(!editor->IsLoadingInLightMode());
+    QCoreApplication::processEvents();
+    const long lines = sci->Send(TnuCodeEditor::SCI_GETLINECOUNT);
+    QCOMPARE(sci->Send(TnuCodeEditor::SCI_GETLENGTH), long{3 << 20} + lines - 1);
+    QCOMPARE(sci->Send(TnuCodeEditor::SCI_GETCHARAT, 0UL), long{'b'});
+    QVERIFY(sci->GetTextUtf8().count('a') == 0);
+  }
+
   void bigFileOpensInLightModeAndShowsItsPreviewOnlyWhenAsked() {
     TsApp().AppSettings().ForceValue(tesselo::kKeyLightModeFileBytes, std::int64_t{64 << 10});
     const auto restore = qScopeGuard(

@@ -159,9 +159,9 @@ void TfraBaseEditor::LoadInLightMode(const QString& aFile, bool aReadOnly, const
   QPointer<TfraBaseEditor> self(this);
   FLightModeTask = new TParseTask(
       std::move(body),
-      [self, opening](int aMsgId, const std::any& aPayload) {
-        if (!self || self->FClosingWindow) {
-          return;
+      [self, opening, generation = FLightModeGeneration](int aMsgId, const std::any& aPayload) {
+        if (!self || self->FClosingWindow || generation != self->FLightModeGeneration) {
+          return;  // a later load took over
         }
         if (const auto* progress = std::any_cast<TLightModeProgress>(&aPayload)) {
           self->FLightModeBar->ShowProgress(opening + progress->What, progress->Percent);
@@ -169,8 +169,8 @@ void TfraBaseEditor::LoadInLightMode(const QString& aFile, bool aReadOnly, const
           self->OnLightModeMessage(aMsgId, aPayload);
         }
       },
-      [self] {
-        if (self && self->FLightModeTask) {
+      [self, generation = FLightModeGeneration] {
+        if (self && self->FLightModeTask && generation == self->FLightModeGeneration) {
           self->FLightModeTask->deleteLater();
           self->FLightModeTask = nullptr;
         }

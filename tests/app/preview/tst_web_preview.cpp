@@ -407,15 +407,23 @@ void TstWebPreview::onlyTheLatestTextSurvivesALoad() {
 }
 
 void TstWebPreview::anEditBeforeTheBrowserIsUpLoadsThePageOnce() {
-  // A page opened at start-up is parsed before the browser has shown its status page.
-  MakePreview(PageCopy(QStringLiteral("<p id=\"v\" lumeid=\"5\">v0</p>")));
-  QVERIFY(!FPreview->IsBrowserInitialized());
+  // A page opened at start-up is parsed before the browser has shown its status page: here the
+  // edit arrives before the event loop has run once for the new preview.
+  const QString fileName = FDir->filePath(QStringLiteral("site/index.html"));
+  WriteFile(fileName, "<p>the saved file</p>");
+  FEditor = std::make_unique<TTestHtmlEditor>(
+      7, fileName, PageCopy(QStringLiteral("<p id=\"v\" lumeid=\"5\">v0</p>")));
+  FMainForm->Editors.push_back(FEditor.get());
+  FPreview = CreateWebPreview(FMainForm.get(), FEditor.get(), nullptr);
   QStringList pageLoads;
   connect(Page(), &QWebEnginePage::loadStarted, this, [&] {
     if (!TPreviewSites::Inst().IsProgramPage(Page()->requestedUrl())) {
       pageLoads << Page()->requestedUrl().toString();
     }
   });
+  FMainForm->layout()->addWidget(FPreview);
+  FMainForm->show();  // a hidden preview takes no edits
+  QVERIFY(!FPreview->IsBrowserInitialized());
   Edit(PageCopy(QStringLiteral("<p id=\"v\" lumeid=\"5\">v1</p>")));
   QTRY_COMPARE_WITH_TIMEOUT(Js(QStringLiteral("document.getElementById('v') && "
                                               "document.getElementById('v').textContent"))

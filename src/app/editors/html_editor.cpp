@@ -224,7 +224,7 @@ void TfraHtmlEditor::KeepSelectedNodeAcrossParse(const tesselo::TNuHtmlNodeList*
   // a node of the same tag starts at the same place, and keeps counting as announced.
   const tesselo::TNuHtmlNode* old = nullptr;
   for (int i = 0; aPrevious && i < aPrevious->Count() && !old; ++i) {
-    if (aPrevious->Nodes(i)->UID == FUserSelectedNodeUIDInPreview) {
+    if (aPrevious->Nodes(i)->UID() == FUserSelectedNodeUIDInPreview) {
       old = aPrevious->Nodes(i);
     }
   }
@@ -233,10 +233,10 @@ void TfraHtmlEditor::KeepSelectedNodeAcrossParse(const tesselo::TNuHtmlNodeList*
   }
   for (int i = 0; i < Nodes()->Count(); ++i) {
     const tesselo::TNuHtmlNode* node = Nodes()->Nodes(i);
-    if (node->PosStart == old->PosStart && node->ParentFile == nullptr &&
-        old->ParentFile == nullptr && node->IsStartTag() == old->IsStartTag() &&
+    if (node->PosStart() == old->PosStart() && node->ParentFile() == nullptr &&
+        old->ParentFile() == nullptr && node->IsStartTag() == old->IsStartTag() &&
         node->GetTagName(true) == old->GetTagName(true)) {
-      FUserSelectedNodeUIDInPreview = node->UID;
+      FUserSelectedNodeUIDInPreview = node->UID();
       return;
     }
   }
@@ -261,12 +261,12 @@ tesselo::TNuHtmlNode* TfraHtmlEditor::GetCurrentHtmlStartTag(const QString& aFil
   if (!node) {
     return nullptr;
   }
-  if (node->IsHtmlEndTag() && node->StartNode) {
-    return node->StartNode;
+  if (node->IsHtmlEndTag() && node->StartNode()) {
+    return node->StartNode();
   }
   if ((node->IsText() || node->IsStyle() || node->IsScript() || node->IsComment()) &&
-      node->Parent) {
-    return node->Parent;
+      node->Parent()) {
+    return node->Parent();
   }
   return node;
 }
@@ -274,7 +274,7 @@ tesselo::TNuHtmlNode* TfraHtmlEditor::GetCurrentHtmlStartTag(const QString& aFil
 tesselo::TNuHtmlNode* TfraHtmlEditor::FindNodeByUid(std::int64_t aUid) const {
   // Compared as 64-bit numbers: UIDs keep growing for the whole run.
   for (int i = 0; Nodes() && i < Nodes()->Count(); ++i) {
-    if (Nodes()->Nodes(i)->UID == aUid) {
+    if (Nodes()->Nodes(i)->UID() == aUid) {
       return Nodes()->Nodes(i);
     }
   }
@@ -314,12 +314,12 @@ bool TfraHtmlEditor::eventFilter(QObject* aWatched, QEvent* aEvent) {
 
 void TfraHtmlEditor::AnnounceCurrentNode() {
   const tesselo::TNuHtmlNode* node = GetCurrentHtmlStartTag(QString());
-  if (!node || !node->IsVisibleHtmlTag() || node->UID == FUserSelectedNodeUIDInPreview) {
+  if (!node || !node->IsVisibleHtmlTag() || node->UID() == FUserSelectedNodeUIDInPreview) {
     return;
   }
-  FUserSelectedNodeUIDInPreview = node->UID;
+  FUserSelectedNodeUIDInPreview = node->UID();
   TGlobalMsgMgr::Inst().BroadcastMsg(GlobalMsgs::htmledtr_force_inspect_html_node,
-                                     TMsgValue::FromInt64(node->UID),
+                                     TMsgValue::FromInt64(node->UID()),
                                      TMsgValue::FromInterface(static_cast<ICodeEditor*>(this)));
 }
 
@@ -328,10 +328,10 @@ void TfraHtmlEditor::AnnounceCurrentNode() {
 void TfraHtmlEditor::LocateHtmlTagInCodeEditor(const tesselo::TNuHtmlNode* aHtmlNode,
                                                bool aCenterVertically, bool aAnimatedShowCaretPos,
                                                int aInnerTextElemIdx, int aCharIdxOfInnerTextElem) {
-  if (!aHtmlNode || aHtmlNode->PosStart < 1) {
+  if (!aHtmlNode || aHtmlNode->PosStart() < 1) {
     return;
   }
-  const long start = aHtmlNode->PosStart - 1;
+  const long start = aHtmlNode->PosStart() - 1;
   const long line = FEditor->LineFromCharPosition(start);
   FEditor->Send(TnuCodeEditor::SCI_ENSUREVISIBLE, static_cast<unsigned long>(line));
   FEditor->Send(TnuCodeEditor::SCI_BRACEHIGHLIGHT, static_cast<unsigned long>(-1), -1);
@@ -339,10 +339,10 @@ void TfraHtmlEditor::LocateHtmlTagInCodeEditor(const tesselo::TNuHtmlNode* aHtml
                                          ? aHtmlNode->GetChildTextElementsByIdx(aInnerTextElemIdx)
                                          : nullptr;
   if (text) {
-    const long pos = text->PosStart - 1 + aCharIdxOfInnerTextElem;
+    const long pos = text->PosStart() - 1 + aCharIdxOfInnerTextElem;
     FEditor->SetSel_CharPos(pos, pos, true);
-  } else if (aHtmlNode->EndNode) {
-    FEditor->SetSel_CharPos(start, aHtmlNode->PosEnd - 1, true);
+  } else if (aHtmlNode->EndNode()) {
+    FEditor->SetSel_CharPos(start, aHtmlNode->PosEnd() - 1, true);
   } else {
     FEditor->SetSel_CharPos(start, start, true);
   }
@@ -370,7 +370,7 @@ void TfraHtmlEditor::LocateSourceFromPreview(std::int64_t aUid, int aInnerTextEl
     return;
   }
   FUserSelectedNodeUIDInPreview = aUid;
-  if (!node->ParentFile) {
+  if (!node->ParentFile()) {
     // The selection made here is the preview's, not the user's: no floating toolbar for it.
     SetEnableFloatingToolbar(false);
     LocateHtmlTagInCodeEditor(node, true, true, aInnerTextElemIdx, aCharIdx);
@@ -390,7 +390,7 @@ void TfraHtmlEditor::LocateSourceFromPreview(std::int64_t aUid, int aInnerTextEl
   }
   ICodeEditors& editors = *mainEditors;
   const QString file =
-      QString::fromUtf8(node->FileName.data(), static_cast<qsizetype>(node->FileName.size()));
+      QString::fromUtf8(node->FileName().data(), static_cast<qsizetype>(node->FileName().size()));
   ICodeEditor* editor =
       editors.OpenFile(file, false, true, TsApp().GetMainForm().GetActiveWebPreview());
   if (!editor) {
@@ -399,7 +399,7 @@ void TfraHtmlEditor::LocateSourceFromPreview(std::int64_t aUid, int aInnerTextEl
   if (auto* html = dynamic_cast<TfraHtmlEditor*>(editor)) {
     html->LocateHtmlTagInCodeEditor(node, true, true, aInnerTextElemIdx, aCharIdx);
   } else if (editor) {
-    editor->SetSelectionPos(node->PosStart - 1, node->PosStart - 1);
+    editor->SetSelectionPos(node->PosStart() - 1, node->PosStart() - 1);
     editors.ActivateCodeEditor(editor, true);
   }
 }
@@ -435,7 +435,7 @@ void TfraHtmlEditor::ReceiveMsg(const QString& aMsgName, bool& aStopDispatch,
     }
     const std::string rel = RelativeHtmlPath(aValue.AsString());
     for (int i = 0; !rel.empty() && i < Nodes()->Count(); ++i) {
-      if (SameHtmlPath(std::string(Nodes()->Nodes(i)->PhpIncludedFileName), rel)) {
+      if (SameHtmlPath(std::string(Nodes()->Nodes(i)->PhpIncludedFileName()), rel)) {
         ScheduleIdleParse();
         return;
       }
@@ -463,11 +463,11 @@ bool TfraHtmlEditor::IsReferencingFile(const QString& aFileName) const {
   }
   for (int i = 0; i < Nodes()->Count(); ++i) {
     const tesselo::TNuHtmlNode* node = Nodes()->Nodes(i);
-    if (SameHtmlPath(std::string(node->PhpIncludedFileName), rel)) {
+    if (SameHtmlPath(std::string(node->PhpIncludedFileName()), rel)) {
       return true;
     }
     if (!node->IsStartTag() &&
-        !(node->DiHtmlTag && node->DiHtmlTag->TagType == tesselo::TDITagType::ttEmptyElementTag)) {
+        !(node->IsHtmlTag() && node->TagType() == tesselo::TDITagType::ttEmptyElementTag)) {
       continue;
     }
     const std::string tag = node->GetTagName(true);

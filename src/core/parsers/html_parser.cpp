@@ -131,16 +131,6 @@ void LinkEndTag(TNuHtmlNodeList& aNodes, std::uint32_t aEndTag, std::string_view
   }
 }
 
-// Room for the page copy: the text, a little for what writing it adds, and a lumeid for every
-// '<' that could start a tag. Dense markup grows by far more than real pages do, and a copy that
-// outgrows its room is moved to a larger one, holding both for a while; room never written is
-// never touched, so it costs no memory.
-std::size_t PageCopyRoom(std::string_view aSrcCode) {
-  constexpr std::size_t kLumeidRoom = sizeof(" lumeid=\"\"") - 1 + 20;
-  const auto tags = static_cast<std::size_t>(std::count(aSrcCode.begin(), aSrcCode.end(), '<'));
-  return aSrcCode.size() + aSrcCode.size() / 8 + tags * kLumeidRoom + 64;
-}
-
 bool ParseHtmlInChain(const std::string& aFileName, std::string_view aSrcCode,
                       std::string& aParsedHtml, TNuHtmlNodeList* aNodeList,
                       std::uint32_t aParentFile, const std::stop_token* aThread,
@@ -157,8 +147,13 @@ bool ParseHtmlInChain(const std::string& aFileName, std::string_view aSrcCode,
     cursor = aNodeList->BeginFile(aFileName, scanner.Source(), aParentFile);
   }
   // The page copy is written straight into aParsedHtml (a caller that parses again into the
-  // same string reuses its memory) and emptied again when the parse is cancelled.
-  THtmlCopyWriter copy(aParsedHtml, PageCopyRoom(aSrcCode));
+  // same string reuses its memory) and emptied again when the parse is cancelled. Every start
+  // tag gains a lumeid of about 16 bytes while folded white space shrinks the text: real pages
+  // come out a few percent longer, dense markup up to three times as long, and its copy grows
+  // to what the text read so far tells.
+  THtmlCopyWriter copy(aParsedHtml, aSrcCode.size() + aSrcCode.size() / 8 + 64);
+  std::size_t read = 0;
+  copy.FollowSource(&read, aSrcCode.size());
   std::vector<TOpenElement> stack;
   std::size_t byteEnd = 0;
   std::int32_t posEnd = 1;
@@ -175,6 +170,7 @@ bool ParseHtmlInChain(const std::string& aFileName, std::string_view aSrcCode,
     const std::int64_t uid = aUids.Next();
     THtmlPiece& piece = scanner.Piece();
     byteEnd = piece.ByteEnd;
+    read = byteEnd;
     posEnd = piece.PosEnd;
     if (piece.PieceType == TDIHtmlPieceType::ptPHP) {
       // The include name views the PHP code, which lasts as long as the list when there is one.

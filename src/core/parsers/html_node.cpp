@@ -317,14 +317,6 @@ TNuHtmlNodeList::~TNuHtmlNodeList() {
   }
 }
 
-void TNuHtmlNodeList::AddChunk() {
-  char* chunk = THtmlNodeStore::TakeBlock(kChunkSize);
-  auto* header = reinterpret_cast<TChunkHeader*>(chunk);
-  header->List = this;
-  header->First = static_cast<std::uint32_t>(FChunks.size()) * kNodesPerChunk;
-  FChunks.push_back(chunk);
-}
-
 TNuHtmlNodeList::TFileCursor TNuHtmlNodeList::BeginFile(std::string_view aFileName,
                                                         std::string_view aSource,
                                                         std::uint32_t aParentFile) {
@@ -345,53 +337,32 @@ TNuHtmlNodeList::TFileCursor TNuHtmlNodeList::BeginFile(std::string_view aFileNa
   return cursor;
 }
 
-std::uint32_t TNuHtmlNodeList::Append(TFileCursor& aCursor, const THtmlPiece& aPiece,
-                                      std::int64_t aUid, std::uint32_t aParent) {
+void TNuHtmlNodeList::StartRun(TFileCursor& aCursor, const THtmlPiece& aPiece, std::int64_t aUid) {
   const std::uint32_t index = FCount;
-  if (index / kNodesPerChunk == FChunks.size()) {
-    AddChunk();
+  if (index == FCapacity) {
+    char* chunk = THtmlNodeStore::TakeBlock(kChunkSize);
+    auto* header = reinterpret_cast<TChunkHeader*>(chunk);
+    header->List = this;
+    header->First = FCapacity;
+    FChunks.push_back(chunk);
+    FCapacity += kNodesPerChunk;
+    FNextNode = reinterpret_cast<TNuHtmlNode*>(chunk + kHeaderSize);
+    FNextKind = reinterpret_cast<std::uint8_t*>(chunk + kKindsOffset);
   }
   // A file's nodes form one run until an include puts another file's nodes after them; the run
   // that stops there ends where this piece starts.
-  if (aCursor.Segment == UINT32_MAX || aCursor.Segment + 1 != FSegments.size()) {
+  if (static_cast<std::size_t>(aCursor.Segment) + 1 != FSegments.size()) {
     if (aCursor.Segment != UINT32_MAX) {
       FSegments[aCursor.Segment].EndByte = static_cast<std::uint32_t>(aPiece.ByteStart);
       FSegments[aCursor.Segment].EndPos = aPiece.PosStart;
     }
     FSegments.push_back({index, aCursor.File, aCursor.ParentFile, 0, 0});
     aCursor.Segment = static_cast<std::uint32_t>(FSegments.size() - 1);
+    FSource = FFiles[aCursor.File].Source.data();
   }
-  if (FUidRuns.empty() || aUid != FLastUid + 1) {
+  if (aUid != FLastUid + 1) {
     FUidRuns.push_back({index, aUid});
   }
-  FLastUid = aUid;
-
-  auto* node = new (Node(index)) TNuHtmlNode;
-  node->FByteStart = static_cast<std::uint32_t>(aPiece.ByteStart);
-  node->FPosStart = aPiece.PosStart;
-  node->FParent = aParent;
-  auto kind = static_cast<std::uint8_t>(aPiece.PieceType);
-  if (aPiece.PieceType == TDIHtmlPieceType::ptHtmlTag) {
-    kind = static_cast<std::uint8_t>(kind | static_cast<std::uint8_t>(aPiece.Tag.TagType) << 4);
-  } else {
-    // Most contents are the piece itself (plain text, script and style blocks); the others
-    // (decoded text, the data between delimiters) are kept aside.
-    const std::string_view source = FFiles[aCursor.File].Source;
-    const std::string_view content = aPiece.DataView;
-    if (content.data() != source.data() + aPiece.ByteStart ||
-        content.size() != aPiece.ByteEnd - aPiece.ByteStart) {
-      FTexts.push_back(content);
-      node->FLink = static_cast<std::uint32_t>(FTexts.size());
-    }
-  }
-  Kind(index) = kind;
-  ++FCount;
-  return index;
-}
-
-void TNuHtmlNodeList::LinkTags(std::uint32_t aStart, std::uint32_t aEnd) {
-  Node(aStart)->FLink = aEnd + 1;
-  Node(aEnd)->FLink = aStart + 1;
 }
 
 void TNuHtmlNodeList::EndFile(TFileCursor& aCursor, std::size_t aByteEnd, std::int32_t aPosEnd) {

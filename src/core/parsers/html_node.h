@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -201,9 +202,35 @@ class TNuHtmlNodeList : public TNuTokenList {
   TFileCursor BeginFile(std::string_view aFileName, std::string_view aSource,
                         std::uint32_t aParentFile);
   // Appends a node for aPiece, whose texts must view the list's store, and returns its index.
+  // Called for every piece of every parse: the common case is written out here.
   std::uint32_t Append(TFileCursor& aCursor, const THtmlPiece& aPiece, std::int64_t aUid,
-                       std::uint32_t aParent);
-  void LinkTags(std::uint32_t aStart, std::uint32_t aEnd);
+                       std::uint32_t aParent) {
+    if (FCount == FCapacity || static_cast<std::size_t>(aCursor.Segment) + 1 != FSegments.size() ||
+        aUid != FLastUid + 1) {
+      StartRun(aCursor, aPiece, aUid);
+    }
+    FLastUid = aUid;
+    TNuHtmlNode* node = new (FNextNode++) TNuHtmlNode;
+    node->FByteStart = static_cast<std::uint32_t>(aPiece.ByteStart);
+    node->FPosStart = aPiece.PosStart;
+    node->FParent = aParent;
+    auto kind = static_cast<std::uint8_t>(aPiece.PieceType);
+    if (aPiece.PieceType == TDIHtmlPieceType::ptHtmlTag) {
+      kind = static_cast<std::uint8_t>(kind | static_cast<std::uint8_t>(aPiece.Tag.TagType) << 4);
+    } else if (aPiece.DataView.data() != FSource + aPiece.ByteStart ||
+               aPiece.DataView.size() != aPiece.ByteEnd - aPiece.ByteStart) {
+      // Most contents are the piece itself (plain text, script and style blocks); the others
+      // (decoded text, the data between delimiters) are kept aside.
+      FTexts.push_back(aPiece.DataView);
+      node->FLink = static_cast<std::uint32_t>(FTexts.size());
+    }
+    *FNextKind++ = kind;
+    return FCount++;
+  }
+  void LinkTags(std::uint32_t aStart, std::uint32_t aEnd) {
+    Node(aStart)->FLink = aEnd + 1;
+    Node(aEnd)->FLink = aStart + 1;
+  }
   // The file's last piece ends at aByteEnd / aPosEnd.
   void EndFile(TFileCursor& aCursor, std::size_t aByteEnd, std::int32_t aPosEnd);
   // The nodes from aFirstSegment on that waited for their parent file get aPhpNode.
@@ -261,11 +288,17 @@ class TNuHtmlNodeList : public TNuTokenList {
   TNuHtmlNode* NodeOrNull(std::uint32_t aIdxPlusOne) const {
     return aIdxPlusOne == kNone ? nullptr : Node(aIdxPlusOne - 1);
   }
-  void AddChunk();
+  // What Append needs when a piece opens a new block, a new run of a file or a new run of
+  // identities.
+  void StartRun(TFileCursor& aCursor, const THtmlPiece& aPiece, std::int64_t aUid);
 
   THtmlNodeStore FStore;
   std::vector<char*> FChunks;
   std::uint32_t FCount = 0;
+  std::uint32_t FCapacity = 0;  // nodes the blocks have room for
+  TNuHtmlNode* FNextNode = nullptr;
+  std::uint8_t* FNextKind = nullptr;
+  const char* FSource = nullptr;  // the text of the run being appended to
   std::vector<TSegment> FSegments;
   std::vector<TUidRun> FUidRuns;
   std::int64_t FLastUid = -2;

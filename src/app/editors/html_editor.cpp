@@ -222,12 +222,8 @@ void TfraHtmlEditor::ForceParseSourceCode() {
 void TfraHtmlEditor::KeepSelectedNodeAcrossParse(const tesselo::TNuHtmlNodeList* aPrevious) {
   // Every parse gives its nodes new UIDs. The element last announced is the same element when
   // a node of the same tag starts at the same place, and keeps counting as announced.
-  const tesselo::TNuHtmlNode* old = nullptr;
-  for (int i = 0; aPrevious && i < aPrevious->Count() && !old; ++i) {
-    if (aPrevious->Nodes(i)->UID() == FUserSelectedNodeUIDInPreview) {
-      old = aPrevious->Nodes(i);
-    }
-  }
+  const tesselo::TNuHtmlNode* old =
+      aPrevious ? aPrevious->FindNodeByUID(FUserSelectedNodeUIDInPreview) : nullptr;
   if (!old || !Nodes()) {
     return;
   }
@@ -272,13 +268,7 @@ tesselo::TNuHtmlNode* TfraHtmlEditor::GetCurrentHtmlStartTag(const QString& aFil
 }
 
 tesselo::TNuHtmlNode* TfraHtmlEditor::FindNodeByUid(std::int64_t aUid) const {
-  // Compared as 64-bit numbers: UIDs keep growing for the whole run.
-  for (int i = 0; Nodes() && i < Nodes()->Count(); ++i) {
-    if (Nodes()->Nodes(i)->UID() == aUid) {
-      return Nodes()->Nodes(i);
-    }
-  }
-  return nullptr;
+  return Nodes() ? Nodes()->FindNodeByUID(aUid) : nullptr;
 }
 
 void TfraHtmlEditor::AfterUpdateUi(int aUpdated) {

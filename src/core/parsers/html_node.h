@@ -61,7 +61,6 @@ class TNuHtmlNodeList;
 // view the list's memory and live as long as the list.
 class TNuHtmlNode final {
  public:
-  TNuHtmlNode() = default;
   TNuHtmlNode(const TNuHtmlNode&) = delete;
   TNuHtmlNode& operator=(const TNuHtmlNode&) = delete;
 
@@ -133,6 +132,8 @@ class TNuHtmlNode final {
 
  private:
   friend class TNuHtmlNodeList;
+  // Only a list makes nodes, in its blocks.
+  TNuHtmlNode() = default;
 
   std::uint32_t FByteStart = 0;
   std::int32_t FPosStart = 0;

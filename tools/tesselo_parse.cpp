@@ -36,6 +36,7 @@ constexpr const char* kUsage =
     "       tesselo-parse html --memory FILE\n"
     "       tesselo-parse css [--repeat N] FILE\n"
     "       tesselo-parse complete FILE CARET\n"
+    "--repeat N times N parses after one untimed parse.\n"
     "--memory parses once and tells the peak memory of the process per byte of FILE.\n"
     "FILE - reads standard input. CARET is the 0-based character offset of the caret; the\n"
     "language comes from FILE's extension (.html, .htm or .css).\n";
@@ -258,8 +259,7 @@ int main(int argc, char** argv) {
     return Complete(file, *text, caret);
   }
   if (repeat > 0) {
-    const auto started = std::chrono::steady_clock::now();
-    for (long i = 0; i < repeat; ++i) {
+    const auto parse = [&] {
       if (mode == "html") {
         TNuHtmlNodeList nodes;
         std::string pageCopy;
@@ -268,6 +268,13 @@ int main(int argc, char** argv) {
         TNuCssRuleList rules(true);
         rules.ParseCSSText(*text);
       }
+    };
+    // One parse first, untimed, as the peers are timed after warming up and as an editor parses
+    // again and again: the timed ones then find their memory mapped already.
+    parse();
+    const auto started = std::chrono::steady_clock::now();
+    for (long i = 0; i < repeat; ++i) {
+      parse();
     }
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();

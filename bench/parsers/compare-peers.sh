@@ -56,7 +56,8 @@ ours_css_gb=$(echo "$css_json" | field BM_ParseCss/real_time 2)
 ours_css_new_list=$(echo "$css_json" | field BM_ParseCssNewListEachTime/real_time 2)
 peer_pages=$(node "$here/peers.mjs" html-pages "$pages" "$repeat_html" | field htmlparser2 3)
 
-# All pages as one document (24 MB), and the style sheet, timed from outside by tesselo-parse.
+# All pages as one document (24 MB), and the style sheet, timed from outside by tesselo-parse
+# (after one untimed parse, as peers.mjs lets the peers warm up first).
 ours_html=$("$build/bin/tesselo-parse" html --repeat "$repeat_html" "$work/pages.html" | speed)
 ours_css=$("$build/bin/tesselo-parse" css --repeat "$repeat_css" "$sheet" | speed)
 peer_html=$(node "$here/peers.mjs" html "$work/pages.html" "$repeat_html")

@@ -424,8 +424,8 @@ void TfraHtmlEditor::ReceiveMsg(const QString& aMsgName, bool& aStopDispatch,
       return;
     }
     const std::string rel = RelativeHtmlPath(aValue.AsString());
-    for (int i = 0; !rel.empty() && i < Nodes()->Count(); ++i) {
-      if (SameHtmlPath(std::string(Nodes()->Nodes(i)->PhpIncludedFileName()), rel)) {
+    for (const auto& [node, included] : Nodes()->PhpIncludes()) {
+      if (!rel.empty() && SameHtmlPath(std::string(included), rel)) {
         ScheduleIdleParse();
         return;
       }
@@ -451,11 +451,13 @@ bool TfraHtmlEditor::IsReferencingFile(const QString& aFileName) const {
   if (rel.empty()) {
     return false;
   }
-  for (int i = 0; i < Nodes()->Count(); ++i) {
-    const tesselo::TNuHtmlNode* node = Nodes()->Nodes(i);
-    if (SameHtmlPath(std::string(node->PhpIncludedFileName()), rel)) {
+  for (const auto& [node, included] : Nodes()->PhpIncludes()) {
+    if (SameHtmlPath(std::string(included), rel)) {
       return true;
     }
+  }
+  for (int i = 0; i < Nodes()->Count(); ++i) {
+    const tesselo::TNuHtmlNode* node = Nodes()->Nodes(i);
     if (!node->IsStartTag() &&
         !(node->IsHtmlTag() && node->TagType() == tesselo::TDITagType::ttEmptyElementTag)) {
       continue;

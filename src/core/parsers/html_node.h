@@ -181,6 +181,11 @@ class TNuHtmlNodeList : public TNuTokenList {
   TNuHtmlNode* FindNodeByAttrValue(std::string_view aTagName, std::string_view aAttrName,
                                    std::string_view aAttrValue) const;
   TNuHtmlNode* FindNodeByPhpIncludedFileName(std::string_view aFilename) const;
+  // The PHP nodes that include a file (by index), each with the file's name as written, in list
+  // order.
+  const std::vector<std::pair<std::uint32_t, std::string_view>>& PhpIncludes() const {
+    return FIncludedFileNames;
+  }
   // The source of the start tag at aCharPos (or of a text piece that is just "<"): the whole
   // piece, or with aCutAfterGivenCharPos only up to and including aCharPos. Empty otherwise.
   std::string GetHtmlStartTagSnippet(std::string_view aHtmlSrc, std::int32_t aCharPos,

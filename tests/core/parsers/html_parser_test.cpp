@@ -640,6 +640,18 @@ TEST(HtmlParser, NodesOfIncludedFilesKeepTheirFilesRanges) {
   fs::remove_all(dir);
 }
 
+// A page saved under another name: its nodes, reached through the token list the editors keep,
+// carry the new name.
+TEST(HtmlNodeList, RenamingTheFileRenamesItsNodes) {
+  const auto p = Parse("<p>x</p>", "old.html");
+  TNuTokenList& tokens = p->Nodes;
+  const std::string newName = "new.html";
+  tokens.RenameFile("old.html", newName);
+  EXPECT_EQ(p->Nodes.Nodes(1)->FileName(), "new.html");
+  EXPECT_EQ(p->Nodes.FindNodeByPos(4, "new.html"), p->Nodes.Nodes(1));
+  EXPECT_EQ(p->Nodes.FindNodeByPos(4, "old.html"), nullptr);
+}
+
 // Nodes are kept in blocks of a fixed number of nodes: a node past the first block finds its
 // list, its place, its neighbours and its identity as well as one in the first.
 TEST(HtmlParser, NodesFindTheirListAcrossBlocks) {

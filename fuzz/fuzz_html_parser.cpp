@@ -47,15 +47,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::size_t nextByte = 0;
   for (int i = 0; i < nodes.Count(); ++i) {
     const TNuHtmlNode* n = nodes.Nodes(i);
-    const std::size_t byteEnd = i + 1 < nodes.Count() ? nodes.Nodes(i + 1)->ByteStart : size;
-    if (n->PosStart != nextPos || n->ByteStart != nextByte || byteEnd <= n->ByteStart ||
-        n->PosEnd - n->PosStart !=
-            Utf8CountChars(text.data() + n->ByteStart, text.data() + byteEnd) ||
-        (n->DiHtmlTag != nullptr &&
-         n->DiHtmlTag->Source != text.substr(n->ByteStart, byteEnd - n->ByteStart))) {
+    const std::size_t byteEnd = i + 1 < nodes.Count() ? nodes.Nodes(i + 1)->ByteStart() : size;
+    if (n->PosStart() != nextPos || n->ByteStart() != nextByte || byteEnd <= n->ByteStart() ||
+        n->PosEnd() - n->PosStart() !=
+            Utf8CountChars(text.data() + n->ByteStart(), text.data() + byteEnd) ||
+        (n->IsHtmlTag() &&
+         n->Tag().Source != text.substr(n->ByteStart(), byteEnd - n->ByteStart()))) {
       std::abort();
     }
-    nextPos = n->PosEnd;
+    nextPos = n->PosEnd();
     nextByte = byteEnd;
     (void)n->GetFriendlyTagName();
     (void)n->IsVisibleHtmlTag();

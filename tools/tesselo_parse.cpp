@@ -1,5 +1,6 @@
 // tesselo-parse: the window into the parsers, for debugging and side-by-side comparisons.
 //   tesselo-parse html [--copy] [--repeat N] FILE
+//   tesselo-parse html --memory FILE
 //   tesselo-parse css [--repeat N] FILE
 //   tesselo-parse complete FILE CARET
 // FILE "-" reads standard input. The JSON field names are relied on by scripts.
@@ -13,6 +14,8 @@
 #include <optional>
 #include <sstream>
 #include <string>
+
+#include <sys/resource.h>
 
 #include "core/common/string_utils.h"
 #include "core/completion/code_comp_mgr.h"
@@ -30,8 +33,11 @@ using namespace tesselo;
 
 constexpr const char* kUsage =
     "usage: tesselo-parse html [--copy] [--repeat N] FILE\n"
+    "       tesselo-parse html --memory FILE\n"
     "       tesselo-parse css [--repeat N] FILE\n"
     "       tesselo-parse complete FILE CARET\n"
+    "--repeat N times N parses after one untimed parse.\n"
+    "--memory parses once and tells the peak memory of the process per byte of FILE.\n"
     "FILE - reads standard input. CARET is the 0-based character offset of the caret; the\n"
     "language comes from FILE's extension (.html, .htm or .css).\n";
 
@@ -58,14 +64,14 @@ std::optional<std::string> ReadInput(const std::string& aFile) {
 }
 
 json::number_integer_t UidOf(const TNuHtmlNode* aNode) {
-  return aNode ? aNode->UID : -1;
+  return aNode ? aNode->UID() : -1;
 }
 
 std::string TagTypeName(const TNuHtmlNode& aNode) {
   if (!aNode.IsHtmlTag()) {
     return "";
   }
-  switch (aNode.DiHtmlTag->TagType) {
+  switch (aNode.TagType()) {
     case TDITagType::ttStartTag:
       return "start";
     case TDITagType::ttEndTag:
@@ -80,18 +86,18 @@ json NodesToJson(const TNuHtmlNodeList& aNodes) {
   json out = json::array();
   for (int i = 0; i < aNodes.Count(); ++i) {
     const TNuHtmlNode& n = *aNodes.Nodes(i);
-    out.push_back({{"uid", n.UID},
-                   {"type", PieceTypeName(n.PieceType)},
+    out.push_back({{"uid", n.UID()},
+                   {"type", PieceTypeName(n.PieceType())},
                    {"tag", n.GetTagName(true)},
                    {"tagType", TagTypeName(n)},
-                   {"start", n.PosStart},
-                   {"end", n.PosEnd},
-                   {"parent", UidOf(n.Parent)},
-                   {"startNode", UidOf(n.StartNode)},
-                   {"endNode", UidOf(n.EndNode)},
-                   {"parentFile", UidOf(n.ParentFile)},
-                   {"file", std::string(n.FileName)},
-                   {"content", std::string(n.Content)}});
+                   {"start", n.PosStart()},
+                   {"end", n.PosEnd()},
+                   {"parent", UidOf(n.Parent())},
+                   {"startNode", UidOf(n.StartNode())},
+                   {"endNode", UidOf(n.EndNode())},
+                   {"parentFile", UidOf(n.ParentFile())},
+                   {"file", std::string(n.FileName())},
+                   {"content", std::string(n.Content())}});
   }
   return out;
 }
@@ -123,6 +129,13 @@ json RulesToJson(const TNuCssRuleList& aRules) {
 // Texts from files may hold bytes that are not UTF-8; they are shown, not rejected.
 std::string Dump(const json& aValue) {
   return aValue.dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
+// The most memory the process has held at once, in bytes.
+std::size_t PeakResidentBytes() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return static_cast<std::size_t>(usage.ru_maxrss) * 1024;  // Linux counts kibibytes
 }
 
 int Fail(const std::string& aMessage) {
@@ -187,12 +200,15 @@ int main(int argc, char** argv) {
   std::string mode;
   std::string file;
   bool copy = false;
+  bool memory = false;
   long repeat = 0;
   std::string caretArg;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--copy") {
       copy = true;
+    } else if (arg == "--memory") {
+      memory = true;
     } else if (arg == "--repeat" && i + 1 < argc) {
       try {
         repeat = std::stol(argv[++i]);
@@ -214,7 +230,8 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  if (mode.empty() || file.empty() || (mode == "complete" && caretArg.empty())) {
+  if (mode.empty() || file.empty() || (mode == "complete" && caretArg.empty()) ||
+      (memory && (mode != "html" || copy || repeat > 0))) {
     std::cerr << kUsage;
     return 2;
   }
@@ -242,8 +259,7 @@ int main(int argc, char** argv) {
     return Complete(file, *text, caret);
   }
   if (repeat > 0) {
-    const auto started = std::chrono::steady_clock::now();
-    for (long i = 0; i < repeat; ++i) {
+    const auto parse = [&] {
       if (mode == "html") {
         TNuHtmlNodeList nodes;
         std::string pageCopy;
@@ -252,6 +268,13 @@ int main(int argc, char** argv) {
         TNuCssRuleList rules(true);
         rules.ParseCSSText(*text);
       }
+    };
+    // One parse first, untimed, as the peers are timed after warming up and as an editor parses
+    // again and again: the timed ones then find their memory mapped already.
+    parse();
+    const auto started = std::chrono::steady_clock::now();
+    for (long i = 0; i < repeat; ++i) {
+      parse();
     }
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
@@ -264,7 +287,19 @@ int main(int argc, char** argv) {
     TNuHtmlNodeList nodes;
     std::string pageCopy;
     TMyHtmlParser::ParseHtml(fileName, *text, pageCopy, &nodes, nullptr, nullptr, &files);
-    if (copy) {
+    if (memory) {
+      // The whole process at its peak, the text read from the file included, as an editor
+      // holding the page, its nodes and its copy would be.
+      const std::size_t peak = PeakResidentBytes();
+      std::cout << Dump(json{{"bytes", text->size()},
+                             {"nodes", nodes.Count()},
+                             {"peakBytes", peak},
+                             {"peakBytesPerInputByte",
+                              text->empty()
+                                  ? 0.0
+                                  : static_cast<double>(peak) / static_cast<double>(text->size())}})
+                << '\n';
+    } else if (copy) {
       std::cout << pageCopy;
     } else {
       std::cout << Dump(NodesToJson(nodes)) << '\n';

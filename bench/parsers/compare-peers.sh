@@ -56,7 +56,8 @@ ours_css_gb=$(echo "$css_json" | field BM_ParseCss/real_time 2)
 ours_css_new_list=$(echo "$css_json" | field BM_ParseCssNewListEachTime/real_time 2)
 peer_pages=$(node "$here/peers.mjs" html-pages "$pages" "$repeat_html" | field htmlparser2 3)
 
-# All pages as one document (24 MB), and the style sheet, timed from outside by tesselo-parse.
+# All pages as one document (24 MB), and the style sheet, timed from outside by tesselo-parse
+# (after one untimed parse, as peers.mjs lets the peers warm up first).
 ours_html=$("$build/bin/tesselo-parse" html --repeat "$repeat_html" "$work/pages.html" | speed)
 ours_css=$("$build/bin/tesselo-parse" css --repeat "$repeat_css" "$sheet" | speed)
 peer_html=$(node "$here/peers.mjs" html "$work/pages.html" "$repeat_html")
@@ -70,6 +71,11 @@ guards_css=$("$build/bench/bench_css_parser" --benchmark_filter='StrayCommentClo
   --benchmark_format=console 2>/dev/null | grep -E '^BM_')
 guards_html=$("$build/bench/bench_html_parser" --benchmark_filter='IncludeFanOut' \
   --benchmark_format=console 2>/dev/null | grep -E '^BM_')
+# The peak memory of a parse of dense markup, per byte of the page.
+dense=$("$here/dense-page-memory.sh" "$build" 50 |
+  node -e 'const r = JSON.parse(require("fs").readFileSync(0, "utf8"));
+    console.log((r.bytes / 1e6).toFixed(0), r.nodes, (r.peakBytes / 1e6).toFixed(0),
+                r.peakBytesPerInputByte.toFixed(2));')
 
 echo "Load average at the end: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores (MB = 10^6 bytes, wall clock)"
 echo "HTML, each of $(ls "$pages" | wc -l) real pages parsed on its own ($(du -sh "$pages" | cut -f1)):"
@@ -91,3 +97,6 @@ echo "  lightningcss (transform, no minify) $lightningcss MB/s   ratio $(ratio "
 echo "Linear-time guards (size in bytes, or include depth with each file included three times):"
 echo "$guards_css" | sed 's/^/  /'
 echo "$guards_html" | sed 's/^/  /'
+read -r dense_mb dense_nodes dense_peak dense_ratio <<<"$dense"
+echo "Memory of one parse of a generated page of dense markup (a table of one-character cells):"
+echo "  $dense_mb MB, $dense_nodes nodes: peak $dense_peak MB, $dense_ratio bytes per input byte"

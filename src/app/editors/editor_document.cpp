@@ -451,11 +451,7 @@ bool TfraBaseEditor::SaveToFile(const QString& aFile) {
     // Tokens view their file name; the renamed file's name is kept alive with the tree.
     FSavedFileNames.push_back(Std(aFile));
     const std::string_view newName = FSavedFileNames.back();
-    for (int i = 0; i < FParsedSrcTree->Count(); ++i) {
-      if (Qs(std::string(FParsedSrcTree->Items(i)->FileName)) == oldName) {
-        FParsedSrcTree->Items(i)->FileName = newName;
-      }
-    }
+    FParsedSrcTree->RenameFile(Std(oldName), newName);
   }
   FEditor->EmptyUndoBuffer();
   AddFileToHistory(aFile);

@@ -225,21 +225,17 @@ void TfraHtmlEditor::ForceParseSourceCode() {
 void TfraHtmlEditor::KeepSelectedNodeAcrossParse(const tesselo::TNuHtmlNodeList* aPrevious) {
   // Every parse gives its nodes new UIDs. The element last announced is the same element when
   // a node of the same tag starts at the same place, and keeps counting as announced.
-  const tesselo::TNuHtmlNode* old = nullptr;
-  for (int i = 0; aPrevious && i < aPrevious->Count() && !old; ++i) {
-    if (aPrevious->Nodes(i)->UID == FUserSelectedNodeUIDInPreview) {
-      old = aPrevious->Nodes(i);
-    }
-  }
+  const tesselo::TNuHtmlNode* old =
+      aPrevious ? aPrevious->FindNodeByUID(FUserSelectedNodeUIDInPreview) : nullptr;
   if (!old || !Nodes()) {
     return;
   }
   for (int i = 0; i < Nodes()->Count(); ++i) {
     const tesselo::TNuHtmlNode* node = Nodes()->Nodes(i);
-    if (node->PosStart == old->PosStart && node->ParentFile == nullptr &&
-        old->ParentFile == nullptr && node->IsStartTag() == old->IsStartTag() &&
+    if (node->PosStart() == old->PosStart() && node->ParentFile() == nullptr &&
+        old->ParentFile() == nullptr && node->IsStartTag() == old->IsStartTag() &&
         node->GetTagName(true) == old->GetTagName(true)) {
-      FUserSelectedNodeUIDInPreview = node->UID;
+      FUserSelectedNodeUIDInPreview = node->UID();
       return;
     }
   }
@@ -264,24 +260,18 @@ tesselo::TNuHtmlNode* TfraHtmlEditor::GetCurrentHtmlStartTag(const QString& aFil
   if (!node) {
     return nullptr;
   }
-  if (node->IsHtmlEndTag() && node->StartNode) {
-    return node->StartNode;
+  if (node->IsHtmlEndTag() && node->StartNode()) {
+    return node->StartNode();
   }
   if ((node->IsText() || node->IsStyle() || node->IsScript() || node->IsComment()) &&
-      node->Parent) {
-    return node->Parent;
+      node->Parent()) {
+    return node->Parent();
   }
   return node;
 }
 
 tesselo::TNuHtmlNode* TfraHtmlEditor::FindNodeByUid(std::int64_t aUid) const {
-  // Compared as 64-bit numbers: UIDs keep growing for the whole run.
-  for (int i = 0; Nodes() && i < Nodes()->Count(); ++i) {
-    if (Nodes()->Nodes(i)->UID == aUid) {
-      return Nodes()->Nodes(i);
-    }
-  }
-  return nullptr;
+  return Nodes() ? Nodes()->FindNodeByUID(aUid) : nullptr;
 }
 
 void TfraHtmlEditor::AfterUpdateUi(int aUpdated) {
@@ -317,12 +307,12 @@ bool TfraHtmlEditor::eventFilter(QObject* aWatched, QEvent* aEvent) {
 
 void TfraHtmlEditor::AnnounceCurrentNode() {
   const tesselo::TNuHtmlNode* node = GetCurrentHtmlStartTag(QString());
-  if (!node || !node->IsVisibleHtmlTag() || node->UID == FUserSelectedNodeUIDInPreview) {
+  if (!node || !node->IsVisibleHtmlTag() || node->UID() == FUserSelectedNodeUIDInPreview) {
     return;
   }
-  FUserSelectedNodeUIDInPreview = node->UID;
+  FUserSelectedNodeUIDInPreview = node->UID();
   TGlobalMsgMgr::Inst().BroadcastMsg(GlobalMsgs::htmledtr_force_inspect_html_node,
-                                     TMsgValue::FromInt64(node->UID),
+                                     TMsgValue::FromInt64(node->UID()),
                                      TMsgValue::FromInterface(static_cast<ICodeEditor*>(this)));
 }
 
@@ -331,10 +321,10 @@ void TfraHtmlEditor::AnnounceCurrentNode() {
 void TfraHtmlEditor::LocateHtmlTagInCodeEditor(const tesselo::TNuHtmlNode* aHtmlNode,
                                                bool aCenterVertically, bool aAnimatedShowCaretPos,
                                                int aInnerTextElemIdx, int aCharIdxOfInnerTextElem) {
-  if (!aHtmlNode || aHtmlNode->PosStart < 1) {
+  if (!aHtmlNode || aHtmlNode->PosStart() < 1) {
     return;
   }
-  const long start = aHtmlNode->PosStart - 1;
+  const long start = aHtmlNode->PosStart() - 1;
   const long line = FEditor->LineFromCharPosition(start);
   FEditor->Send(TnuCodeEditor::SCI_ENSUREVISIBLE, static_cast<unsigned long>(line));
   FEditor->Send(TnuCodeEditor::SCI_BRACEHIGHLIGHT, static_cast<unsigned long>(-1), -1);
@@ -342,10 +332,10 @@ void TfraHtmlEditor::LocateHtmlTagInCodeEditor(const tesselo::TNuHtmlNode* aHtml
                                          ? aHtmlNode->GetChildTextElementsByIdx(aInnerTextElemIdx)
                                          : nullptr;
   if (text) {
-    const long pos = text->PosStart - 1 + aCharIdxOfInnerTextElem;
+    const long pos = text->PosStart() - 1 + aCharIdxOfInnerTextElem;
     FEditor->SetSel_CharPos(pos, pos, true);
-  } else if (aHtmlNode->EndNode) {
-    FEditor->SetSel_CharPos(start, aHtmlNode->PosEnd - 1, true);
+  } else if (aHtmlNode->EndNode()) {
+    FEditor->SetSel_CharPos(start, aHtmlNode->PosEnd() - 1, true);
   } else {
     FEditor->SetSel_CharPos(start, start, true);
   }
@@ -373,7 +363,7 @@ void TfraHtmlEditor::LocateSourceFromPreview(std::int64_t aUid, int aInnerTextEl
     return;
   }
   FUserSelectedNodeUIDInPreview = aUid;
-  if (!node->ParentFile) {
+  if (!node->ParentFile()) {
     // The selection made here is the preview's, not the user's: no floating toolbar for it.
     SetEnableFloatingToolbar(false);
     LocateHtmlTagInCodeEditor(node, true, true, aInnerTextElemIdx, aCharIdx);
@@ -393,7 +383,7 @@ void TfraHtmlEditor::LocateSourceFromPreview(std::int64_t aUid, int aInnerTextEl
   }
   ICodeEditors& editors = *mainEditors;
   const QString file =
-      QString::fromUtf8(node->FileName.data(), static_cast<qsizetype>(node->FileName.size()));
+      QString::fromUtf8(node->FileName().data(), static_cast<qsizetype>(node->FileName().size()));
   ICodeEditor* editor =
       editors.OpenFile(file, false, true, TsApp().GetMainForm().GetActiveWebPreview());
   if (!editor) {
@@ -402,7 +392,7 @@ void TfraHtmlEditor::LocateSourceFromPreview(std::int64_t aUid, int aInnerTextEl
   if (auto* html = dynamic_cast<TfraHtmlEditor*>(editor)) {
     html->LocateHtmlTagInCodeEditor(node, true, true, aInnerTextElemIdx, aCharIdx);
   } else if (editor) {
-    editor->SetSelectionPos(node->PosStart - 1, node->PosStart - 1);
+    editor->SetSelectionPos(node->PosStart() - 1, node->PosStart() - 1);
     editors.ActivateCodeEditor(editor, true);
   }
 }
@@ -437,8 +427,8 @@ void TfraHtmlEditor::ReceiveMsg(const QString& aMsgName, bool& aStopDispatch,
       return;
     }
     const std::string rel = RelativeHtmlPath(aValue.AsString());
-    for (int i = 0; !rel.empty() && i < Nodes()->Count(); ++i) {
-      if (SameHtmlPath(std::string(Nodes()->Nodes(i)->PhpIncludedFileName), rel)) {
+    for (const auto& [node, included] : Nodes()->PhpIncludes()) {
+      if (!rel.empty() && SameHtmlPath(std::string(included), rel)) {
         ScheduleIdleParse();
         return;
       }
@@ -464,13 +454,15 @@ bool TfraHtmlEditor::IsReferencingFile(const QString& aFileName) const {
   if (rel.empty()) {
     return false;
   }
-  for (int i = 0; i < Nodes()->Count(); ++i) {
-    const tesselo::TNuHtmlNode* node = Nodes()->Nodes(i);
-    if (SameHtmlPath(std::string(node->PhpIncludedFileName), rel)) {
+  for (const auto& [node, included] : Nodes()->PhpIncludes()) {
+    if (SameHtmlPath(std::string(included), rel)) {
       return true;
     }
+  }
+  for (int i = 0; i < Nodes()->Count(); ++i) {
+    const tesselo::TNuHtmlNode* node = Nodes()->Nodes(i);
     if (!node->IsStartTag() &&
-        !(node->DiHtmlTag && node->DiHtmlTag->TagType == tesselo::TDITagType::ttEmptyElementTag)) {
+        !(node->IsHtmlTag() && node->TagType() == tesselo::TDITagType::ttEmptyElementTag)) {
       continue;
     }
     const std::string tag = node->GetTagName(true);

@@ -30,10 +30,10 @@ void TfraHtmlEditor::UpdatePathBar() {
       FCurrNodeHierarchy.insert(FCurrNodeHierarchy.begin(), node);
       names.prepend(QString::fromStdString(name));
     }
-    if (node->Parent == node) {
+    if (node->Parent() == node) {
       break;
     }
-    node = node->Parent;
+    node = node->Parent();
   }
   FDomNav->SetItems(names);
 }
@@ -50,9 +50,9 @@ void TfraHtmlEditor::PathBarItemDoubleClicked(int aIdx) {
     return;
   }
   const tesselo::TNuHtmlNode* node = FCurrNodeHierarchy[static_cast<std::size_t>(aIdx)];
-  const int end = (node->EndNode ? node->EndNode->PosEnd : node->PosEnd) - 1;
+  const int end = (node->EndNode() ? node->EndNode()->PosEnd() : node->PosEnd()) - 1;
   // From the end back to the start: the caret lands on the element's start.
-  FEditor->SetSel_CharPos(end, node->PosStart - 1, true);
+  FEditor->SetSel_CharPos(end, node->PosStart() - 1, true);
 }
 
 // --- typing aids -----------------------------------------------------------------------------
@@ -73,10 +73,10 @@ void TfraHtmlEditor::CloseElementAfterSlash() {
   // The parse is older than these keystrokes. The character in front of "</" kept its place,
   // so it is the one whose element is asked for.
   const tesselo::TNuHtmlNode* node = GetHtmlNodeAt(caret - 3);
-  if (!node || !node->IsText() || !node->Parent || !node->Parent->IsHtmlTag()) {
+  if (!node || !node->IsText() || !node->Parent() || !node->Parent()->IsHtmlTag()) {
     return;
   }
-  const std::string tag = node->Parent->GetTagName(true);
+  const std::string tag = node->Parent()->GetTagName(true);
   if (tag.empty() || tesselo::TNuHtmlNode::IsSelfClosingTag(tag)) {
     return;
   }
@@ -116,11 +116,11 @@ void TfraHtmlEditor::QuoteAttributeValueAfterEqual() {
 // --- tag rewrites ----------------------------------------------------------------------------
 
 bool TfraHtmlEditor::NodeMatchesText(const tesselo::TNuHtmlNode* aNode) const {
-  if (!aNode || !aNode->IsHtmlTag() || aNode->PosStart < 1 || aNode->PosEnd <= aNode->PosStart ||
-      aNode->PosEnd - 1 > FEditor->CharCount()) {
+  if (!aNode || !aNode->IsHtmlTag() || aNode->PosStart() < 1 ||
+      aNode->PosEnd() <= aNode->PosStart() || aNode->PosEnd() - 1 > FEditor->CharCount()) {
     return false;
   }
-  const QString text = FEditor->GetTextRange_CharPos(aNode->PosStart - 1, aNode->PosEnd - 1);
+  const QString text = FEditor->GetTextRange_CharPos(aNode->PosStart() - 1, aNode->PosEnd() - 1);
   const QString opening = (aNode->IsHtmlEndTag() ? QStringLiteral("</") : QStringLiteral("<")) +
                           QString::fromStdString(aNode->GetTagName(true));
   return text.startsWith(opening, Qt::CaseInsensitive) && text.endsWith(QLatin1Char('>'));
@@ -142,23 +142,24 @@ void TfraHtmlEditor::ConvertHtmlTagToText(int aCaretPos) {
   }
   const tesselo::TNuHtmlNode* startTag = nullptr;
   const tesselo::TNuHtmlNode* endTag = nullptr;
-  if (node->IsStartTag() && node->EndNode) {
+  if (node->IsStartTag() && node->EndNode()) {
     startTag = node;
-    endTag = node->EndNode;
-  } else if (node->IsHtmlEndTag() && node->StartNode) {
-    startTag = node->StartNode;
+    endTag = node->EndNode();
+  } else if (node->IsHtmlEndTag() && node->StartNode()) {
+    startTag = node->StartNode();
     endTag = node;
-  } else if (node->IsText() && node->Parent && node->Parent->EndNode) {
-    startTag = node->Parent;
-    endTag = node->Parent->EndNode;
+  } else if (node->IsText() && node->Parent() && node->Parent()->EndNode()) {
+    startTag = node->Parent();
+    endTag = node->Parent()->EndNode();
   }
   if (!startTag || !NodeMatchesText(startTag) || !NodeMatchesText(endTag)) {
     return;
   }
-  const int start = startTag->PosStart - 1;
-  const QString inner = FEditor->GetTextRange_CharPos(startTag->PosEnd - 1, endTag->PosStart - 1);
+  const int start = startTag->PosStart() - 1;
+  const QString inner =
+      FEditor->GetTextRange_CharPos(startTag->PosEnd() - 1, endTag->PosStart() - 1);
   FEditor->Send(TnuCodeEditor::SCI_BEGINUNDOACTION);
-  ReplaceCharRange(start, endTag->PosEnd - 1, inner);
+  ReplaceCharRange(start, endTag->PosEnd() - 1, inner);
   FEditor->Send(TnuCodeEditor::SCI_ENDUNDOACTION);
   FEditor->SetSel_CharPos(start, start + CodePointCount(inner), true);
 }
@@ -168,27 +169,24 @@ void TfraHtmlEditor::SetHtmlTagAttrValue(tesselo::TNuHtmlNode* aHtmlNode, const 
   if (!aHtmlNode || aHtmlNode->IsHtmlEndTag() || !NodeMatchesText(aHtmlNode)) {
     return;
   }
-  const int start = aHtmlNode->PosStart - 1;
-  const int end = aHtmlNode->PosEnd - 1;
-  if (!aHtmlNode->DiHtmlTag) {
-    return;
-  }
-  // A tag to write, built from the node's copy; the rewritten tag keeps the author's spelling of
-  // the name (the node keeps it in lower case).
+  const int start = aHtmlNode->PosStart() - 1;
+  const int end = aHtmlNode->PosEnd() - 1;
+  // A tag to write, built from the node's tag; the rewritten tag keeps the author's spelling of
+  // the name as the editor holds it now.
   const std::string attrName = aAttrName.toStdString();
   const std::string attrValue = aAttrValue.toStdString();
+  const tesselo::TNuHtmlNodeTag nodeTag = aHtmlNode->Tag();
   const std::string writtenName =
       FEditor
           ->GetTextRange_CharPos(
               start + 1, start + 1 +
                              CodePointCount(QString::fromUtf8(
-                                 aHtmlNode->DiHtmlTag->Name.data(),
-                                 static_cast<qsizetype>(aHtmlNode->DiHtmlTag->Name.size()))))
+                                 nodeTag.Name.data(), static_cast<qsizetype>(nodeTag.Name.size()))))
           .toStdString();
   tesselo::TNuHtmlTag written;
-  written.TagType = aHtmlNode->DiHtmlTag->TagType;
+  written.TagType = nodeTag.TagType;
   written.Name = writtenName;
-  written.Attributes = aHtmlNode->DiHtmlTag->Attributes();
+  written.Attributes = nodeTag.Attributes();
   written.SetAttrValue(attrName, attrValue);
   std::string code;
   written.WriteSource(code);
@@ -222,9 +220,9 @@ QRect TfraHtmlEditor::GetCodeBlockRect() const {
     return {};
   }
   using E = TnuCodeEditor;
-  const long startByte = FEditor->CharPosToBytePos(node->PosStart - 1);
+  const long startByte = FEditor->CharPosToBytePos(node->PosStart() - 1);
   const long endByte =
-      FEditor->CharPosToBytePos((node->EndNode ? node->EndNode->PosEnd : node->PosEnd) - 1);
+      FEditor->CharPosToBytePos((node->EndNode() ? node->EndNode()->PosEnd() : node->PosEnd()) - 1);
   const auto x = [this](long aByte) {
     return static_cast<int>(FEditor->Send(E::SCI_POINTXFROMPOSITION, 0, aByte));
   };

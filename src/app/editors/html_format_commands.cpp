@@ -30,9 +30,9 @@ TLinkAtCaret FindLinkAtCaret(IHtmlCodeEditor& aEditor) {
     return found;
   }
   if (IsLinkTag(n)) {
-    found.Link = n->IsHtmlEndTag() ? n->StartNode : n;
-  } else if (n->Parent && n->Parent != n && IsLinkTag(n->Parent)) {
-    found.Link = n->Parent;
+    found.Link = n->IsHtmlEndTag() ? n->StartNode() : n;
+  } else if (n->Parent() && n->Parent() != n && IsLinkTag(n->Parent())) {
+    found.Link = n->Parent();
   }
   return found;
 }

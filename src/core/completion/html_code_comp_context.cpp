@@ -1,5 +1,5 @@
-#include "core/parsers/utf8_chars.h"
 #include "core/completion/html_code_comp_context.h"
+#include "core/parsers/utf8_chars.h"
 
 #include <algorithm>
 
@@ -100,10 +100,11 @@ bool THtmlCodeCompContextParser::ParseCodeCompleteContext(TCodeCompContext& aCCC
   // The node's start is kept in bytes too, which spares counting characters up to the caret in
   // a long document; its length (PosEnd is the first character after it) is counted from there.
   // A text that no longer matches the list can only shorten the piece.
-  const std::size_t byteStart = std::min(node->ByteStart, aHtmlSrc.size());
+  const std::size_t byteStart = std::min(node->ByteStart(), aHtmlSrc.size());
   std::size_t byteEnd = byteStart;
   const char* end = aHtmlSrc.data() + aHtmlSrc.size();
-  for (std::int32_t chars = node->PosEnd - node->PosStart; chars > 0 && byteEnd < aHtmlSrc.size(); --chars) {
+  for (std::int32_t chars = node->PosEnd() - node->PosStart();
+       chars > 0 && byteEnd < aHtmlSrc.size(); --chars) {
     byteEnd += Utf8CharLen(aHtmlSrc.data() + byteEnd, end);
   }
   const std::string_view piece = aHtmlSrc.substr(byteStart, byteEnd - byteStart);
@@ -118,10 +119,10 @@ bool THtmlCodeCompContextParser::ParseCodeCompleteContext(TCodeCompContext& aCCC
     FTokenList.Add(FTokenizer.Token);
   }
   const bool result =
-      tesselo::ParseCodeCompleteContext(FTokenList, aCharPos - node->PosStart, aCCContext);
+      tesselo::ParseCodeCompleteContext(FTokenList, aCharPos - node->PosStart(), aCCContext);
   if (!aCCContext.TargetToken.empty()) {
-    aCCContext.TargetStart += node->PosStart - 1;
-    aCCContext.TargetEnd += node->PosStart - 1;
+    aCCContext.TargetStart += node->PosStart() - 1;
+    aCCContext.TargetEnd += node->PosStart() - 1;
   } else {
     aCCContext.TargetStart = aCharPos;
     aCCContext.TargetEnd = aCharPos;

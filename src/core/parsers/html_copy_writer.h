@@ -31,6 +31,15 @@ class THtmlCopyWriter {
   // The string holds exactly what was written.
   ~THtmlCopyWriter() { FOut.resize(Size()); }
 
+  // Lets the copy size the room it grows into from the source it is written from: *aRead of its
+  // aTotal bytes are written so far. A copy that outgrows its room then moves once to room for
+  // the whole copy (as the part written tells) instead of doubling again and again, and holds
+  // the old and the new room together only once.
+  void FollowSource(const std::size_t* aRead, std::size_t aTotal) {
+    FRead = aRead;
+    FTotal = aTotal;
+  }
+
   std::size_t Size() const { return static_cast<std::size_t>(FCursor - FBegin); }
   // Forgets everything written.
   void Discard() { FCursor = FBegin; }
@@ -59,6 +68,11 @@ class THtmlCopyWriter {
  private:
   void Grow(std::size_t aSize) {
     const std::size_t used = Size();
+    if (used + aSize > FOut.capacity() && FRead != nullptr && *FRead > 0 && *FRead < FTotal) {
+      const double perByte = static_cast<double>(used) / static_cast<double>(*FRead);
+      FOut.reserve(static_cast<std::size_t>(perByte * static_cast<double>(FTotal) * 1.125) + aSize +
+                   kStretch);
+    }
     // Within the reserved memory one stretch more; past it the string doubles its capacity.
     FOut.resize(std::max(used + aSize, std::min(FOut.size() + kStretch, FOut.capacity())));
     FBegin = FOut.data();
@@ -69,6 +83,8 @@ class THtmlCopyWriter {
   static constexpr std::size_t kStretch = 256 * 1024;
 
   std::string& FOut;
+  const std::size_t* FRead = nullptr;
+  std::size_t FTotal = 0;
   char* FBegin;
   char* FCursor;
   char* FEnd;

@@ -4,6 +4,7 @@
 #include <array>
 #include <atomic>
 #include <initializer_list>
+#include <new>
 
 #include "core/common/string_utils.h"
 #include "core/parsers/utf8_chars.h"
@@ -52,64 +53,123 @@ THtmlUidSource::~THtmlUidSource() {
   }
 }
 
-void TNuHtmlNode::Assign(const THtmlPieceScanner& aParser, THtmlNodeStore& aStore) {
-  const THtmlPiece& piece = aParser.Piece();
-  PosStart = piece.PosStart;
-  PosEnd = piece.PosEnd;
-  ByteStart = piece.ByteStart;
-  PieceType = piece.PieceType;
-  // A scanner that keeps its texts in this store hands out views that last as long as it.
-  const bool lasting = aParser.TextStore() == &aStore;
-  if (PieceType == TDIHtmlPieceType::ptHtmlTag) {
-    // The tag's source is kept whole; the name views it, or a lower-case copy of it when it
-    // was written with capitals.
-    const std::string_view pieceSource = aParser.PieceSource();
-    const std::string_view source = lasting ? pieceSource : aStore.CopyText(pieceSource);
-    const std::size_t nameOffset =
-        static_cast<std::size_t>(piece.Tag.Name.data() - pieceSource.data());
-    std::string_view name = source.substr(nameOffset, piece.Tag.Name.size());
-    if (std::any_of(name.begin(), name.end(), [](char c) { return c >= 'A' && c <= 'Z'; })) {
-      char* lower = aStore.BeginText(name.size());
-      for (std::size_t i = 0; i < name.size(); ++i) {
-        lower[i] = AsciiToLower(name[i]);
-      }
-      name = aStore.EndText(lower, name.size());
-    }
-    DiHtmlTag = new (aStore.Allocate(sizeof(TNuHtmlNodeTag)))
-        TNuHtmlNodeTag(piece.Tag.TagType, name, source);
-  } else {
-    Content = lasting ? piece.DataView : aStore.CopyText(piece.DataView);
-  }
+// --- the node ----------------------------------------------------------------------------------
+
+const TNuHtmlNodeList& TNuHtmlNode::List() const {
+  const auto chunk =
+      reinterpret_cast<std::uintptr_t>(this) & ~(std::uintptr_t{TNuHtmlNodeList::kChunkSize} - 1);
+  return *reinterpret_cast<const TNuHtmlNodeList::TChunkHeader*>(chunk)->List;
 }
 
-TNuHtmlNode::~TNuHtmlNode() {
-  if (Children != nullptr && Children.get() == FChildrenInStore) {
-    Children.release()->~TNuTokenList();
-  }
+std::uint32_t TNuHtmlNode::Index() const {
+  const auto at = reinterpret_cast<std::uintptr_t>(this);
+  const auto chunk = at & ~(std::uintptr_t{TNuHtmlNodeList::kChunkSize} - 1);
+  return reinterpret_cast<const TNuHtmlNodeList::TChunkHeader*>(chunk)->First +
+         static_cast<std::uint32_t>((at - chunk - TNuHtmlNodeList::kHeaderSize) /
+                                    sizeof(TNuHtmlNode));
 }
 
-void TNuHtmlNode::AddChildInStore(TNuHtmlNode* aChild, THtmlNodeStore& aStore) {
-  if (Children == nullptr) {
-    FChildrenInStore = new (aStore.Allocate(sizeof(TNuTokenList))) TNuTokenList(false, &aStore);
-    // Room for the few text pieces most elements have, so that the list seldom grows.
-    FChildrenInStore->Reserve(4);
-    Children.reset(FChildrenInStore);
-  }
-  Children->Add(aChild);
+std::int32_t TNuHtmlNode::PosEnd() const {
+  return List().NodePosEnd(Index());
 }
 
-std::string TNuHtmlNode::GetTagName(bool aLowerCase) const {
-  if (PieceType != TDIHtmlPieceType::ptHtmlTag || !DiHtmlTag) {
+std::size_t TNuHtmlNode::ByteEnd() const {
+  return List().NodeByteEnd(Index());
+}
+
+std::int64_t TNuHtmlNode::UID() const {
+  return List().NodeUid(Index());
+}
+
+TDIHtmlPieceType TNuHtmlNode::PieceType() const {
+  return static_cast<TDIHtmlPieceType>(List().Kind(Index()) & 0x0F);
+}
+
+TDITagType TNuHtmlNode::TagType() const {
+  return static_cast<TDITagType>(List().Kind(Index()) >> 4);
+}
+
+TNuHtmlNode* TNuHtmlNode::Parent() const {
+  return List().NodeOrNull(FParent);
+}
+
+TNuHtmlNode* TNuHtmlNode::StartNode() const {
+  return IsHtmlEndTag() ? List().NodeOrNull(FLink) : nullptr;
+}
+
+TNuHtmlNode* TNuHtmlNode::EndNode() const {
+  return IsStartTag() ? List().NodeOrNull(FLink) : nullptr;
+}
+
+TNuHtmlNode* TNuHtmlNode::ParentFile() const {
+  const TNuHtmlNodeList& list = List();
+  return list.NodeOrNull(list.FSegments[list.SegmentOf(Index())].ParentFile);
+}
+
+std::string_view TNuHtmlNode::FileName() const {
+  const TNuHtmlNodeList& list = List();
+  return list.FFiles[list.FSegments[list.SegmentOf(Index())].File].Name;
+}
+
+std::string_view TNuHtmlNode::Source() const {
+  return List().NodeSource(Index());
+}
+
+std::string_view TNuHtmlNode::Content() const {
+  if (IsHtmlTag()) {
     return {};
   }
-  return aLowerCase ? AsciiLower(DiHtmlTag->Name) : std::string(DiHtmlTag->Name);
+  return FLink == TNuHtmlNodeList::kNone ? Source() : List().FTexts[FLink - 1];
+}
+
+std::string_view TNuHtmlNode::PhpIncludedFileName() const {
+  const auto& names = List().FIncludedFileNames;
+  const std::uint32_t index = Index();
+  const auto it =
+      std::lower_bound(names.begin(), names.end(), index,
+                       [](const auto& aEntry, std::uint32_t aIdx) { return aEntry.first < aIdx; });
+  return it != names.end() && it->first == index ? it->second : std::string_view();
+}
+
+const TNuCssRuleList* TNuHtmlNode::CssRuleList() const {
+  const auto& rules = List().FCssRules;
+  const std::uint32_t index = Index();
+  const auto it =
+      std::lower_bound(rules.begin(), rules.end(), index,
+                       [](const auto& aEntry, std::uint32_t aIdx) { return aEntry.first < aIdx; });
+  return it != rules.end() && it->first == index ? it->second.get() : nullptr;
+}
+
+TNuHtmlNodeTag TNuHtmlNode::Tag() const {
+  if (!IsHtmlTag()) {
+    return TNuHtmlNodeTag(TDITagType::ttStartTag, {}, {});
+  }
+  const TDITagType type = TagType();
+  const std::string_view source = Source();
+  // The name as the scanner read it: after "<" or "</", up to white space, '/' or '>'.
+  const std::size_t nameStart = type == TDITagType::ttEndTag ? 2 : 1;
+  std::size_t i = std::min(nameStart, source.size());
+  while (i < source.size() && !HtmlTagByteIs(source[i], kTagSpace | kTagSlash | kTagClose)) {
+    ++i;
+  }
+  return TNuHtmlNodeTag(
+      type,
+      source.substr(std::min(nameStart, source.size()), i - std::min(nameStart, source.size())),
+      source);
+}
+
+std::string TNuHtmlNode::GetTagName(bool /*aLowerCase*/) const {
+  if (!IsHtmlTag()) {
+    return {};
+  }
+  return AsciiLower(Tag().Name);
 }
 
 std::string TNuHtmlNode::GetAttrValueByName(std::string_view aAttrName) const {
   if (!IsHtmlTag()) {
     return {};
   }
-  return std::string(DiHtmlTag->GetAttrValue(aAttrName));
+  return std::string(Tag().GetAttrValue(aAttrName));
 }
 
 std::string TNuHtmlNode::GetFriendlyTagName() const {
@@ -125,7 +185,7 @@ std::string TNuHtmlNode::GetFriendlyTagName() const {
 
 std::string TNuHtmlNode::GetLinkedFileName() const {
   if (IsPhp()) {
-    return std::string(PhpIncludedFileName);
+    return std::string(PhpIncludedFileName());
   }
   if (!IsHtmlTag()) {
     return {};
@@ -167,11 +227,13 @@ bool TNuHtmlNode::IsSelfClosingTag(std::string_view aTagName) {
 }
 
 bool TNuHtmlNode::IsInsideHtmlHead() const {
-  return Parent != nullptr && Parent->IsHtmlTag() && Parent->GetTagName(true) == "head";
+  const TNuHtmlNode* parent = Parent();
+  return parent != nullptr && parent->IsHtmlTag() && parent->GetTagName(true) == "head";
 }
 
 bool TNuHtmlNode::IsDirectChildOfHtmlBody() const {
-  return IsHtmlTag() && Parent != nullptr && Parent->GetTagName(true) == "body";
+  const TNuHtmlNode* parent = Parent();
+  return IsHtmlTag() && parent != nullptr && parent->GetTagName(true) == "body";
 }
 
 bool TNuHtmlNode::IsExternalScriptTag() const {
@@ -179,9 +241,9 @@ bool TNuHtmlNode::IsExternalScriptTag() const {
 }
 
 bool TNuHtmlNode::PieceTypeIsVisible() const {
-  return PieceType == TDIHtmlPieceType::ptCustomTag ||
-         PieceType == TDIHtmlPieceType::ptExclamationMarkup ||
-         PieceType == TDIHtmlPieceType::ptHtmlTag || PieceType == TDIHtmlPieceType::ptText;
+  const TDIHtmlPieceType type = PieceType();
+  return type == TDIHtmlPieceType::ptCustomTag || type == TDIHtmlPieceType::ptExclamationMarkup ||
+         type == TDIHtmlPieceType::ptHtmlTag || type == TDIHtmlPieceType::ptText;
 }
 
 bool TNuHtmlNode::IsVisibleHtmlTag() const {
@@ -192,64 +254,225 @@ bool TNuHtmlNode::IsVisibleHtmlTag() const {
   return name != "html" && name != "head" && name != "script" && name != "style";
 }
 
-TNuHtmlNode* TNuHtmlNode::GetChildTextElementsByIdx(int aIdx) const {
-  if (!Children || !Children->IndexIsValid(aIdx)) {
-    return nullptr;
-  }
-  int seen = 0;
-  for (int i = 0; i < Children->Count(); ++i) {
-    auto* child = static_cast<TNuHtmlNode*>(Children->Items(i));
-    if (child->IsText() && seen++ == aIdx) {
-      return child;
+namespace {
+
+// Calls aOnText(index) for each direct text piece of the element at aIdx until it returns false.
+// The text pieces whose parent the element is lie between it and the piece that closed it; a
+// child element closed by its end tag holds none of them and is stepped over whole.
+template <typename TOnText>
+void ForEachTextChild(const TNuHtmlNodeList& aList, std::uint32_t aIdx, TOnText&& aOnText) {
+  const TNuHtmlNode* self = aList.Node(aIdx);
+  const TNuHtmlNode* end = self->EndNode();
+  const std::uint32_t limit =
+      end != nullptr ? end->Index() : static_cast<std::uint32_t>(aList.Count());
+  for (std::uint32_t i = aIdx + 1; i < limit; ++i) {
+    const TNuHtmlNode* node = aList.Node(i);
+    if (node->Parent() != self) {
+      continue;
+    }
+    if (node->IsText()) {
+      if (!aOnText(i)) {
+        return;
+      }
+    } else if (const TNuHtmlNode* childEnd = node->EndNode(); childEnd != nullptr) {
+      i = childEnd->Index();
     }
   }
-  return nullptr;
 }
+
+}  // namespace
+
+int TNuHtmlNode::TextChildCount() const {
+  int count = 0;
+  if (IsStartTag()) {
+    ForEachTextChild(List(), Index(), [&](std::uint32_t) {
+      ++count;
+      return true;
+    });
+  }
+  return count;
+}
+
+TNuHtmlNode* TNuHtmlNode::GetChildTextElementsByIdx(int aIdx) const {
+  TNuHtmlNode* found = nullptr;
+  if (aIdx >= 0 && IsStartTag()) {
+    const TNuHtmlNodeList& list = List();
+    int seen = 0;
+    ForEachTextChild(list, Index(), [&](std::uint32_t aChild) {
+      if (seen++ == aIdx) {
+        found = list.Node(aChild);
+        return false;
+      }
+      return true;
+    });
+  }
+  return found;
+}
+
+// --- the list ----------------------------------------------------------------------------------
 
 TNuHtmlNodeList::~TNuHtmlNodeList() {
-  Clear();  // while the store the nodes live in is still there
+  for (char* chunk : FChunks) {
+    THtmlNodeStore::GiveBlock(chunk, kChunkSize);
+  }
 }
 
-TNuHtmlNode* TNuHtmlNodeList::NewNode() {
-  auto* node = new (FStore.Allocate(sizeof(TNuHtmlNode))) TNuHtmlNode;
-  node->FInNodeStore = true;
-  return node;
-}
-
-std::string_view TNuHtmlNodeList::KeepFileName(std::string_view aFileName) {
-  for (std::string_view kept : FFileNames) {
-    if (kept == aFileName) {
-      return kept;
+TNuHtmlNodeList::TFileCursor TNuHtmlNodeList::BeginFile(std::string_view aFileName,
+                                                        std::string_view aSource,
+                                                        std::uint32_t aParentFile) {
+  std::string_view name;
+  for (const TFile& file : FFiles) {
+    if (file.Name == aFileName) {
+      name = file.Name;
+      break;
     }
   }
-  FFileNames.push_back(FStore.CopyText(aFileName));
-  return FFileNames.back();
+  if (name.data() == nullptr) {
+    name = FStore.CopyText(aFileName);
+  }
+  FFiles.push_back({name, aSource});
+  TFileCursor cursor;
+  cursor.File = static_cast<std::uint32_t>(FFiles.size() - 1);
+  cursor.ParentFile = aParentFile;
+  return cursor;
 }
 
-void TNuHtmlNodeList::DisposeToken(TNuToken* aToken) {
-  auto* node = static_cast<TNuHtmlNode*>(aToken);
-  if (node->FInNodeStore) {
-    node->~TNuHtmlNode();  // its memory goes with the list's store
-  } else {
-    delete node;
+void TNuHtmlNodeList::StartRun(TFileCursor& aCursor, const THtmlPiece& aPiece, std::int64_t aUid) {
+  const std::uint32_t index = FCount;
+  if (index == FCapacity) {
+    char* chunk = THtmlNodeStore::TakeBlock(kChunkSize);
+    auto* header = reinterpret_cast<TChunkHeader*>(chunk);
+    header->List = this;
+    header->First = FCapacity;
+    FChunks.push_back(chunk);
+    FCapacity += kNodesPerChunk;
+    FNextNode = reinterpret_cast<TNuHtmlNode*>(chunk + kHeaderSize);
+    FNextKind = reinterpret_cast<std::uint8_t*>(chunk + kKindsOffset);
+  }
+  // A file's nodes form one run until an include puts another file's nodes after them; the run
+  // that stops there ends where this piece starts.
+  if (static_cast<std::size_t>(aCursor.Segment) + 1 != FSegments.size()) {
+    if (aCursor.Segment != UINT32_MAX) {
+      FSegments[aCursor.Segment].EndByte = static_cast<std::uint32_t>(aPiece.ByteStart);
+      FSegments[aCursor.Segment].EndPos = aPiece.PosStart;
+    }
+    FSegments.push_back({index, aCursor.File, aCursor.ParentFile, 0, 0});
+    aCursor.Segment = static_cast<std::uint32_t>(FSegments.size() - 1);
+    FSource = FFiles[aCursor.File].Source.data();
+  }
+  if (aUid != FLastUid + 1) {
+    FUidRuns.push_back({index, aUid});
+  }
+}
+
+void TNuHtmlNodeList::EndFile(TFileCursor& aCursor, std::size_t aByteEnd, std::int32_t aPosEnd) {
+  if (aCursor.Segment != UINT32_MAX) {
+    FSegments[aCursor.Segment].EndByte = static_cast<std::uint32_t>(aByteEnd);
+    FSegments[aCursor.Segment].EndPos = aPosEnd;
+  }
+}
+
+void TNuHtmlNodeList::SetPendingParentFile(std::size_t aFirstSegment, std::uint32_t aPhpNode) {
+  for (std::size_t i = aFirstSegment; i < FSegments.size(); ++i) {
+    if (FSegments[i].ParentFile == kPendingParentFile) {
+      FSegments[i].ParentFile = aPhpNode + 1;
+    }
+  }
+}
+
+void TNuHtmlNodeList::SetPhpIncludedFileName(std::uint32_t aNode, std::string_view aName) {
+  FIncludedFileNames.emplace_back(aNode, aName);
+}
+
+void TNuHtmlNodeList::SetCssRules(std::uint32_t aNode, std::unique_ptr<TNuCssRuleList> aRules) {
+  FCssRules.emplace_back(aNode, std::move(aRules));
+}
+
+std::size_t TNuHtmlNodeList::MemoryBytes() const {
+  return FChunks.size() * kChunkSize + FStore.Bytes() + FSegments.capacity() * sizeof(TSegment) +
+         FUidRuns.capacity() * sizeof(TUidRun) + FTexts.capacity() * sizeof(std::string_view) +
+         FIncludedFileNames.capacity() * sizeof(FIncludedFileNames[0]) +
+         FCssRules.capacity() * sizeof(FCssRules[0]);
+}
+
+std::size_t TNuHtmlNodeList::SegmentOf(std::uint32_t aIdx) const {
+  if (FSegments.size() == 1) {
+    return 0;
+  }
+  const auto it = std::upper_bound(
+      FSegments.begin(), FSegments.end(), aIdx,
+      [](std::uint32_t aIndex, const TSegment& aSegment) { return aIndex < aSegment.First; });
+  return static_cast<std::size_t>(it - FSegments.begin()) - 1;
+}
+
+std::size_t TNuHtmlNodeList::NodeByteEnd(std::uint32_t aIdx) const {
+  const std::size_t segment = SegmentOf(aIdx);
+  return aIdx + 1 < SegmentEnd(segment) ? Node(aIdx + 1)->FByteStart : FSegments[segment].EndByte;
+}
+
+std::int32_t TNuHtmlNodeList::NodePosEnd(std::uint32_t aIdx) const {
+  const std::size_t segment = SegmentOf(aIdx);
+  return aIdx + 1 < SegmentEnd(segment) ? Node(aIdx + 1)->FPosStart : FSegments[segment].EndPos;
+}
+
+std::int64_t TNuHtmlNodeList::NodeUid(std::uint32_t aIdx) const {
+  auto run = FUidRuns.begin();
+  if (FUidRuns.size() > 1) {
+    run = std::upper_bound(
+              FUidRuns.begin(), FUidRuns.end(), aIdx,
+              [](std::uint32_t aIndex, const TUidRun& aRun) { return aIndex < aRun.First; }) -
+          1;
+  }
+  return run->Uid + (aIdx - run->First);
+}
+
+std::string_view TNuHtmlNodeList::NodeSource(std::uint32_t aIdx) const {
+  const std::size_t segment = SegmentOf(aIdx);
+  const std::size_t start = Node(aIdx)->FByteStart;
+  const std::size_t end =
+      aIdx + 1 < SegmentEnd(segment) ? Node(aIdx + 1)->FByteStart : FSegments[segment].EndByte;
+  return FFiles[FSegments[segment].File].Source.substr(start, end - start);
+}
+
+void TNuHtmlNodeList::RenameFile(std::string_view aOldName, std::string_view aNewName) {
+  for (TFile& file : FFiles) {
+    if (file.Name == aOldName) {
+      file.Name = aNewName;
+    }
   }
 }
 
 TNuHtmlNode* TNuHtmlNodeList::FindNodeByPos(std::int32_t aPos, std::string_view aFileName) const {
-  for (int i = Count() - 1; i >= 0; --i) {
-    TNuHtmlNode* node = Nodes(i);
-    if (node->PosStart <= aPos && aPos <= node->PosEnd &&
-        (aFileName.empty() ? node->ParentFile == nullptr : node->FileName == aFileName)) {
-      return node;
+  // A file's nodes come in runs, in order within and across runs: the last node starting at or
+  // before aPos is the only one of its run that can hold it.
+  for (std::size_t s = FSegments.size(); s-- > 0;) {
+    const TSegment& segment = FSegments[s];
+    if (aFileName.empty() ? segment.ParentFile != kNone : FFiles[segment.File].Name != aFileName) {
+      continue;
+    }
+    std::uint32_t low = segment.First;
+    std::uint32_t high = SegmentEnd(s);
+    while (low < high) {
+      const std::uint32_t mid = low + (high - low) / 2;
+      if (Node(mid)->FPosStart <= aPos) {
+        low = mid + 1;
+      } else {
+        high = mid;
+      }
+    }
+    if (low > segment.First && aPos <= NodePosEnd(low - 1)) {
+      return Node(low - 1);
     }
   }
   return nullptr;
 }
 
-TNuHtmlNode* TNuHtmlNodeList::FindNodeByUID(std::int32_t aUID) const {
-  for (int i = 0; i < Count(); ++i) {
-    if (Nodes(i)->UID == aUID) {
-      return Nodes(i);
+TNuHtmlNode* TNuHtmlNodeList::FindNodeByUID(std::int64_t aUID) const {
+  for (std::size_t r = 0; r < FUidRuns.size(); ++r) {
+    const TUidRun& run = FUidRuns[r];
+    const std::uint32_t end = r + 1 < FUidRuns.size() ? FUidRuns[r + 1].First : FCount;
+    if (aUID >= run.Uid && aUID - run.Uid < static_cast<std::int64_t>(end - run.First)) {
+      return Node(run.First + static_cast<std::uint32_t>(aUID - run.Uid));
     }
   }
   return nullptr;
@@ -261,11 +484,14 @@ TNuHtmlNode* TNuHtmlNodeList::FindNodeByAttrValue(std::string_view aTagName,
   if (aAttrValue.empty()) {
     return nullptr;
   }
-  for (int i = 0; i < Count(); ++i) {
-    TNuHtmlNode* node = Nodes(i);
-    if (node->IsHtmlTag() && EqualsIgnoreAsciiCase(node->GetTagName(true), aTagName) &&
-        EqualsIgnoreAsciiCase(node->GetAttrValueByName(aAttrName), aAttrValue)) {
-      return node;
+  for (std::uint32_t i = 0; i < FCount; ++i) {
+    if ((Kind(i) & 0x0F) != static_cast<std::uint8_t>(TDIHtmlPieceType::ptHtmlTag)) {
+      continue;
+    }
+    const TNuHtmlNodeTag tag = Node(i)->Tag();
+    if (EqualsIgnoreAsciiCase(tag.Name, aTagName) &&
+        EqualsIgnoreAsciiCase(tag.GetAttrValue(aAttrName), aAttrValue)) {
+      return Node(i);
     }
   }
   return nullptr;
@@ -276,11 +502,10 @@ TNuHtmlNode* TNuHtmlNodeList::FindNodeByPhpIncludedFileName(std::string_view aFi
   if (wanted.empty()) {
     return nullptr;
   }
-  for (int i = 0; i < Count(); ++i) {
-    TNuHtmlNode* node = Nodes(i);
-    const std::string_view name = WithoutTrailingDelimiter(node->PhpIncludedFileName);
+  for (const auto& [index, included] : FIncludedFileNames) {
+    const std::string_view name = WithoutTrailingDelimiter(included);
     if (!name.empty() && EqualsIgnoreAsciiCase(name, wanted)) {
-      return node;
+      return Node(index);
     }
   }
   return nullptr;
@@ -291,17 +516,17 @@ std::string TNuHtmlNodeList::GetHtmlStartTagSnippet(std::string_view aHtmlSrc,
                                                     bool aCutAfterGivenCharPos) const {
   const TNuHtmlNode* node = FindNodeByPos(aCharPos, {});
   if (node == nullptr ||
-      !(node->IsStartTag() || (node->IsText() && IsWhiteSpaceOnlyAround(node->Content, "<")))) {
+      !(node->IsStartTag() || (node->IsText() && IsWhiteSpaceOnlyAround(node->Content(), "<")))) {
     return {};
   }
-  if (node->ByteStart > aHtmlSrc.size()) {
+  if (node->ByteStart() > aHtmlSrc.size()) {
     return {};  // the list belongs to another text
   }
   // The whole piece, or its first aCharPos + 1 - PosStart characters.
-  const std::string_view rest = aHtmlSrc.substr(node->ByteStart);
-  std::int32_t wanted = node->PosEnd - node->PosStart;
+  const std::string_view rest = aHtmlSrc.substr(node->ByteStart());
+  std::int32_t wanted = node->PosEnd() - node->PosStart();
   if (aCutAfterGivenCharPos) {
-    wanted = std::min(wanted, aCharPos + 1 - node->PosStart);
+    wanted = std::min(wanted, aCharPos + 1 - node->PosStart());
   }
   std::size_t bytes = 0;
   while (wanted-- > 0 && bytes < rest.size()) {

@@ -72,6 +72,22 @@ class TBlockPool {
 
 }  // namespace
 
+char* THtmlNodeStore::TakeBlock(std::size_t aSize) {
+  return TBlockPool::Inst().Take(aSize);
+}
+
+void THtmlNodeStore::GiveBlock(char* aBlock, std::size_t aSize) {
+  TBlockPool::Inst().Give(aBlock, aSize);
+}
+
+std::size_t THtmlNodeStore::Bytes() const {
+  std::size_t bytes = 0;
+  for (const TBlock& block : FBlocks) {
+    bytes += block.Size;
+  }
+  return bytes;
+}
+
 THtmlNodeStore::~THtmlNodeStore() {
   for (const TBlock& block : FBlocks) {
     TBlockPool::Inst().Give(block.Data, block.Size);
@@ -83,23 +99,6 @@ char* THtmlNodeStore::NewBlock(std::size_t aMinSize) {
       std::max<std::size_t>(1, (aMinSize + kBlockSize - 1) / kBlockSize) * kBlockSize;
   FBlocks.push_back({TBlockPool::Inst().Take(size), size});
   return FBlocks.back().Data;
-}
-
-void* THtmlNodeStore::AllocateInNewBlock(std::size_t aSize) {
-  FCursor = NewBlock(aSize);
-  FLimit = FCursor + FBlocks.back().Size;
-  char* result = FCursor;
-  FCursor += aSize;
-  return result;
-}
-
-void* THtmlNodeStore::do_allocate(std::size_t aBytes, std::size_t aAlignment) {
-  if (aAlignment <= kAlign) {
-    return Allocate(aBytes);
-  }
-  // Stricter alignment than any object needs: leave room to move up to it.
-  const auto raw = reinterpret_cast<std::uintptr_t>(Allocate(aBytes + aAlignment));
-  return reinterpret_cast<void*>((raw + aAlignment - 1) / aAlignment * aAlignment);
 }
 
 char* THtmlNodeStore::BeginText(std::size_t aMaxSize) {

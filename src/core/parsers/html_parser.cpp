@@ -55,22 +55,23 @@ std::string ResolveIncludedFile(std::string_view aFileName, std::string_view aIn
 
 bool ParseHtmlInChain(const std::string& aFileName, std::string_view aSrcCode,
                       std::string& aParsedHtml, TNuHtmlNodeList* aNodeList,
-                      TNuHtmlNode* aParentFileNode, const std::stop_token* aThread,
+                      std::uint32_t aParentFile, const std::stop_token* aThread,
                       IAppFileMgr* aAppFileMgr, TIncludes& aIncludes, THtmlUidSource& aUids);
 
-// Follows the include of a PHP node; returns true when the PHP piece itself is to be skipped
-// (no include: the grey marker was written instead).
-bool WriteIncludeOrMarker(TNuHtmlNode& aNode, std::string_view aContent, THtmlCopyWriter& aOut,
-                          TNuHtmlNodeList* aNodeList, const std::stop_token* aThread,
-                          IAppFileMgr* aAppFileMgr, TIncludes& aIncludes, THtmlUidSource& aUids) {
-  aNode.PhpIncludedFileName = FindIncludedFileName(aContent);
-  if (aNode.PhpIncludedFileName.empty()) {
+// Follows the include a PHP piece names (aIncluded, empty for none); returns true when the PHP
+// piece itself is to be skipped (no include: the grey marker was written instead). The included
+// file's nodes go to aNodeList waiting for the PHP node, which comes after them.
+bool WriteIncludeOrMarker(std::int64_t aUid, std::string_view aFileName, std::string_view aIncluded,
+                          THtmlCopyWriter& aOut, TNuHtmlNodeList* aNodeList,
+                          const std::stop_token* aThread, IAppFileMgr* aAppFileMgr,
+                          TIncludes& aIncludes, THtmlUidSource& aUids) {
+  if (aIncluded.empty()) {
     aOut.Append("<span lumeid=\"");
-    aOut.Append(std::to_string(aNode.UID));
+    aOut.Append(std::to_string(aUid));
     aOut.Append("\" style=\"color:gray\">&lt;php&gt;</span>");
     return true;
   }
-  const std::string file = ResolveIncludedFile(aNode.FileName, aNode.PhpIncludedFileName);
+  const std::string file = ResolveIncludedFile(aFileName, aIncluded);
   // A file that includes itself, directly or through others, is followed once only.
   std::vector<std::string>& chain = aIncludes.Chain;
   const bool inChain = std::find(chain.begin(), chain.end(), file) != chain.end();
@@ -86,8 +87,8 @@ bool WriteIncludeOrMarker(TNuHtmlNode& aNode, std::string_view aContent, THtmlCo
       const std::string text = aAppFileMgr->GetFileTextContent(file, aThread != nullptr);
       if (!text.empty()) {
         chain.push_back(file);
-        if (!ParseHtmlInChain(file, text, copy, aNodeList, &aNode, aThread, aAppFileMgr, aIncludes,
-                              aUids)) {
+        if (!ParseHtmlInChain(file, text, copy, aNodeList, TNuHtmlNodeList::kPendingParentFile,
+                              aThread, aAppFileMgr, aIncludes, aUids)) {
           copy.clear();
         }
         chain.pop_back();
@@ -111,107 +112,114 @@ bool WriteIncludeOrMarker(TNuHtmlNode& aNode, std::string_view aContent, THtmlCo
   return false;
 }
 
-void LinkEndTag(TNuHtmlNode& aEndTag, std::vector<TNuHtmlNode*>& aStack) {
-  aEndTag.Parent = nullptr;
-  const std::string_view name = aEndTag.DiHtmlTag->Name;
+// An element left open, waiting for its end tag.
+struct TOpenElement {
+  std::uint32_t Index;
+  std::string_view Name;
+};
+
+// Links the end tag at aEndTag to the start tag it closes, if any.
+void LinkEndTag(TNuHtmlNodeList& aNodes, std::uint32_t aEndTag, std::string_view aName,
+                std::vector<TOpenElement>& aStack) {
   // Pop elements left open until the one this tag closes; a stray end tag empties the stack.
-  while (!aStack.empty() && !EqualsIgnoreAsciiCase(aStack.back()->DiHtmlTag->Name, name)) {
+  while (!aStack.empty() && !EqualsIgnoreAsciiCase(aStack.back().Name, aName)) {
     aStack.pop_back();
   }
   if (!aStack.empty()) {
-    TNuHtmlNode* match = aStack.back();
-    aEndTag.StartNode = match;
-    match->EndNode = &aEndTag;
+    aNodes.LinkTags(aStack.back().Index, aEndTag);
     aStack.pop_back();
   }
 }
 
 bool ParseHtmlInChain(const std::string& aFileName, std::string_view aSrcCode,
                       std::string& aParsedHtml, TNuHtmlNodeList* aNodeList,
-                      TNuHtmlNode* aParentFileNode, const std::stop_token* aThread,
+                      std::uint32_t aParentFile, const std::stop_token* aThread,
                       IAppFileMgr* aAppFileMgr, TIncludes& aIncludes, THtmlUidSource& aUids) {
-  // The file name is kept once for all nodes of the file.
-  const std::string_view fileName =
-      aNodeList != nullptr ? aNodeList->KeepFileName(aFileName) : std::string_view(aFileName);
-  if (aNodeList != nullptr) {
-    // Real pages have about one piece per 25 bytes; room that is never used costs nothing.
-    aNodeList->Reserve(aSrcCode.size() / 16);
+  if (aNodeList != nullptr && aSrcCode.size() >= UINT32_MAX) {
+    return false;  // the nodes keep their byte offsets in 32 bits
   }
   // With a node list the scanner works on a copy of the text in the list's store, so the
   // nodes view their texts there instead of copying them one by one.
   THtmlPieceScanner scanner = aNodeList != nullptr ? THtmlPieceScanner(aSrcCode, aNodeList->Store())
                                                    : THtmlPieceScanner(aSrcCode);
+  TNuHtmlNodeList::TFileCursor cursor;
+  if (aNodeList != nullptr) {
+    cursor = aNodeList->BeginFile(aFileName, scanner.Source(), aParentFile);
+  }
   // The page copy is written straight into aParsedHtml (a caller that parses again into the
   // same string reuses its memory) and emptied again when the parse is cancelled. Every start
   // tag gains a lumeid of about 16 bytes while folded white space shrinks the text: real pages
-  // come out a few percent longer, dense markup up to a third.
+  // come out a few percent longer, dense markup up to three times as long, and its copy grows
+  // to what the text read so far tells.
   THtmlCopyWriter copy(aParsedHtml, aSrcCode.size() + aSrcCode.size() / 8 + 64);
-  std::vector<TNuHtmlNode*> stack;
-  // Without a node list only the page copy is made; one scratch node serves every piece.
-  TNuHtmlNode scratch;
+  std::size_t read = 0;
+  copy.FollowSource(&read, aSrcCode.size());
+  std::vector<TOpenElement> stack;
+  std::size_t byteEnd = 0;
+  std::int32_t posEnd = 1;
   char uidText[24];
+  bool cancelled = false;
   while (scanner.Next()) {
     if (aThread != nullptr && aThread->stop_requested()) {
       copy.Discard();
-      return false;
+      cancelled = true;
+      break;
     }
     bool skip = false;
-    TNuHtmlNode* parent = stack.empty() ? nullptr : stack.back();
-    TNuHtmlNode* node = aNodeList != nullptr ? aNodeList->NewNode() : &scratch;
-    node->FileName = fileName;
-    node->ParentFile = aParentFileNode;
-    node->UID = aUids.Next();
+    const std::uint32_t parent = stack.empty() ? TNuHtmlNodeList::kNone : stack.back().Index + 1;
+    const std::int64_t uid = aUids.Next();
     THtmlPiece& piece = scanner.Piece();
-    if (aNodeList != nullptr) {
-      node->Assign(scanner, aNodeList->Store());
-      node->Parent = parent;
-    } else {
-      node->PieceType = piece.PieceType;
-    }
-    switch (piece.PieceType) {
-      case TDIHtmlPieceType::ptHtmlTag:
-        if (piece.Tag.TagType != TDITagType::ttEndTag) {
-          const auto written = std::to_chars(std::begin(uidText), std::end(uidText), node->UID);
-          piece.Tag.SetAttrValue(
-              "lumeid", std::string_view(
-                            uidText, static_cast<std::size_t>(written.ptr - std::begin(uidText))));
+    byteEnd = piece.ByteEnd;
+    read = byteEnd;
+    posEnd = piece.PosEnd;
+    if (piece.PieceType == TDIHtmlPieceType::ptPHP) {
+      // The include name views the PHP code, which lasts as long as the list when there is one.
+      const std::string_view included = FindIncludedFileName(piece.DataView);
+      const std::size_t segmentsBefore = aNodeList != nullptr ? aNodeList->SegmentCount() : 0;
+      skip = WriteIncludeOrMarker(uid, aFileName, included, copy, aNodeList, aThread, aAppFileMgr,
+                                  aIncludes, aUids);
+      if (aNodeList != nullptr) {
+        // The PHP node comes after the nodes of the file it includes.
+        aNodeList->SetPendingParentFile(segmentsBefore,
+                                        static_cast<std::uint32_t>(aNodeList->Count()));
+        const std::uint32_t index = aNodeList->Append(cursor, piece, uid, parent);
+        if (!included.empty()) {
+          aNodeList->SetPhpIncludedFileName(index, included);
         }
-        if (aNodeList != nullptr) {
-          if (piece.Tag.TagType == TDITagType::ttStartTag &&
-              !TNuHtmlNode::IsSelfClosingTag(node->DiHtmlTag->Name)) {
-            stack.push_back(node);
-          } else if (piece.Tag.TagType == TDITagType::ttEndTag) {
-            LinkEndTag(*node, stack);
-          }
+      }
+    } else if (piece.PieceType == TDIHtmlPieceType::ptHtmlTag) {
+      const TDITagType tagType = piece.Tag.TagType;
+      if (aNodeList != nullptr) {
+        const std::uint32_t index = aNodeList->Append(
+            cursor, piece, uid, tagType == TDITagType::ttEndTag ? TNuHtmlNodeList::kNone : parent);
+        if (tagType == TDITagType::ttStartTag && !TNuHtmlNode::IsSelfClosingTag(piece.Tag.Name)) {
+          stack.push_back({index, piece.Tag.Name});
+        } else if (tagType == TDITagType::ttEndTag) {
+          LinkEndTag(*aNodeList, index, piece.Tag.Name, stack);
         }
-        break;
-      case TDIHtmlPieceType::ptPHP:
-        // The include name views the PHP code: the node's lasting copy when there is a list.
-        skip = WriteIncludeOrMarker(*node, aNodeList != nullptr ? node->Content : piece.DataView,
-                                    copy, aNodeList, aThread, aAppFileMgr, aIncludes, aUids);
-        break;
-      case TDIHtmlPieceType::ptStyle:
-        if (aNodeList != nullptr) {
-          node->CssRuleList = std::make_unique<TNuCssRuleList>(true);
-          node->CssRuleList->ParseCSSText(node->Content, aThread);
-        }
-        break;
-      case TDIHtmlPieceType::ptText:
-        if (aNodeList != nullptr && parent != nullptr) {
-          parent->AddChildInStore(node, aNodeList->Store());
-        }
-        break;
-      default:
-        break;
-    }
-    if (aNodeList != nullptr) {
-      aNodeList->Add(node);
+      }
+      if (tagType != TDITagType::ttEndTag) {
+        const auto written = std::to_chars(std::begin(uidText), std::end(uidText), uid);
+        piece.Tag.SetAttrValue(
+            "lumeid",
+            std::string_view(uidText, static_cast<std::size_t>(written.ptr - std::begin(uidText))));
+      }
+    } else if (aNodeList != nullptr) {
+      const std::uint32_t index = aNodeList->Append(cursor, piece, uid, parent);
+      if (piece.PieceType == TDIHtmlPieceType::ptStyle) {
+        auto rules = std::make_unique<TNuCssRuleList>(true);
+        rules->ParseCSSText(piece.DataView, aThread);
+        aNodeList->SetCssRules(index, std::move(rules));
+      }
     }
     if (!skip) {
       scanner.WritePiece(copy);
     }
   }
-  return true;
+  if (aNodeList != nullptr) {
+    aNodeList->EndFile(cursor, byteEnd, posEnd);
+  }
+  return !cancelled;
 }
 
 }  // namespace
@@ -223,7 +231,12 @@ bool TMyHtmlParser::ParseHtml(const std::string& aFileName, std::string_view aSr
   TIncludes includes;
   includes.Chain.push_back(std::filesystem::path(aFileName).lexically_normal().string());
   THtmlUidSource uids;
-  const bool parsed = ParseHtmlInChain(aFileName, aSrcCode, aParsedHtml, aNodeList, aParentFileNode,
+  // A parse into a list that already holds the PHP node including this file nests under it.
+  const std::uint32_t parentFile =
+      aParentFileNode != nullptr && aNodeList != nullptr && &aParentFileNode->List() == aNodeList
+          ? aParentFileNode->Index() + 1
+          : TNuHtmlNodeList::kNone;
+  const bool parsed = ParseHtmlInChain(aFileName, aSrcCode, aParsedHtml, aNodeList, parentFile,
                                        aThread, aAppFileMgr, includes, uids);
   if (aNodeList != nullptr) {
     aNodeList->IncludedTextLimitReached = includes.LimitReached;

@@ -32,7 +32,8 @@ class TMyHtmlParser {
 
   // Parses aSrcCode of aFileName. aNodeList (optional) receives the nodes with their tree
   // links, text children and style-block rules; without it only the page copy is made.
-  // aParentFileNode is the PHP node when parsing an included file. aThread (optional) is
+  // aParentFileNode, a node of aNodeList, is the PHP node that includes aFileName (the parse
+  // follows includes itself: callers pass nullptr). aThread (optional) is
   // polled once per piece; aAppFileMgr (optional) reads included files. Returns false when
   // cancelled; aParsedHtml is set only on success.
   static bool ParseHtml(const std::string& aFileName, std::string_view aSrcCode,

@@ -72,6 +72,8 @@ class THtmlPieceScanner {
   bool Next();
   THtmlPiece& Piece() { return FPiece; }
   const THtmlPiece& Piece() const { return FPiece; }
+  // The text being scanned (the store's copy when there is a store).
+  std::string_view Source() const { return FSource; }
   // The current piece's text as written.
   std::string_view PieceSource() const {
     return FSource.substr(FPiece.ByteStart, FPiece.ByteEnd - FPiece.ByteStart);

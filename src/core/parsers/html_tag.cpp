@@ -47,14 +47,17 @@ void TNuHtmlTag::WriteSource(THtmlCopyWriter& aOut) const {
       *at++ = '=';
       *at++ = '"';
       std::string_view rest = attr.Value;
-      // Values seldom hold a double quote: copy the stretches between them whole.
-      while (const void* quote = std::memchr(rest.data(), '"', rest.size())) {
-        const auto before = static_cast<std::size_t>(static_cast<const char*>(quote) - rest.data());
-        at = PutText(at, rest.substr(0, before));
+      // Values seldom hold a double quote: copy the stretches between them whole. Most values
+      // are short, and FindByte looks at their first bytes without a call.
+      for (;;) {
+        const std::size_t quote = FindByte(rest.data(), 0, rest.size(), '"');
+        at = PutText(at, rest.substr(0, quote));
+        if (quote == rest.size()) {
+          break;
+        }
         at = PutText(at, "&quot;");
-        rest.remove_prefix(before + 1);
+        rest.remove_prefix(quote + 1);
       }
-      at = PutText(at, rest);
       *at++ = '"';
     }
   }

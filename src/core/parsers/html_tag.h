@@ -125,10 +125,10 @@ class TNuHtmlTag {
   std::vector<TNuHtmlAttr> Attributes;
 };
 
-// A node's own copy of its tag: the type, the name lower-cased and the tag's source text, both
-// viewing text its node list keeps. The attributes are read from the source when asked for, the
-// same way the scanner reads them; nodes are made for every piece on every edit, attributes are
-// looked up for a few.
+// A node's tag: the type, the name as written and the tag's source text, both viewing text its
+// node list keeps. The attributes are read from the source when asked for, the same way the
+// scanner reads them; nodes are made for every piece on every edit, attributes are looked up for
+// a few.
 class TNuHtmlNodeTag {
  public:
   TNuHtmlNodeTag(TDITagType aTagType, std::string_view aName, std::string_view aSource)
@@ -139,7 +139,7 @@ class TNuHtmlNodeTag {
   std::vector<TNuHtmlAttr> Attributes() const;
 
   TDITagType TagType;
-  std::string_view Name;    // lower-cased
+  std::string_view Name;
   std::string_view Source;  // "<name ...>" as written (without its '>' when left open)
 };
 

@@ -23,9 +23,6 @@ TNuToken* TNuToken::GetChildByIdx(int aIdx) const {
 
 TNuTokenList::TNuTokenList(bool aOwnsObjects) : FOwnsObjects(aOwnsObjects) {}
 
-TNuTokenList::TNuTokenList(bool aOwnsObjects, std::pmr::memory_resource* aMemory)
-    : FItems(aMemory), FOwnsObjects(aOwnsObjects) {}
-
 TNuTokenList::~TNuTokenList() {
   Clear();
 }
@@ -62,6 +59,14 @@ TNuToken* TNuTokenList::GetNextNode(const TNuToken* aCurrNode) const {
     return nullptr;
   }
   return *(it + 1);
+}
+
+void TNuTokenList::RenameFile(std::string_view aOldName, std::string_view aNewName) {
+  for (TNuToken* token : FItems) {
+    if (token->FileName == aOldName) {
+      token->FileName = aNewName;
+    }
+  }
 }
 
 namespace {

@@ -51,9 +51,6 @@ class TNuToken {
 class TNuTokenList {
  public:
   explicit TNuTokenList(bool aOwnsObjects);
-  // A list whose array of items is allocated from aMemory, which must outlive the list (an
-  // arena that hands out the memory of many small lists at once).
-  TNuTokenList(bool aOwnsObjects, std::pmr::memory_resource* aMemory);
   virtual ~TNuTokenList();
   TNuTokenList(const TNuTokenList&) = delete;
   TNuTokenList& operator=(const TNuTokenList&) = delete;
@@ -81,6 +78,9 @@ class TNuTokenList {
   bool IndexIsValid(int aIdx) const { return aIdx >= 0 && aIdx < Count(); }
   // Sorts by Name, folding only A-Z to lower case; other characters compare by value.
   void SortByName();
+  // Points the tokens read from aOldName at aNewName, which must outlive the list (a file was
+  // saved under another name).
+  virtual void RenameFile(std::string_view aOldName, std::string_view aNewName);
 
   std::string FileUri;
   // Milliseconds since boot when the list was produced; editors compare it with their last edit.

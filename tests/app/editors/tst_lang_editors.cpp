@@ -250,7 +250,7 @@ class TstLangEditors : public QObject {
     const tesselo::TNuHtmlNode* div = editor.GetHtmlNodeAt(7);
     QCOMPARE(div->GetTagName(true), std::string("div"));
     QVERIFY(edited.Values[0].AsString().contains(
-        QStringLiteral("<div class=\"x\" lumeid=\"%1\">").arg(div->UID)));
+        QStringLiteral("<div class=\"x\" lumeid=\"%1\">").arg(div->UID())));
     QCOMPARE(editor.GetProcessedSourceCode(), edited.Values[0].AsString());
     QTest::qWait(50);
     QCOMPARE(edited.Values.size(), 1);  // one per parse
@@ -302,7 +302,7 @@ class TstLangEditors : public QObject {
     moveCaret(QStringLiteral("one"), 1);
     QTRY_COMPARE(inspect.Values.size(), 1);
     const tesselo::TNuHtmlNode* div = editor->GetCurrentHtmlStartTag(QString());
-    QCOMPARE(inspect.Values[0].AsInt64(), div->UID);
+    QCOMPARE(inspect.Values[0].AsInt64(), div->UID());
     QTRY_COMPARE(editor->DomNav()->Text(), QStringLiteral("html\\body\\div#main.a"));
     moveCaret(QStringLiteral("two"), 2);
     QCOMPARE(inspect.Values.size(), 1);
@@ -346,7 +346,7 @@ class TstLangEditors : public QObject {
     const auto find = [&](const std::string& aTag, bool aIncluded) {
       for (int i = 0; i < nodes->Count(); ++i) {
         if (nodes->Nodes(i)->GetTagName(true) == aTag && nodes->Nodes(i)->IsStartTag() &&
-            (nodes->Nodes(i)->ParentFile != nullptr) == aIncluded)
+            (nodes->Nodes(i)->ParentFile() != nullptr) == aIncluded)
           return nodes->Nodes(i);
       }
       return static_cast<tesselo::TNuHtmlNode*>(nullptr);
@@ -355,7 +355,7 @@ class TstLangEditors : public QObject {
                             int aChar) {
       TProcessMessage msg(QStringLiteral("locate"),
                           {QVariant::fromValue<qint64>(aHandle),
-                           QVariant::fromValue<qint64>(aNode->UID), aText, aChar});
+                           QVariant::fromValue<qint64>(aNode->UID()), aText, aChar});
       TGlobalMsgMgr::Inst().BroadcastMsg(GlobalMsgs::WebPreview_LocateHtmlSourceCode,
                                          TMsgValue::FromInterface(&msg), TMsgValue());
     };
@@ -366,7 +366,7 @@ class TstLangEditors : public QObject {
     QCOMPARE(editor->GetSelectedText(), QString());
     locate(editor->GetEditorId(), find("p", false), -1, -1);
     QTRY_COMPARE(editor->GetSelectedText(), QStringLiteral("<p>"));
-    QCOMPARE(editor->UserSelectedNodeUIDInPreview(), find("p", false)->UID);
+    QCOMPARE(editor->UserSelectedNodeUIDInPreview(), find("p", false)->UID());
     locate(editor->GetEditorId(), find("p", false), 0, 2);
     QTRY_COMPARE(editor->GetCaretPos(),
                  editor->GetEditorText().indexOf(QStringLiteral("three")) + 2);

@@ -75,7 +75,7 @@ TEST(HtmlCharRefs, ReferencesThatGrowFitTheRoomOfTheWholeText) {
   TNuHtmlNodeList nodes;
   ASSERT_TRUE(
       TMyHtmlParser::ParseHtml("page.html", "<p>" + text, copy, &nodes, nullptr, nullptr, nullptr));
-  EXPECT_TRUE(nodes.Nodes(1)->Content == shown);
+  EXPECT_TRUE(nodes.Nodes(1)->Content() == shown);
   EXPECT_TRUE(copy.ends_with(shown));
   std::string copyOnly;
   ASSERT_TRUE(TMyHtmlParser::ParseHtml("page.html", "<p>" + text, copyOnly, nullptr, nullptr,
@@ -90,8 +90,8 @@ TEST(HtmlCharRefs, TitleAndTextReachTheNodesAndThePageCopyDecoded) {
       "page.html", "<title>&copy 2024 &rarr; Informaci&oacute;n</title><p>&frac12; &AMP; &lt;b&gt;",
       copy, &nodes, nullptr, nullptr, nullptr));
   ASSERT_EQ(nodes.Count(), 5);
-  EXPECT_EQ(nodes.Nodes(1)->Content, "\xC2\xA9 2024 \xE2\x86\x92 Informaci\xC3\xB3n");
-  EXPECT_EQ(nodes.Nodes(4)->Content, "\xC2\xBD & <b>");
+  EXPECT_EQ(nodes.Nodes(1)->Content(), "\xC2\xA9 2024 \xE2\x86\x92 Informaci\xC3\xB3n");
+  EXPECT_EQ(nodes.Nodes(4)->Content(), "\xC2\xBD & <b>");
   // The copy writes the characters themselves, escaping only what markup needs.
   EXPECT_NE(copy.find(">\xC2\xA9 2024 \xE2\x86\x92 Informaci\xC3\xB3n</title>"), std::string::npos);
   EXPECT_NE(copy.find(">\xC2\xBD &amp; &lt;b&gt;"), std::string::npos) << copy;

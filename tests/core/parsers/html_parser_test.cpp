@@ -60,13 +60,13 @@ std::string Label(const TNuHtmlNode* aNode) {
     return "-";
   }
   if (aNode->IsPhp()) {
-    return "php:" + std::string(aNode->PhpIncludedFileName);
+    return "php:" + std::string(aNode->PhpIncludedFileName());
   }
   if (aNode->IsHtmlTag()) {
     std::string label(aNode->IsHtmlEndTag() ? "/" : "");
     return label.append(aNode->GetTagName(true));
   }
-  return std::string(aNode->Content);
+  return std::string(aNode->Content());
 }
 
 // Replaces each lumeid value by its offset from aBase, so that golden output does not depend
@@ -91,25 +91,25 @@ std::string StripLumeids(const std::string& aCopy) {
 
 std::string Golden(const TParsed& aParsed) {
   std::ostringstream out;
-  const std::int64_t base = aParsed.Nodes.Count() > 0 ? aParsed.Nodes.Nodes(0)->UID : 0;
+  const std::int64_t base = aParsed.Nodes.Count() > 0 ? aParsed.Nodes.Nodes(0)->UID() : 0;
   auto rel = [&](const TNuHtmlNode* n) {
     std::string text(n == nullptr ? "-" : "+");
-    return n == nullptr ? text : text.append(std::to_string(n->UID - base));
+    return n == nullptr ? text : text.append(std::to_string(n->UID() - base));
   };
   for (int i = 0; i < aParsed.Nodes.Count(); ++i) {
     const TNuHtmlNode* n = aParsed.Nodes.Nodes(i);
-    out << rel(n) << ' ' << PieceTypeName(n->PieceType) << ' ' << n->PosStart << '-' << n->PosEnd
-        << " parent=" << rel(n->Parent) << " start=" << rel(n->StartNode)
-        << " end=" << rel(n->EndNode);
+    out << rel(n) << ' ' << PieceTypeName(n->PieceType()) << ' ' << n->PosStart() << '-'
+        << n->PosEnd() << " parent=" << rel(n->Parent()) << " start=" << rel(n->StartNode())
+        << " end=" << rel(n->EndNode());
     if (n->IsHtmlTag()) {
       out << " <" << n->GetFriendlyTagName() << '>';
     } else {
-      out << " [" << n->Content << ']';
+      out << " [" << n->Content() << ']';
     }
-    if (n->CssRuleList) {
-      for (int r = 0; r < n->CssRuleList->Count(); ++r) {
-        out << " {" << n->CssRuleList->Rules(r)->NormalizedSelector() << '@'
-            << n->CssRuleList->Rules(r)->PosStart << '}';
+    if (n->CssRuleList()) {
+      for (int r = 0; r < n->CssRuleList()->Count(); ++r) {
+        out << " {" << n->CssRuleList()->Rules(r)->NormalizedSelector() << '@'
+            << n->CssRuleList()->Rules(r)->PosStart << '}';
       }
     }
     out << '\n';
@@ -126,17 +126,17 @@ void ExpectPiecesTileTheText(const TParsed& aParsed, std::string_view aSrc) {
   for (int i = 0; i < aParsed.Nodes.Count(); ++i) {
     const TNuHtmlNode* n = aParsed.Nodes.Nodes(i);
     const std::size_t byteEnd =
-        i + 1 < aParsed.Nodes.Count() ? aParsed.Nodes.Nodes(i + 1)->ByteStart : aSrc.size();
-    ASSERT_EQ(n->PosStart, nextPos) << "node " << i;
-    ASSERT_EQ(n->ByteStart, nextByte) << "node " << i;
-    ASSERT_LT(n->ByteStart, byteEnd) << "node " << i;
-    ASSERT_EQ(n->PosEnd - n->PosStart,
-              Utf8CountChars(aSrc.data() + n->ByteStart, aSrc.data() + byteEnd))
+        i + 1 < aParsed.Nodes.Count() ? aParsed.Nodes.Nodes(i + 1)->ByteStart() : aSrc.size();
+    ASSERT_EQ(n->PosStart(), nextPos) << "node " << i;
+    ASSERT_EQ(n->ByteStart(), nextByte) << "node " << i;
+    ASSERT_LT(n->ByteStart(), byteEnd) << "node " << i;
+    ASSERT_EQ(n->PosEnd() - n->PosStart(),
+              Utf8CountChars(aSrc.data() + n->ByteStart(), aSrc.data() + byteEnd))
         << "node " << i;
-    if (n->DiHtmlTag != nullptr) {
-      ASSERT_EQ(n->DiHtmlTag->Source, aSrc.substr(n->ByteStart, byteEnd - n->ByteStart));
+    if (n->IsHtmlTag()) {
+      ASSERT_EQ(n->Tag().Source, aSrc.substr(n->ByteStart(), byteEnd - n->ByteStart()));
     }
-    nextPos = n->PosEnd;
+    nextPos = n->PosEnd();
     nextByte = byteEnd;
   }
   EXPECT_EQ(nextByte, aSrc.size());
@@ -185,35 +185,35 @@ TEST(HtmlParser, ElementTreeLinks) {
     ASSERT_EQ(n.Count(), 7);
     std::vector<std::string> labels;
     for (int i = 0; i < n.Count(); ++i) {
-      labels.push_back(Label(n.Nodes(i)) + "^" + Label(n.Nodes(i)->Parent));
+      labels.push_back(Label(n.Nodes(i)) + "^" + Label(n.Nodes(i)->Parent()));
     }
     EXPECT_EQ(labels,
               (std::vector<std::string>{"p^-", "a^p", "b^p", "x^b", "/b^-", "c^p", "/p^-"}));
     EXPECT_EQ(n.Nodes(0)->GetChildTextElementsByIdx(0), n.Nodes(1));
     EXPECT_EQ(n.Nodes(0)->GetChildTextElementsByIdx(1), n.Nodes(5));
     EXPECT_EQ(n.Nodes(0)->GetChildTextElementsByIdx(2), nullptr);
-    EXPECT_EQ(n.Nodes(2)->Children->Count(), 1);
-    EXPECT_EQ(n.Nodes(4)->StartNode, n.Nodes(2));
-    EXPECT_EQ(n.Nodes(2)->EndNode, n.Nodes(4));
+    EXPECT_EQ(n.Nodes(2)->TextChildCount(), 1);
+    EXPECT_EQ(n.Nodes(4)->StartNode(), n.Nodes(2));
+    EXPECT_EQ(n.Nodes(2)->EndNode(), n.Nodes(4));
     for (int i = 1; i < n.Count(); ++i) {
-      EXPECT_EQ(n.Nodes(i)->UID, n.Nodes(i - 1)->UID + 1);
+      EXPECT_EQ(n.Nodes(i)->UID(), n.Nodes(i - 1)->UID() + 1);
     }
   }
   {
     const auto p = Parse("<div><p>text</div>");
-    EXPECT_EQ(p->Nodes.Nodes(1)->EndNode, nullptr);  // p was never closed
-    EXPECT_EQ(p->Nodes.Nodes(3)->StartNode, p->Nodes.Nodes(0));
+    EXPECT_EQ(p->Nodes.Nodes(1)->EndNode(), nullptr);  // p was never closed
+    EXPECT_EQ(p->Nodes.Nodes(3)->StartNode(), p->Nodes.Nodes(0));
   }
   {
     const auto p = Parse("<ul><li>a</li></ol>z");
-    EXPECT_EQ(p->Nodes.Nodes(4)->StartNode, nullptr);
-    EXPECT_EQ(p->Nodes.Nodes(5)->Parent, nullptr);  // the stray </ol> emptied the stack
+    EXPECT_EQ(p->Nodes.Nodes(4)->StartNode(), nullptr);
+    EXPECT_EQ(p->Nodes.Nodes(5)->Parent(), nullptr);  // the stray </ol> emptied the stack
   }
   {
     const auto p = Parse("<br><br/><div/>x");
-    EXPECT_EQ(p->Nodes.Nodes(3)->Parent, nullptr);  // none of them was pushed
-    EXPECT_EQ(p->Nodes.Nodes(2)->DiHtmlTag->TagType, TDITagType::ttEmptyElementTag);
-    EXPECT_NE(p->Copy.find("<div lumeid=\"" + std::to_string(p->Nodes.Nodes(2)->UID) + "\"/>"),
+    EXPECT_EQ(p->Nodes.Nodes(3)->Parent(), nullptr);  // none of them was pushed
+    EXPECT_EQ(p->Nodes.Nodes(2)->TagType(), TDITagType::ttEmptyElementTag);
+    EXPECT_NE(p->Copy.find("<div lumeid=\"" + std::to_string(p->Nodes.Nodes(2)->UID()) + "\"/>"),
               std::string::npos);
   }
 }
@@ -226,8 +226,9 @@ TEST(HtmlParser, TagsInTheCopyAndTheNodes) {
   EXPECT_EQ(img->GetLinkedFileName(), "a.png");
   EXPECT_EQ(a->GetLinkedFileName(), "x");
   EXPECT_EQ(a->GetAttrValueByName("lumeid"), "5");  // the node's copy has no lumeid of ours
-  EXPECT_EQ(p->Copy, "<IMG SRC=\"a.png\" lumeid=\"" + std::to_string(img->UID) + "\"><a lumeid=\"" +
-                         std::to_string(a->UID) + "\" LUMEID=\"6\" href=\"x\">");
+  EXPECT_EQ(p->Copy, "<IMG SRC=\"a.png\" lumeid=\"" + std::to_string(img->UID()) +
+                         "\"><a lumeid=\"" + std::to_string(a->UID()) +
+                         "\" LUMEID=\"6\" href=\"x\">");
 
   const auto div = Parse("<DIV id=\"m\" class=\"a b\">");
   EXPECT_EQ(div->Nodes.Nodes(0)->GetFriendlyTagName(), "div#m.a b");
@@ -243,7 +244,7 @@ TEST(HtmlParser, PhpMarkerAndIncludes) {
 
   {
     const auto p = Parse("<?php echo 1; ?>", (dir / "index.php").string(), &files);
-    EXPECT_EQ(p->Copy, "<span lumeid=\"" + std::to_string(p->Nodes.Nodes(0)->UID) +
+    EXPECT_EQ(p->Copy, "<span lumeid=\"" + std::to_string(p->Nodes.Nodes(0)->UID()) +
                            "\" style=\"color:gray\">&lt;php&gt;</span>");
   }
   {
@@ -251,15 +252,15 @@ TEST(HtmlParser, PhpMarkerAndIncludes) {
     const auto p = Parse(src, (dir / "index.php").string(), &files);
     ASSERT_EQ(p->Nodes.Count(), 7);
     const TNuHtmlNode* php = p->Nodes.Nodes(6);
-    EXPECT_EQ(php->PhpIncludedFileName, "part.html");
+    EXPECT_EQ(php->PhpIncludedFileName(), "part.html");
     EXPECT_EQ(php->GetLinkedFileName(), "part.html");
-    EXPECT_EQ(p->Nodes.Nodes(3)->ParentFile, php);
-    EXPECT_EQ(p->Nodes.Nodes(3)->FileName, (dir / "part.html").string());
-    EXPECT_GT(p->Nodes.Nodes(3)->UID, php->UID);
+    EXPECT_EQ(p->Nodes.Nodes(3)->ParentFile(), php);
+    EXPECT_EQ(p->Nodes.Nodes(3)->FileName(), (dir / "part.html").string());
+    EXPECT_GT(p->Nodes.Nodes(3)->UID(), php->UID());
     EXPECT_EQ(p->Nodes.FindNodeByPos(2, ""), p->Nodes.Nodes(0));  // never the included <b>
     EXPECT_EQ(p->Nodes.FindNodeByPos(2, (dir / "part.html").string()), p->Nodes.Nodes(3));
     EXPECT_EQ(p->Nodes.FindNodeByPhpIncludedFileName("PART.HTML/"), php);
-    const std::string tail = "<b lumeid=\"" + std::to_string(p->Nodes.Nodes(3)->UID) +
+    const std::string tail = "<b lumeid=\"" + std::to_string(p->Nodes.Nodes(3)->UID()) +
                              "\">part</b><?php include( 'part.html' ) ; ?>";
     EXPECT_EQ(p->Copy.substr(p->Copy.size() - tail.size()), tail);
   }
@@ -337,7 +338,7 @@ TEST(HtmlParser, IncludesThatFanOutAreReadOnceAndBounded) {
     EXPECT_EQ(leaves, 18u);
     std::map<std::string, int> nodesPerFile;
     for (int i = 0; i < p->Nodes.Count(); ++i) {
-      ++nodesPerFile[std::string(p->Nodes.Nodes(i)->FileName)];
+      ++nodesPerFile[std::string(p->Nodes.Nodes(i)->FileName())];
     }
     EXPECT_EQ(nodesPerFile[(dir / "f16.php").string()], 1);
     EXPECT_EQ(nodesPerFile[(dir / "f15.php").string()], 6);  // <b>, text, </b>, three PHP
@@ -365,10 +366,10 @@ TEST(HtmlParser, StyleBlocksGetRulesEvenWhenHalfTyped) {
   ASSERT_TRUE(p->Ok);
   const TNuHtmlNode* style = p->Nodes.Nodes(1);
   ASSERT_TRUE(style->IsStyle());
-  ASSERT_EQ(style->CssRuleList->Count(), 1);
-  EXPECT_EQ(style->CssRuleList->Rules(0)->Name, "p");
-  EXPECT_EQ(style->CssRuleList->Rules(0)->PosStart, 13);  // relative to the content
-  EXPECT_EQ(p->Nodes.Nodes(4)->CssRuleList->Count(), 1);
+  ASSERT_EQ(style->CssRuleList()->Count(), 1);
+  EXPECT_EQ(style->CssRuleList()->Rules(0)->Name, "p");
+  EXPECT_EQ(style->CssRuleList()->Rules(0)->PosStart, 13);  // relative to the content
+  EXPECT_EQ(p->Nodes.Nodes(4)->CssRuleList()->Count(), 1);
   EXPECT_NE(p->Copy.find("<p lumeid"), std::string::npos);  // the parse went on
 }
 
@@ -381,12 +382,12 @@ TEST(HtmlNodeList, Lookups) {
   // On the boundary between a tag and the following text the text wins.
   const TNuHtmlNode* pTag = n.FindNodeByAttrValue("P", "CLASS", "C");
   ASSERT_NE(pTag, nullptr);
-  EXPECT_TRUE(n.FindNodeByPos(pTag->PosEnd, "")->IsText());
-  EXPECT_EQ(n.FindNodeByPos(pTag->PosEnd - 1, ""), pTag);
+  EXPECT_TRUE(n.FindNodeByPos(pTag->PosEnd(), "")->IsText());
+  EXPECT_EQ(n.FindNodeByPos(pTag->PosEnd() - 1, ""), pTag);
   EXPECT_EQ(n.FindNodeByPos(1000, ""), nullptr);
   EXPECT_EQ(n.FindNodeByAttrValue("link", "href", "a.css"), n.Nodes(1));
   EXPECT_EQ(n.FindNodeByAttrValue("link", "href", ""), nullptr);
-  EXPECT_EQ(n.FindNodeByUID(static_cast<std::int32_t>(n.Nodes(2)->UID)), n.Nodes(2));
+  EXPECT_EQ(n.FindNodeByUID(static_cast<std::int32_t>(n.Nodes(2)->UID())), n.Nodes(2));
   EXPECT_EQ(n.FindNodeByUID(-5), nullptr);
 
   EXPECT_TRUE(n.Nodes(1)->IsInsideHtmlHead());
@@ -398,15 +399,16 @@ TEST(HtmlNodeList, Lookups) {
   EXPECT_FALSE(TNuHtmlNode::IsSelfClosingTag("div"));
 
   // Start-tag snippets: the whole tag, or cut after the caret; a lone "<" typed as text too.
-  EXPECT_EQ(n.GetHtmlStartTagSnippet(src, pTag->PosStart + 1, false), "<p class=\"c\">");
-  EXPECT_EQ(n.GetHtmlStartTagSnippet(src, pTag->PosStart + 1, true), "<p");
-  const TNuHtmlNode* lt = n.FindNodeByPos(pTag->PosEnd + 6, "");
+  EXPECT_EQ(n.GetHtmlStartTagSnippet(src, pTag->PosStart() + 1, false), "<p class=\"c\">");
+  EXPECT_EQ(n.GetHtmlStartTagSnippet(src, pTag->PosStart() + 1, true), "<p");
+  const TNuHtmlNode* lt = n.FindNodeByPos(pTag->PosEnd() + 6, "");
   ASSERT_TRUE(lt->IsText());
-  EXPECT_EQ(lt->Content, " < x");
-  EXPECT_EQ(n.GetHtmlStartTagSnippet(src, lt->PosStart, false), "");  // "< x" is not just "<"
+  EXPECT_EQ(lt->Content(), " < x");
+  EXPECT_EQ(n.GetHtmlStartTagSnippet(src, lt->PosStart(), false), "");  // "< x" is not just "<"
   const auto typed = Parse("<p>\n <\n</p>");
   EXPECT_EQ(typed->Nodes.GetHtmlStartTagSnippet("<p>\n <\n</p>", 5, false), "\n <\n");
-  EXPECT_EQ(n.GetHtmlStartTagSnippet(src, pTag->EndNode ? pTag->EndNode->PosStart : 0, false), "");
+  EXPECT_EQ(n.GetHtmlStartTagSnippet(src, pTag->EndNode() ? pTag->EndNode()->PosStart() : 0, false),
+            "");
 }
 
 TEST(HtmlParser, BadInputIsAccepted) {
@@ -417,7 +419,7 @@ TEST(HtmlParser, BadInputIsAccepted) {
   }
   const auto p = Parse(deep + "x");
   ASSERT_EQ(p->Nodes.Count(), 100001);
-  EXPECT_EQ(p->Nodes.Nodes(100000)->Parent, p->Nodes.Nodes(99999));
+  EXPECT_EQ(p->Nodes.Nodes(100000)->Parent(), p->Nodes.Nodes(99999));
 
   const std::string junk("\0\x01<\xff<!<?<!---<![CDATA[<a\0b='<x>", 30);
   const auto q = Parse(junk);
@@ -473,7 +475,7 @@ TEST(HtmlParser, PositionsStayInStepAroundCharactersOfSeveralBytes) {
     const auto parsed = Parse(src);
     ExpectPiecesTileTheText(*parsed, src);
     const TNuHtmlNode* last = parsed->Nodes.Nodes(parsed->Nodes.Count() - 1);
-    EXPECT_EQ(last->PosEnd - 1, Utf8CountChars(src.data(), src.data() + src.size())) << run;
+    EXPECT_EQ(last->PosEnd() - 1, Utf8CountChars(src.data(), src.data() + src.size())) << run;
   }
 }
 
@@ -497,13 +499,13 @@ TEST(HtmlParser, NodeTextsOutliveTheSource) {
   ASSERT_EQ(n.Count(), 20000 * 6 + 4);
   for (int i = 0; i < 20000; i += 997) {
     const std::string number = std::to_string(i);
-    EXPECT_EQ(n.Nodes(i * 6)->DiHtmlTag->Source, "<b title='q\"" + number + "'>");
+    EXPECT_EQ(n.Nodes(i * 6)->Source(), "<b title='q\"" + number + "'>");
     EXPECT_EQ(n.Nodes(i * 6)->GetAttrValueByName("title"), "q\"" + number);
-    EXPECT_EQ(n.Nodes(i * 6 + 1)->Content, "t&" + number + " x");
-    EXPECT_EQ(n.Nodes(i * 6 + 4)->Content, "s" + number);
+    EXPECT_EQ(n.Nodes(i * 6 + 1)->Content(), "t&" + number + " x");
+    EXPECT_EQ(n.Nodes(i * 6 + 4)->Content(), "s" + number);
   }
-  EXPECT_EQ(n.Nodes(20000 * 6 + 1)->Content, std::string(600000, 'y') + "<\n\n");
-  EXPECT_EQ(n.Nodes(20000 * 6 + 3)->Content, std::string(700000, 'z'));
+  EXPECT_EQ(n.Nodes(20000 * 6 + 1)->Content(), std::string(600000, 'y') + "<\n\n");
+  EXPECT_EQ(n.Nodes(20000 * 6 + 3)->Content(), std::string(700000, 'z'));
   EXPECT_EQ(StripLumeids(copyOnly), StripLumeids(parsed->Copy));
 }
 
@@ -518,7 +520,7 @@ TEST(HtmlParser, CopyGrowsPastTheRoomFirstReserved) {
   }
   const auto parsed = Parse(src);
   EXPECT_EQ(parsed->Copy, "<a title=\"" + escaped + "\" lumeid=\"" +
-                              std::to_string(parsed->Nodes.Nodes(0)->UID) + "\">" + escaped);
+                              std::to_string(parsed->Nodes.Nodes(0)->UID()) + "\">" + escaped);
   EXPECT_EQ(TMyHtmlParser::RewriteHtmlSource(src), "<a title=\"" + escaped + "\">" + escaped);
 }
 
@@ -531,19 +533,18 @@ TEST(HtmlParser, ManyTextChildrenAndUidsOverLongDocuments) {
   const auto parsed = Parse(src);
   const TNuHtmlNodeList& n = parsed->Nodes;
   const TNuHtmlNode* div = n.Nodes(0);
-  ASSERT_TRUE(div->HasChildren());
-  ASSERT_EQ(div->Children->Count(), 3000);
+  ASSERT_EQ(div->TextChildCount(), 3000);
   for (int i = 0; i < 3000; i += 499) {
     EXPECT_EQ(div->GetChildTextElementsByIdx(i), n.Nodes(1 + 2 * i));
-    EXPECT_EQ(div->GetChildTextElementsByIdx(i)->Content,
+    EXPECT_EQ(div->GetChildTextElementsByIdx(i)->Content(),
               std::string("t").append(std::to_string(i)));
   }
   // Node identities run on without a gap within a parse and from one parse to the next.
   for (int i = 1; i < n.Count(); ++i) {
-    ASSERT_EQ(n.Nodes(i)->UID, n.Nodes(i - 1)->UID + 1) << i;
+    ASSERT_EQ(n.Nodes(i)->UID(), n.Nodes(i - 1)->UID() + 1) << i;
   }
   const auto next = Parse("<p>x</p>");
-  EXPECT_EQ(next->Nodes.Nodes(0)->UID, n.Nodes(n.Count() - 1)->UID + 1);
+  EXPECT_EQ(next->Nodes.Nodes(0)->UID(), n.Nodes(n.Count() - 1)->UID() + 1);
 }
 
 TEST(HtmlParser, UidsAreUniqueAcrossThreads) {
@@ -557,7 +558,7 @@ TEST(HtmlParser, UidsAreUniqueAcrossThreads) {
         TMyHtmlParser::ParseHtml("t.html", "<p>a<b>c</b></p>", copy, &nodes, nullptr, nullptr,
                                  nullptr);
         for (int k = 0; k < nodes.Count(); ++k) {
-          mine.push_back(nodes.Nodes(k)->UID);
+          mine.push_back(nodes.Nodes(k)->UID());
         }
       }
     });
@@ -571,6 +572,112 @@ TEST(HtmlParser, UidsAreUniqueAcrossThreads) {
     all.insert(mine.begin(), mine.end());
   }
   EXPECT_EQ(all.size(), 4u * 50u * 6u);
+}
+
+// Each file's nodes tile that file's text even where an include puts another file's nodes
+// between them, every node knows the PHP node that brought its file in, and the lookups by
+// position and by identity find what a scan of every node would.
+TEST(HtmlParser, NodesOfIncludedFilesKeepTheirFilesRanges) {
+  const fs::path dir = fs::temp_directory_path() / ("tesselo_runs_" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  const std::string page = "<p>\xc3\xa9<?php include('a.php'); ?>x</p><?php include('b.php'); ?>";
+  WriteFile(dir / "a.php", "<i>a</i><?php include('b.php'); ?><u>\xe2\x82\xac</u>");
+  WriteFile(dir / "b.php", "<b>b</b>");
+  TDiskFileMgr files;
+  const auto p = Parse(page, (dir / "index.php").string(), &files);
+  ASSERT_TRUE(p->Ok);
+  const TNuHtmlNodeList& n = p->Nodes;
+  std::string labels;
+  for (int i = 0; i < n.Count(); ++i) {
+    labels += Label(n.Nodes(i)) + "^" + Label(n.Nodes(i)->ParentFile()) + " ";
+  }
+  // b.php, included again by the page, is parsed once: its nodes come with a.php's include.
+  EXPECT_EQ(labels,
+            "p^- \xc3\xa9^- i^php:a.php a^php:a.php /i^php:a.php b^php:b.php b^php:b.php "
+            "/b^php:b.php php:b.php^php:a.php u^php:a.php \xe2\x82\xac^php:a.php /u^php:a.php "
+            "php:a.php^- x^- /p^- php:b.php^- ");
+  EXPECT_EQ(n.Nodes(5)->ParentFile(), n.Nodes(8));  // a.php's include, not the page's
+
+  std::map<std::string, std::string> texts{{(dir / "index.php").string(), page}};
+  texts[(dir / "a.php").string()] = ReadFile(dir / "a.php");
+  texts[(dir / "b.php").string()] = ReadFile(dir / "b.php");
+  std::map<std::string, std::pair<std::int32_t, std::size_t>> next;  // per file
+  for (int i = 0; i < n.Count(); ++i) {
+    const TNuHtmlNode* node = n.Nodes(i);
+    const std::string file(node->FileName());
+    const std::string& text = texts.at(file);
+    auto& [pos, byte] = next.try_emplace(file, 1, 0).first->second;
+    ASSERT_EQ(node->PosStart(), pos) << i;
+    ASSERT_EQ(node->ByteStart(), byte) << i;
+    ASSERT_EQ(node->Source(), text.substr(byte, node->ByteEnd() - byte)) << i;
+    ASSERT_EQ(node->PosEnd() - node->PosStart(),
+              Utf8CountChars(text.data() + byte, text.data() + node->ByteEnd()))
+        << i;
+    pos = node->PosEnd();
+    byte = node->ByteEnd();
+    EXPECT_EQ(n.FindNodeByUID(node->UID()), node) << i;
+  }
+  for (const auto& [file, text] : texts) {
+    EXPECT_EQ(next[file].second, text.size()) << file;
+  }
+  // Every position of every file against a scan backwards over all nodes.
+  for (const auto& [file, text] : texts) {
+    const bool isPage = file == (dir / "index.php").string();
+    for (std::int32_t pos = 0; pos <= next[file].first + 1; ++pos) {
+      const TNuHtmlNode* expected = nullptr;
+      for (int i = n.Count() - 1; i >= 0 && expected == nullptr; --i) {
+        const TNuHtmlNode* node = n.Nodes(i);
+        if (node->FileName() == file && node->PosStart() <= pos && pos <= node->PosEnd()) {
+          expected = node;
+        }
+      }
+      EXPECT_EQ(n.FindNodeByPos(pos, file), expected) << file << ' ' << pos;
+      if (isPage) {
+        EXPECT_EQ(n.FindNodeByPos(pos, ""), expected) << pos;
+      }
+    }
+  }
+  fs::remove_all(dir);
+}
+
+// A page saved under another name: its nodes, reached through the token list the editors keep,
+// carry the new name.
+TEST(HtmlNodeList, RenamingTheFileRenamesItsNodes) {
+  const auto p = Parse("<p>x</p>", "old.html");
+  TNuTokenList& tokens = p->Nodes;
+  const std::string newName = "new.html";
+  tokens.RenameFile("old.html", newName);
+  EXPECT_EQ(p->Nodes.Nodes(1)->FileName(), "new.html");
+  EXPECT_EQ(p->Nodes.FindNodeByPos(4, "new.html"), p->Nodes.Nodes(1));
+  EXPECT_EQ(p->Nodes.FindNodeByPos(4, "old.html"), nullptr);
+}
+
+// Nodes are kept in blocks of a fixed number of nodes: a node past the first block finds its
+// list, its place, its neighbours and its identity as well as one in the first.
+TEST(HtmlParser, NodesFindTheirListAcrossBlocks) {
+  std::string src = "<div>";
+  for (int i = 0; i < 50000; ++i) {
+    src.append("<b>").append(std::to_string(i)).append("</b>");
+  }
+  src += "</div>";
+  const auto parsed = Parse(src);
+  const TNuHtmlNodeList& n = parsed->Nodes;
+  ASSERT_EQ(n.Count(), 150002);
+  const TNuHtmlNode* div = n.Nodes(0);
+  EXPECT_EQ(div->EndNode(), n.Nodes(150001));
+  EXPECT_EQ(div->TextChildCount(), 0);
+  for (int i = 1; i < 150001; i += 7919) {
+    const int cell = (i - 1) / 3;
+    const int start = 1 + cell * 3;
+    const TNuHtmlNode* node = n.Nodes(i);
+    EXPECT_EQ(&node->List(), &n);
+    EXPECT_EQ(node->Index(), static_cast<std::uint32_t>(i));
+    EXPECT_EQ(node->UID(), div->UID() + i);
+    EXPECT_EQ(n.Nodes(start)->EndNode(), n.Nodes(start + 2)) << i;
+    EXPECT_EQ(n.Nodes(start + 1)->Parent(), n.Nodes(start)) << i;
+    EXPECT_EQ(n.Nodes(start)->Parent(), div) << i;
+    EXPECT_EQ(n.Nodes(start)->GetChildTextElementsByIdx(0)->Content(), std::to_string(cell));
+  }
 }
 
 }  // namespace

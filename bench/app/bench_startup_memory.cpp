@@ -318,7 +318,8 @@ TLaunch Launch(const QByteArray& aMode, const QString& aArgument, const QString&
   TLaunch launch;
   const qint64 startedUs = NowUs();
   program.start(QCoreApplication::applicationFilePath(), arguments);
-  if (!program.waitForFinished(60000)) {
+  // Ten pages, each drawn and then left to settle, take longer than one.
+  if (!program.waitForFinished(aMode == "memory" ? 600000 : 60000)) {
     program.kill();
     program.waitForFinished(5000);
     return launch;

@@ -1,10 +1,11 @@
 // Keystroke-to-DOM latency of the live preview: an edit is typed into a real HTML editor and the
 // clock runs until the preview's DOM holds it. Pages of 10 KB, 100 KB and 1 MB, each twice: as
 // plain markup, which the preview updates in place, and with a script of its own, which makes the
-// preview reload the page flicker-free. Beside them, a naive full reload of the same page (write
-// the file, load it in a plain view, wait for the DOM) measured in the same run. Every keystroke
-// meets an idle preview. Prints median and 95th percentile in milliseconds and the ratios of the
-// naive median to the live ones.
+// preview reload the page flicker-free. Beside them, a naive full reload of each of the two pages
+// (write the file, load it in a plain view, wait for the DOM) measured in the same run: the page
+// with the script costs the browser a script context the plain one does not, so each live figure
+// is set against the naive reload of its own page. Every keystroke meets an idle preview. Prints
+// median and 95th percentile in milliseconds and the ratios of the naive median to the live ones.
 //
 // Then typing does not wait for the preview: 150 keystrokes at 150 a second into the largest
 // page, and for each the time from when it was due until the editor had taken it (the main
@@ -217,8 +218,8 @@ int main(int argc, char** argv) {
   const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 15;
   const qsizetype maxKb = argc > 2 ? std::max(1, atoi(argv[2])) : 1024;
   QTemporaryDir dir;
-  std::printf("median / p95 ms    %17s %17s %17s %9s %9s\n", "in place", "flicker-free", "naive",
-              "naive/in", "naive/ff");
+  std::printf("median / p95 ms    %17s %17s %17s %17s %9s %9s\n", "in place", "flicker-free",
+              "naive", "naive, script", "naive/in", "naive/ff");
   for (const qsizetype kb : {qsizetype(10), qsizetype(100), qsizetype(1024)}) {
     if (kb > maxKb) {
       break;
@@ -226,12 +227,16 @@ int main(int argc, char** argv) {
     const TFigures inPlace = MeasureLivePreview(dir, MakePage(kb << 10, false), rounds);
     const TFigures reload = MeasureLivePreview(dir, MakePage(kb << 10, true), rounds);
     const TFigures naive = MeasureNaiveReload(dir, MakePage(kb << 10, false), rounds);
-    auto ratio = [&naive](const TFigures& aLive) {
-      return aLive.first > 0 ? naive.first / aLive.first : 0.0;
+    const TFigures naiveScript = MeasureNaiveReload(dir, MakePage(kb << 10, true), rounds);
+    auto ratio = [](const TFigures& aNaive, const TFigures& aLive) {
+      return aLive.first > 0 ? aNaive.first / aLive.first : 0.0;
     };
-    std::printf("%5lld KB page      %8.1f / %6.1f %8.1f / %6.1f %8.1f / %6.1f %8.2fx %8.2fx\n",
-                static_cast<long long>(kb), inPlace.first, inPlace.second, reload.first,
-                reload.second, naive.first, naive.second, ratio(inPlace), ratio(reload));
+    std::printf(
+        "%5lld KB page      %8.1f / %6.1f %8.1f / %6.1f %8.1f / %6.1f %8.1f / %6.1f %8.2fx "
+        "%8.2fx\n",
+        static_cast<long long>(kb), inPlace.first, inPlace.second, reload.first, reload.second,
+        naive.first, naive.second, naiveScript.first, naiveScript.second, ratio(naive, inPlace),
+        ratio(naiveScript, reload));
     std::fflush(stdout);
   }
   const qsizetype typingKb = std::min<qsizetype>(maxKb, 1024);

@@ -336,36 +336,43 @@ void TfraWebPreview::LoadFromCodeEditor(bool aReparse) {
 }
 
 void TfraWebPreview::SaveScrollPositionThen(std::function<void()> aNext) {
-  if (!FBrowserInitialized || TPreviewSites::Inst().IsProgramPage(FPage->url())) {
-    aNext();
-    return;
+  if (FBrowserInitialized && !TPreviewSites::Inst().IsProgramPage(FPage->url())) {
+    RequestScrollPosition();
   }
-  // The answer comes back through the page's bridge. When it does not come (a page without
-  // scripts, an error page), the position stays as it was and the load goes ahead anyway.
-  auto done = std::make_shared<bool>(false);
-  auto next = std::make_shared<std::function<void()>>(std::move(aNext));
+  // The load need not wait for the answer: the page runs the question before the load can
+  // replace it, and the answer is in long before the new page ends loading, when the position
+  // is restored.
+  aNext();
+}
+
+void TfraWebPreview::RequestScrollPosition() {
+  // Only the latest question counts; one whose page went away unanswered is dropped here.
+  if (!FPendingScrollReadId.isEmpty()) {
+    FReturnValueProcList.remove(FPendingScrollReadId);
+  }
   const QString valueId = NewValueId();
+  FPendingScrollReadId = valueId;
   QPointer<TfraWebPreview> self(this);
   ExecJsAndHandleReturnValue(
-      ReadScrollPositionScript(valueId), valueId, [self, done, next](const QString& aValue) {
-        if (!self || *done) {
+      ReadScrollPositionScript(valueId), valueId,
+      [self, valueId, generation = FPageGeneration](const QString& aValue) {
+        if (!self) {
           return;
         }
-        *done = true;
-        const QJsonObject pos = QJsonDocument::fromJson(aValue.toUtf8()).object();
-        if (pos.contains(QStringLiteral("x")) && pos.contains(QStringLiteral("y"))) {
-          self->FOldPos = QPoint(qRound(pos.value(QStringLiteral("x")).toDouble()),
-                                 qRound(pos.value(QStringLiteral("y")).toDouble()));
+        if (self->FPendingScrollReadId == valueId) {
+          self->FPendingScrollReadId.clear();
         }
-        (*next)();
+        const QJsonObject pos = QJsonDocument::fromJson(aValue.toUtf8()).object();
+        if (!pos.contains(QStringLiteral("x")) || !pos.contains(QStringLiteral("y"))) {
+          return;
+        }
+        self->FOldPos = QPoint(qRound(pos.value(QStringLiteral("x")).toDouble()),
+                               qRound(pos.value(QStringLiteral("y")).toDouble()));
+        // A new page that ended loading before the answer came gets the position now.
+        if (self->FPageGeneration != generation && !self->FLoadingPreview) {
+          self->RestoreScrollPosition();
+        }
       });
-  QTimer::singleShot(2000, this, [this, done, next, valueId] {
-    if (!*done) {
-      *done = true;
-      FReturnValueProcList.remove(valueId);
-      (*next)();
-    }
-  });
 }
 
 void TfraWebPreview::RestoreScrollPosition() {
@@ -378,7 +385,6 @@ void TfraWebPreview::DoFlickerFreeReload(const QString& aSource) {
   if (FExiting || !FSourceHtmlCodeEditor) {
     return;
   }
-  ShowFrozenFrame();
   FDoingFlickerFreeWebPageReload = true;
   if (FSettleTimerId != 0) {
     TOneShotTimers::Inst().RemoveTimerProc(FSettleTimerId);
@@ -394,6 +400,9 @@ void TfraWebPreview::DoFlickerFreeReload(const QString& aSource) {
     FCurrentHtmlCodeIsFromCodeEditor = true;
     SetLoadingPreview(true);
     LoadSourceString(aSource);
+    // The picture is taken once the load is on its way: the new page cannot draw before this
+    // returns to the event loop.
+    ShowFrozenFrame();
     // The new page re-selects the element at the editor's caret.
     const std::int64_t caretNode = FSourceHtmlCodeEditor->GetHtmlNodeIdAtCaret();
     if (caretNode >= 0) {

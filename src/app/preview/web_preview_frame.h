@@ -124,7 +124,9 @@ class TfraWebPreview final : public QWidget, public IWebPreview, public IEventsO
   void SetUrl(const QString& aUrl);
   QUrl BrowserUrlForPage() const;
   void LoadSourceString(const QString& aSource);
+  // Asks the shown page for its scroll position and goes on with aNext at once.
   void SaveScrollPositionThen(std::function<void()> aNext);
+  void RequestScrollPosition();
   void RestoreScrollPosition();
   void InjectPageScripts();
   void DoFlickerFreeReload(const QString& aSource);
@@ -180,6 +182,7 @@ class TfraWebPreview final : public QWidget, public IWebPreview, public IEventsO
   QString FPendingUrlToLoad;
   bool FLoadEditorPageWhenInitialized = false;
   QPoint FOldPos;
+  QString FPendingScrollReadId;  // the scroll-position question still unanswered; empty: none
   std::int64_t FCurrSelectedHtmlNodeId = -1;
   bool FInspectOn = false;
   bool FJsEnvInitialized = false;

@@ -11,7 +11,11 @@
 // thread busy elsewhere delays it), with the preview open and, as the peer, with the editor
 // alone; and the time from the last keystroke until the page shows all of them.
 //
-// Usage: bench_preview_latency [ROUNDS] [MAX_KB]   (headless; defaults 15 rounds, 1024 KB)
+// For the largest page updated in place it also prints where a keystroke's time goes, stage by
+// stage, as the program marks them (shell/edit_trace.h).
+//
+// Usage: bench_preview_latency [ROUNDS] [MAX_KB] [pages|typing]   (headless; defaults 15 rounds,
+// 1024 KB, both parts)
 #include <QApplication>
 
 #include <QElapsedTimer>
@@ -20,6 +24,9 @@
 #include <QWebEngineView>
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <map>
+#include <string>
 #include <tuple>
 #include <vector>
 #include "bench_support.h"
@@ -30,6 +37,7 @@
 #include "mainform/main_form.h"
 #include "mainform/startup.h"
 #include "preview/web_preview_frame.h"
+#include "shell/edit_trace.h"
 #include "shell/ts_app.h"
 
 namespace {
@@ -49,7 +57,29 @@ QByteArray MakePage(qsizetype aBytes, bool aWithScript) {
 
 using TFigures = std::pair<double, double>;  // median, 95th percentile
 
-TFigures MeasureLivePreview(const QTemporaryDir& aDir, const QByteArray& aPage, int aRounds) {
+// Each stage's milliseconds per keystroke, in the order the stages first came.
+struct TStageTimes {
+  std::vector<std::string> Order;
+  std::map<std::string, std::vector<double>> Ms;
+  std::map<std::string, double> Round;  // the keystroke being measured
+
+  void Add(const char* aStage, double aMs) {
+    if (!Ms.count(aStage)) {
+      Order.emplace_back(aStage);
+      Ms[aStage];
+    }
+    Round[aStage] += aMs;
+  }
+  void EndRound() {
+    for (const auto& stage : Order) {
+      Ms[stage].push_back(Round.count(stage) ? Round[stage] : 0.0);
+    }
+    Round.clear();
+  }
+};
+
+TFigures MeasureLivePreview(const QTemporaryDir& aDir, const QByteArray& aPage, int aRounds,
+                            TStageTimes* aStages = nullptr) {
   TsApp().SetIsQuiting(false);  // the previous page's window was closed as if quitting
   TfrmMainCustom window;
   TsApp().SetMainForm(&window);
@@ -79,6 +109,9 @@ TFigures MeasureLivePreview(const QTemporaryDir& aDir, const QByteArray& aPage, 
     const QByteArray text = editor->Editor()->GetTextUtf8();
     const long at = text.indexOf(anchor) + anchor.size();
     const QByteArray insert = "<i id=\"k" + QByteArray::number(round) + "\">x</i>";
+    if (aStages) {
+      EditTrace::SetSink([aStages](const char* aStage, double aMs) { aStages->Add(aStage, aMs); });
+    }
     QElapsedTimer timer;
     timer.start();
     editor->Editor()->SendScintilla(TnuCodeEditor::SCI_INSERTTEXT, static_cast<unsigned long>(at),
@@ -87,6 +120,13 @@ TFigures MeasureLivePreview(const QTemporaryDir& aDir, const QByteArray& aPage, 
                               QStringLiteral("!!document.getElementById('k%1')").arg(round), 30000);
     if (ok) {
       latencies.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+    }
+    if (aStages) {
+      EditTrace::Mark("(the benchmark sees it)");
+      // Work the update leaves behind after the page has it belongs to this keystroke too.
+      WaitUntil([preview] { return !preview->IsPatchingPage(); }, 30000);
+      EditTrace::SetSink({});
+      aStages->EndRound();
     }
   }
   TsApp().SetIsQuiting(true);
@@ -217,13 +257,23 @@ int main(int argc, char** argv) {
   const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 15;
   const qsizetype maxKb = argc > 2 ? std::max(1, atoi(argv[2])) : 1024;
   QTemporaryDir dir;
-  std::printf("median / p95 ms    %17s %17s %17s %9s %9s\n", "in place", "flicker-free", "naive",
-              "naive/in", "naive/ff");
+  // A third argument runs one part alone: "pages" (the table and its breakdown) or "typing".
+  const char* part = argc > 3 ? argv[3] : "";
+  const bool pages = std::strcmp(part, "typing") != 0;
+  const bool typing = std::strcmp(part, "pages") != 0;
+  TStageTimes stages;
+  qsizetype largest = 0;
+  if (pages) {
+    std::printf("median / p95 ms    %17s %17s %17s %9s %9s\n", "in place", "flicker-free", "naive",
+                "naive/in", "naive/ff");
+  }
   for (const qsizetype kb : {qsizetype(10), qsizetype(100), qsizetype(1024)}) {
-    if (kb > maxKb) {
+    if (kb > maxKb || !pages) {
       break;
     }
-    const TFigures inPlace = MeasureLivePreview(dir, MakePage(kb << 10, false), rounds);
+    largest = kb;
+    stages = {};
+    const TFigures inPlace = MeasureLivePreview(dir, MakePage(kb << 10, false), rounds, &stages);
     const TFigures reload = MeasureLivePreview(dir, MakePage(kb << 10, true), rounds);
     const TFigures naive = MeasureNaiveReload(dir, MakePage(kb << 10, false), rounds);
     auto ratio = [&naive](const TFigures& aLive) {
@@ -234,21 +284,36 @@ int main(int argc, char** argv) {
                 reload.second, naive.first, naive.second, ratio(inPlace), ratio(reload));
     std::fflush(stdout);
   }
-  const qsizetype typingKb = std::min<qsizetype>(maxKb, 1024);
-  const QByteArray typed = MakePage(typingKb << 10, false);
-  const TEchoFigures alone = MeasureTypingEcho(dir, typed, false);
-  const TEchoFigures live = MeasureTypingEcho(dir, typed, true);
-  std::printf(
-      "typing 150/s into %lld KB, keystroke taken after (median / p95 / max ms, within a "
-      "frame):\n",
-      static_cast<long long>(typingKb));
-  std::printf(
-      "  with the preview %6.1f / %6.1f / %6.1f  %3.0f%%;  last keystroke to page %.0f ms; %d "
-      "page loads\n",
-      live.Median, live.P95, live.Max, live.WithinFrame * 100, live.SettleMs, live.Reloads);
-  std::printf("  editor alone     %6.1f / %6.1f / %6.1f  %3.0f%%;  preview/alone p95 %.2fx\n",
-              alone.Median, alone.P95, alone.Max, alone.WithinFrame * 100,
-              alone.P95 > 0 ? live.P95 / alone.P95 : 0.0);
+  if (largest > 0) {
+    std::printf("in place, %lld KB: where a keystroke's time goes (median / p95 / max ms)\n",
+                static_cast<long long>(largest));
+    for (const auto& stage : stages.Order) {
+      const std::vector<double>& ms = stages.Ms[stage];
+      const auto [median, p95] = MedianP95(ms);
+      std::printf("  %-28s %7.1f / %6.1f / %6.1f\n", stage.c_str(), median, p95,
+                  *std::max_element(ms.begin(), ms.end()));
+    }
+  }
+  if (typing) {
+    const qsizetype typingKb = std::min<qsizetype>(maxKb, 1024);
+    const QByteArray typed = MakePage(typingKb << 10, false);
+    // The first window of the run starts what every later one finds running (the browser
+    // engine, the script page): a small page takes that cost, so that neither side does.
+    MeasureTypingEcho(dir, MakePage(10 << 10, false), true);
+    const TEchoFigures alone = MeasureTypingEcho(dir, typed, false);
+    const TEchoFigures live = MeasureTypingEcho(dir, typed, true);
+    std::printf(
+        "typing 150/s into %lld KB, keystroke taken after (median / p95 / max ms, within a "
+        "frame):\n",
+        static_cast<long long>(typingKb));
+    std::printf(
+        "  with the preview %6.1f / %6.1f / %6.1f  %3.0f%%;  last keystroke to page %.0f ms; %d "
+        "page loads\n",
+        live.Median, live.P95, live.Max, live.WithinFrame * 100, live.SettleMs, live.Reloads);
+    std::printf("  editor alone     %6.1f / %6.1f / %6.1f  %3.0f%%;  preview/alone p95 %.2fx\n",
+                alone.Median, alone.P95, alone.Max, alone.WithinFrame * 100,
+                alone.P95 > 0 ? live.P95 / alone.P95 : 0.0);
+  }
   FinalizeApplicationScope();
   return 0;
 }

@@ -21,6 +21,7 @@
 #include "preview/process_message.h"
 #include "shell/app_file_mgr.h"
 #include "shell/delay_queue.h"
+#include "shell/edit_trace.h"
 #include "shell/global_msgs.h"
 #include "shell/one_shot_timers.h"
 #include "shell/ts_app.h"
@@ -125,7 +126,7 @@ const tesselo::TNuHtmlNodeList* TfraHtmlEditor::HtmlNodes() const {
 // --- parsing ---------------------------------------------------------------------------------
 
 TParseTask::TBody TfraHtmlEditor::CreateParseTaskBody() {
-  std::string source = FEditor->GetTextUtf8().toStdString();
+  QByteArray source = TextToParse();
   std::string fileName = GetFileName().toStdString();
   // Included files are read from the open editors first; without a main window there are none
   // and the page is parsed without its includes.
@@ -138,7 +139,8 @@ TParseTask::TBody TfraHtmlEditor::CreateParseTaskBody() {
     try {
       auto list = std::make_shared<tesselo::TNuHtmlNodeList>();
       std::string copy;
-      if (!tesselo::TMyHtmlParser::ParseHtml(fileName, source, copy, list.get(), nullptr, &aStop,
+      const std::string_view text(source.constData(), static_cast<std::size_t>(source.size()));
+      if (!tesselo::TMyHtmlParser::ParseHtml(fileName, text, copy, list.get(), nullptr, &aStop,
                                              fileMgr.get()) ||
           aStop.stop_requested()) {
         return;
@@ -155,6 +157,7 @@ TParseTask::TBody TfraHtmlEditor::CreateParseTaskBody() {
 void TfraHtmlEditor::HandleParseTaskMessage(int aMsgId, const std::any& aPayload) {
   std::shared_ptr<tesselo::TNuTokenList> previous;
   if (aMsgId == TParseTask::kMsgTokenList) {
+    EditTrace::Mark("parse on the worker");
     FCurrNodeHierarchy.clear();  // its nodes belong to the list being replaced
     previous = FParsedSrcTree;
   }
@@ -166,10 +169,18 @@ void TfraHtmlEditor::HandleParseTaskMessage(int aMsgId, const std::any& aPayload
         [self = QPointer<TfraHtmlEditor>(this)] {
           if (self) {
             self->UpdatePathBar();
+            if (std::exchange(self->FAnnounceAfterParse, false) &&
+                !(QApplication::mouseButtons() &
+                  (Qt::LeftButton | Qt::RightButton | Qt::MiddleButton))) {
+              self->AnnounceCurrentNode();
+            }
           }
         },
         QStringLiteral("TfraHtmlEditor.UpdatePathBarAfterParse"));
+    TParseTask::ReleaseInBackground(std::move(previous));
+    EditTrace::Mark("take the node list");
   } else if (aMsgId == TParseTask::kMsgAmendedSource && !FParserAmendedSrcCode.isEmpty()) {
+    EditTrace::Mark("take the page copy");
     // One broadcast per finished parse: the preview reloads from the id-marked copy.
     TGlobalMsgMgr::Inst().BroadcastMsg(GlobalMsgs::htmledtr_html_edited,
                                        TMsgValue::FromString(GetProcessedSourceCode()),
@@ -222,6 +233,9 @@ void TfraHtmlEditor::ForceParseSourceCode() {
 void TfraHtmlEditor::KeepSelectedNodeAcrossParse(const tesselo::TNuHtmlNodeList* aPrevious) {
   // Every parse gives its nodes new UIDs. The element last announced is the same element when
   // a node of the same tag starts at the same place, and keeps counting as announced.
+  if (FUserSelectedNodeUIDInPreview < 0) {
+    return;
+  }
   const tesselo::TNuHtmlNode* old = nullptr;
   for (int i = 0; aPrevious && i < aPrevious->Count() && !old; ++i) {
     if (aPrevious->Nodes(i)->UID == FUserSelectedNodeUIDInPreview) {
@@ -283,6 +297,10 @@ tesselo::TNuHtmlNode* TfraHtmlEditor::FindNodeByUid(std::int64_t aUid) const {
 
 void TfraHtmlEditor::AfterUpdateUi(int aUpdated) {
   if (!(aUpdated & (TnuCodeEditor::SC_UPDATE_SELECTION | TnuCodeEditor::SC_UPDATE_CONTENT))) {
+    return;
+  }
+  if ((aUpdated & TnuCodeEditor::SC_UPDATE_CONTENT) && IsParseBehindText()) {
+    FAnnounceAfterParse = true;  // typing: the parse of the new text updates both when it lands
     return;
   }
   PostDelayedProc(
@@ -429,13 +447,16 @@ void TfraHtmlEditor::ReceiveMsg(const QString& aMsgName, bool& aStopDispatch,
         },
         QStringLiteral("TfraHtmlEditor.LocateSourceFromPreview"));
   } else if (aMsgName == GlobalMsgs::CodeEditor_Modified) {
-    // An included file changed in its editor: this page shows it, so parse again.
-    if (!Nodes()) {
+    // An included file changed in its editor: this page shows it, so parse again. This editor's
+    // own keystrokes are told here too, one per keystroke, and a big page has many nodes: they
+    // are not looked at for those.
+    if (!Nodes() || aSenderId.As<ICodeEditor>() == static_cast<ICodeEditor*>(this)) {
       return;
     }
     const std::string rel = RelativeHtmlPath(aValue.AsString());
     for (int i = 0; !rel.empty() && i < Nodes()->Count(); ++i) {
-      if (SameHtmlPath(std::string(Nodes()->Nodes(i)->PhpIncludedFileName), rel)) {
+      const std::string_view included = Nodes()->Nodes(i)->PhpIncludedFileName;
+      if (!included.empty() && SameHtmlPath(std::string(included), rel)) {
         ScheduleIdleParse();
         return;
       }

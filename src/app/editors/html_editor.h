@@ -124,4 +124,7 @@ class TfraHtmlEditor : public TfraBaseEditor, public IHtmlCodeEditor {
   // The user has been told that the page's includes reach the limit; told again only after a
   // parse that stays within it.
   bool FToldIncludeLimit = false;
+  // Typing moved the caret while the nodes were older than the text: the element at the caret
+  // is told to the preview once the parse of the new text has landed.
+  bool FAnnounceAfterParse = false;
 };

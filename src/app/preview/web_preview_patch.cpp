@@ -11,6 +11,7 @@
 #include "preview/preview_page.h"
 #include "preview/preview_sites.h"
 #include "preview/web_preview_frame.h"
+#include "shell/edit_trace.h"
 #include "shell/editor_interfaces.h"
 
 namespace {
@@ -52,9 +53,11 @@ void TfraWebPreview::ShowEditedSource(const QString& aSource) {
     return;
   }
   std::string copy = aSource.toStdString();
+  EditTrace::Mark("convert the copy to UTF-8");
   // The shown copy runs no scripts, and outside the new content the new copy is the shown one
   // renumbered: only the new content needs looking at, not the whole of a big page.
   const auto patch = tesselo::DiffPageCopies(FShownCopy, copy);
+  EditTrace::Mark("compare the copies");
   if (patch && tesselo::CopyMayRunScripts(std::string_view(copy).substr(
                    patch->ContentStart, patch->ContentEnd - patch->ContentStart))) {
     DoFlickerFreeReload(aSource);
@@ -63,6 +66,7 @@ void TfraWebPreview::ShowEditedSource(const QString& aSource) {
   if (patch) {
     // The elements outside the new content stay in the page under the ids it knows them by.
     auto pageIds = std::make_shared<tesselo::TPageIdMap>(FPageIds.Updated(patch->KeptIds));
+    EditTrace::Mark("page id bookkeeping");
     auto shown = std::make_shared<std::string>(std::move(copy));
     auto commit = [this, shown, pageIds] {
       FShownCopy = std::move(*shown);
@@ -91,6 +95,7 @@ void TfraWebPreview::ShowEditedSource(const QString& aSource) {
 
 void TfraWebPreview::SendPagePatch(const QString& aScript, const QString& aSource,
                                    std::function<void()> aCommit) {
+  EditTrace::Mark("build the script");
   FPatchingPage = true;
   QPointer<TfraWebPreview> self(this);
   FPage->runJavaScript(aScript, TPreviewPage::kScriptWorld,
@@ -99,6 +104,7 @@ void TfraWebPreview::SendPagePatch(const QString& aScript, const QString& aSourc
                          if (!self || self->FPageGeneration != generation) {
                            return;  // another document is loading or shown by now
                          }
+                         EditTrace::Mark("update in the page");
                          const QString outcome = aResult.toString();
                          if (outcome == kPatched || outcome == kPatchedLinks) {
                            commit();
@@ -136,5 +142,6 @@ void TfraWebPreview::OnPagePatched(const QString& aSource, const QString& aOutco
   if (aOutcome == kPatchedLinks) {
     ShowExternalFileList();
   }
+  EditTrace::Mark("after the update");
   ProcessPendingSource();
 }

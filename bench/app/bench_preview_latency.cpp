@@ -287,11 +287,23 @@ int main(int argc, char** argv) {
   if (largest > 0) {
     std::printf("in place, %lld KB: where a keystroke's time goes (median / p95 / max ms)\n",
                 static_cast<long long>(largest));
+    std::vector<double> totals;
     for (const auto& stage : stages.Order) {
       const std::vector<double>& ms = stages.Ms[stage];
       const auto [median, p95] = MedianP95(ms);
       std::printf("  %-28s %7.1f / %6.1f / %6.1f\n", stage.c_str(), median, p95,
                   *std::max_element(ms.begin(), ms.end()));
+      totals.resize(ms.size());
+      for (std::size_t i = 0; i < ms.size(); ++i) {
+        totals[i] += ms[i];
+      }
+    }
+    if (!totals.empty()) {
+      // A loaded machine delays a different stage in each round: the medians above need not
+      // add up to this one.
+      const auto [median, p95] = MedianP95(totals);
+      std::printf("  %-28s %7.1f / %6.1f / %6.1f\n", "all stages", median, p95,
+                  *std::max_element(totals.begin(), totals.end()));
     }
   }
   if (typing) {

@@ -397,9 +397,14 @@ void TfraBaseEditor::RefreshLabels() {
 }
 
 void TfraBaseEditor::RefreshActions() {
-  // Greyed while there is nothing to save; the button stays usable for its Save As menu.
-  const QIcon save = ThemeIcon(QStringLiteral("document-save"));
-  FBtnSave->setIcon(CanSaveFile() ? save : QIcon(save.pixmap(QSize(24, 24), QIcon::Disabled)));
+  // Greyed while there is nothing to save; the button stays usable for its Save As menu. This
+  // runs after every keystroke: the icon is looked up again only when the state changes.
+  const bool canSave = CanSaveFile();
+  if (FSaveIconShowsSavable != static_cast<int>(canSave)) {
+    FSaveIconShowsSavable = static_cast<int>(canSave);
+    const QIcon save = ThemeIcon(QStringLiteral("document-save"));
+    FBtnSave->setIcon(canSave ? save : QIcon(save.pixmap(QSize(24, 24), QIcon::Disabled)));
+  }
   FBtnUndo->setEnabled(FEditor->Send(TnuCodeEditor::SCI_CANUNDO) != 0);
   FBtnRedo->setEnabled(FEditor->Send(TnuCodeEditor::SCI_CANREDO) != 0);
 }

@@ -470,7 +470,8 @@ class TfraBaseEditor : public QWidget,
   std::uint64_t FEditGeneration = 0;
   std::uint64_t FParsingGeneration = 0;
   std::uint64_t FParsedGeneration = 0;
-  QByteArray FTextToParse;  // set only while a parse body is being made
+  QByteArray FTextToParse;        // set only while a parse body is being made
+  int FSaveIconShowsSavable = -1;  // the save button's look: 1 savable, 0 greyed, -1 not yet
   // The edit count when a completion item was last accepted (or the list dismissed with Esc):
   // the list opens by itself again only after a later edit.
   std::uint64_t FLastAcceptedCodeComplete = 0;

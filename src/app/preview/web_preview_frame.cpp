@@ -668,6 +668,10 @@ void TfraWebPreview::ReceiveMsg(const QString& aMsgName, bool& aStopDispatch,
       const QString source = aValue.AsString();
       if (FLoadingPreview || FPatchingPage) {
         FPendingHtmlSourceCode = source;
+      } else if (CanPatchPage()) {
+        // Only hands the comparison to a worker: no reason to wait for the queue.
+        EditTrace::Mark("queue to the preview");
+        ShowEditedSource(source);
       } else {
         PostDelayedProc(
             [self, source] {

@@ -200,7 +200,9 @@ void TfraWebPreview::OnPagePatched(const QString& aSource, const QString& aOutco
   if (caretNode >= 0) {
     FCurrSelectedHtmlNodeId = caretNode;
   }
-  ExecJs(HighlightSelectedScript(PageIdOf(FCurrSelectedHtmlNodeId)));
+  if (FCurrSelectedHtmlNodeId >= 0) {
+    ExecJs(HighlightSelectedScript(PageIdOf(FCurrSelectedHtmlNodeId)));
+  }
   RefreshSelectedNodeRules();
   if (aOutcome == kPatchedLinks) {
     ShowExternalFileList();

@@ -6,10 +6,11 @@
 // meets an idle preview. Prints median and 95th percentile in milliseconds and the ratios of the
 // naive median to the live ones.
 //
-// Then typing does not wait for the preview: 150 keystrokes at 150 a second into the largest
-// page, and for each the time from when it was due until the editor had taken it (the main
-// thread busy elsewhere delays it), with the preview open and, as the peer, with the editor
-// alone; and the time from the last keystroke until the page shows all of them.
+// Then typing does not wait for the preview: 150 keystrokes at 150 a second (and 60 at 20 a
+// second) into the largest page, and for each the time from when it was due until the editor
+// had taken it (the main thread busy elsewhere delays it), with the preview open and, as the
+// peer, with the editor alone; and the time from the last keystroke until the page shows all
+// of them.
 //
 // For the largest page updated in place it also prints where a keystroke's time goes, stage by
 // stage, as the program marks them (shell/edit_trace.h).
@@ -174,7 +175,7 @@ struct TEchoFigures {
 };
 
 TEchoFigures MeasureTypingEcho(const QTemporaryDir& aDir, const QByteArray& aPage,
-                               bool aWithPreview) {
+                               bool aWithPreview, int aKeysPerSecond = 150, int aKeys = 150) {
   TsApp().SetIsQuiting(false);
   TfrmMainCustom window;
   TsApp().SetMainForm(&window);
@@ -209,8 +210,8 @@ TEchoFigures MeasureTypingEcho(const QTemporaryDir& aDir, const QByteArray& aPag
   }
   const QByteArray anchor = "<div id=\"edits\">";
   const long at = editor->Editor()->GetTextUtf8().indexOf(anchor) + anchor.size();
-  constexpr int kKeys = 150;
-  constexpr double kGapMs = 1000.0 / 150;
+  const int kKeys = aKeys;
+  const double kGapMs = 1000.0 / aKeysPerSecond;
   std::vector<double> echoes;
   QElapsedTimer clock;
   clock.start();
@@ -312,19 +313,25 @@ int main(int argc, char** argv) {
     // The first window of the run starts what every later one finds running (the browser
     // engine, the script page): a small page takes that cost, so that neither side does.
     MeasureTypingEcho(dir, MakePage(10 << 10, false), true);
-    const TEchoFigures alone = MeasureTypingEcho(dir, typed, false);
-    const TEchoFigures live = MeasureTypingEcho(dir, typed, true);
-    std::printf(
-        "typing 150/s into %lld KB, keystroke taken after (median / p95 / max ms, within a "
-        "frame):\n",
-        static_cast<long long>(typingKb));
-    std::printf(
-        "  with the preview %6.1f / %6.1f / %6.1f  %3.0f%%;  last keystroke to page %.0f ms; %d "
-        "page loads\n",
-        live.Median, live.P95, live.Max, live.WithinFrame * 100, live.SettleMs, live.Reloads);
-    std::printf("  editor alone     %6.1f / %6.1f / %6.1f  %3.0f%%;  preview/alone p95 %.2fx\n",
-                alone.Median, alone.P95, alone.Max, alone.WithinFrame * 100,
-                alone.P95 > 0 ? live.P95 / alone.P95 : 0.0);
+    // At 150 a second a parse seldom ends between two keystrokes; at 20 a second every
+    // keystroke's parse reaches the page before the next one.
+    for (const int rate : {150, 20}) {
+      const int keys = rate == 150 ? 150 : 60;
+      const TEchoFigures alone = MeasureTypingEcho(dir, typed, false, rate, keys);
+      const TEchoFigures live = MeasureTypingEcho(dir, typed, true, rate, keys);
+      std::printf(
+          "typing %d/s into %lld KB, keystroke taken after (median / p95 / max ms, within a "
+          "frame):\n",
+          rate, static_cast<long long>(typingKb));
+      std::printf(
+          "  with the preview %6.1f / %6.1f / %6.1f  %3.0f%%;  last keystroke to page %.0f ms; "
+          "%d page loads\n",
+          live.Median, live.P95, live.Max, live.WithinFrame * 100, live.SettleMs, live.Reloads);
+      std::printf("  editor alone     %6.1f / %6.1f / %6.1f  %3.0f%%;  preview/alone p95 %.2fx\n",
+                  alone.Median, alone.P95, alone.Max, alone.WithinFrame * 100,
+                  alone.P95 > 0 ? live.P95 / alone.P95 : 0.0);
+      std::fflush(stdout);
+    }
   }
   FinalizeApplicationScope();
   return 0;

@@ -159,6 +159,7 @@ void TfraHtmlEditor::HandleParseTaskMessage(int aMsgId, const std::any& aPayload
   if (aMsgId == TParseTask::kMsgTokenList) {
     EditTrace::Mark("parse on the worker");
     FCurrNodeHierarchy.clear();  // its nodes belong to the list being replaced
+    FCaretNode = {};
     previous = FParsedSrcTree;
   }
   TfraBaseEditor::HandleParseTaskMessage(aMsgId, aPayload);
@@ -202,6 +203,7 @@ void TfraHtmlEditor::TellIncludeLimit() {
 
 void TfraHtmlEditor::ClearParseResults() {
   FCurrNodeHierarchy.clear();
+  FCaretNode = {};
   FDomNav->SetItems({});
   TfraBaseEditor::ClearParseResults();
 }
@@ -221,6 +223,7 @@ void TfraHtmlEditor::ForceParseSourceCode() {
   // This parse describes the text as it is now; one pending or running would replace it.
   DropPendingParses();
   FCurrNodeHierarchy.clear();
+  FCaretNode = {};
   FParserAmendedSrcCode = QString::fromStdString(copy);
   list->ParsedTick = TParseTask::CurrentTick();
   list->FileUri = GetFileNameAsUri(true).toStdString();
@@ -263,7 +266,16 @@ tesselo::TNuHtmlNode* TfraHtmlEditor::GetHtmlNodeAt(int aCaretPos) const {
 }
 
 tesselo::TNuHtmlNode* TfraHtmlEditor::GetHtmlNodeAtCaret(const QString& aFileName) const {
-  return Nodes() ? Nodes()->FindNodeByPos(GetCaretPos() + 1, aFileName.toStdString()) : nullptr;
+  if (!Nodes()) {
+    return nullptr;
+  }
+  const int caret = GetCaretPos();
+  if (!FCaretNode.Valid || FCaretNode.Caret != caret ||
+      FCaretNode.EditGeneration != EditGeneration() || FCaretNode.FileName != aFileName) {
+    FCaretNode = {true, caret, EditGeneration(), aFileName,
+                  Nodes()->FindNodeByPos(caret + 1, aFileName.toStdString())};
+  }
+  return FCaretNode.Node;
 }
 
 tesselo::TNuHtmlNode* TfraHtmlEditor::GetTokenAtCaret() const {

@@ -125,13 +125,13 @@ void TfraWebPreview::ShowEditedSource(const QString& aSource) {
 
 void TfraWebPreview::ApplyPatchPlan(const QString& aSource, const TPatchPlan& aPlan) {
   EditTrace::Mark("compare the copies (worker)");
-  if (FExiting || !FSourceHtmlCodeEditor) {
-    FPatchingPage = false;
+  FPatchingPage = false;
+  // A load that began meanwhile shows the editor's text as it was then, no older than this.
+  if (FExiting || !FSourceHtmlCodeEditor || FLoadingPreview || FDoingFlickerFreeWebPageReload) {
     return;
   }
   switch (aPlan.Kind) {
     case TPatchPlan::TKind::Reload: {
-      FPatchingPage = false;
       // The newest text there is goes, not the one just compared.
       const QString source =
           FPendingHtmlSourceCode.isEmpty() ? aSource : std::exchange(FPendingHtmlSourceCode, {});
@@ -141,7 +141,6 @@ void TfraWebPreview::ApplyPatchPlan(const QString& aSource, const TPatchPlan& aP
     case TPatchPlan::TKind::IdsOnly:
       FShownCopy = aPlan.Copy;
       FPageIds = aPlan.PageIds;
-      FPatchingPage = false;
       ProcessPendingSource();
       return;
     case TPatchPlan::TKind::ReplaceContent:

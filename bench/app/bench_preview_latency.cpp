@@ -7,12 +7,17 @@
 // is set against the naive reload of its own page. Every keystroke meets an idle preview. Prints
 // median and 95th percentile in milliseconds and the ratios of the naive median to the live ones.
 //
-// Then typing does not wait for the preview: 150 keystrokes at 150 a second into the largest
-// page, and for each the time from when it was due until the editor had taken it (the main
-// thread busy elsewhere delays it), with the preview open and, as the peer, with the editor
-// alone; and the time from the last keystroke until the page shows all of them.
+// Then typing does not wait for the preview: 150 keystrokes at 150 a second (and 60 at 20 a
+// second) into the largest page, and for each the time from when it was due until the editor
+// had taken it (the main thread busy elsewhere delays it), with the preview open and, as the
+// peer, with the editor alone; and the time from the last keystroke until the page shows all
+// of them.
 //
-// Usage: bench_preview_latency [ROUNDS] [MAX_KB]   (headless; defaults 15 rounds, 1024 KB)
+// For the largest page updated in place it also prints where a keystroke's time goes, stage by
+// stage, as the program marks them (shell/edit_trace.h).
+//
+// Usage: bench_preview_latency [ROUNDS] [MAX_KB] [pages|typing]   (headless; defaults 15 rounds,
+// 1024 KB, both parts)
 #include <QApplication>
 
 #include <QElapsedTimer>
@@ -21,6 +26,9 @@
 #include <QWebEngineView>
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <map>
+#include <string>
 #include <tuple>
 #include <vector>
 #include "bench_support.h"
@@ -31,6 +39,7 @@
 #include "mainform/main_form.h"
 #include "mainform/startup.h"
 #include "preview/web_preview_frame.h"
+#include "shell/edit_trace.h"
 #include "shell/ts_app.h"
 
 namespace {
@@ -50,7 +59,29 @@ QByteArray MakePage(qsizetype aBytes, bool aWithScript) {
 
 using TFigures = std::pair<double, double>;  // median, 95th percentile
 
-TFigures MeasureLivePreview(const QTemporaryDir& aDir, const QByteArray& aPage, int aRounds) {
+// Each stage's milliseconds per keystroke, in the order the stages first came.
+struct TStageTimes {
+  std::vector<std::string> Order;
+  std::map<std::string, std::vector<double>> Ms;
+  std::map<std::string, double> Round;  // the keystroke being measured
+
+  void Add(const char* aStage, double aMs) {
+    if (!Ms.count(aStage)) {
+      Order.emplace_back(aStage);
+      Ms[aStage];
+    }
+    Round[aStage] += aMs;
+  }
+  void EndRound() {
+    for (const auto& stage : Order) {
+      Ms[stage].push_back(Round.count(stage) ? Round[stage] : 0.0);
+    }
+    Round.clear();
+  }
+};
+
+TFigures MeasureLivePreview(const QTemporaryDir& aDir, const QByteArray& aPage, int aRounds,
+                            TStageTimes* aStages = nullptr) {
   TsApp().SetIsQuiting(false);  // the previous page's window was closed as if quitting
   TfrmMainCustom window;
   TsApp().SetMainForm(&window);
@@ -80,6 +111,9 @@ TFigures MeasureLivePreview(const QTemporaryDir& aDir, const QByteArray& aPage, 
     const QByteArray text = editor->Editor()->GetTextUtf8();
     const long at = text.indexOf(anchor) + anchor.size();
     const QByteArray insert = "<i id=\"k" + QByteArray::number(round) + "\">x</i>";
+    if (aStages) {
+      EditTrace::SetSink([aStages](const char* aStage, double aMs) { aStages->Add(aStage, aMs); });
+    }
     QElapsedTimer timer;
     timer.start();
     editor->Editor()->SendScintilla(TnuCodeEditor::SCI_INSERTTEXT, static_cast<unsigned long>(at),
@@ -88,6 +122,13 @@ TFigures MeasureLivePreview(const QTemporaryDir& aDir, const QByteArray& aPage, 
                               QStringLiteral("!!document.getElementById('k%1')").arg(round), 30000);
     if (ok) {
       latencies.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+    }
+    if (aStages) {
+      EditTrace::Mark("(the benchmark sees it)");
+      // Work the update leaves behind after the page has it belongs to this keystroke too.
+      WaitUntil([preview] { return !preview->IsPatchingPage(); }, 30000);
+      EditTrace::SetSink({});
+      aStages->EndRound();
     }
   }
   TsApp().SetIsQuiting(true);
@@ -135,7 +176,7 @@ struct TEchoFigures {
 };
 
 TEchoFigures MeasureTypingEcho(const QTemporaryDir& aDir, const QByteArray& aPage,
-                               bool aWithPreview) {
+                               bool aWithPreview, int aKeysPerSecond = 150, int aKeys = 150) {
   TsApp().SetIsQuiting(false);
   TfrmMainCustom window;
   TsApp().SetMainForm(&window);
@@ -170,8 +211,8 @@ TEchoFigures MeasureTypingEcho(const QTemporaryDir& aDir, const QByteArray& aPag
   }
   const QByteArray anchor = "<div id=\"edits\">";
   const long at = editor->Editor()->GetTextUtf8().indexOf(anchor) + anchor.size();
-  constexpr int kKeys = 150;
-  constexpr double kGapMs = 1000.0 / 150;
+  const int kKeys = aKeys;
+  const double kGapMs = 1000.0 / aKeysPerSecond;
   std::vector<double> echoes;
   QElapsedTimer clock;
   clock.start();
@@ -218,13 +259,23 @@ int main(int argc, char** argv) {
   const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 15;
   const qsizetype maxKb = argc > 2 ? std::max(1, atoi(argv[2])) : 1024;
   QTemporaryDir dir;
-  std::printf("median / p95 ms    %17s %17s %17s %17s %9s %9s\n", "in place", "flicker-free",
-              "naive", "naive, script", "naive/in", "naive/ff");
+  // A third argument runs one part alone: "pages" (the table and its breakdown) or "typing".
+  const char* part = argc > 3 ? argv[3] : "";
+  const bool pages = std::strcmp(part, "typing") != 0;
+  const bool typing = std::strcmp(part, "pages") != 0;
+  TStageTimes stages;
+  qsizetype largest = 0;
+  if (pages) {
+    std::printf("median / p95 ms    %17s %17s %17s %17s %9s %9s\n", "in place", "flicker-free",
+                "naive", "naive, script", "naive/in", "naive/ff");
+  }
   for (const qsizetype kb : {qsizetype(10), qsizetype(100), qsizetype(1024)}) {
-    if (kb > maxKb) {
+    if (kb > maxKb || !pages) {
       break;
     }
-    const TFigures inPlace = MeasureLivePreview(dir, MakePage(kb << 10, false), rounds);
+    largest = kb;
+    stages = {};
+    const TFigures inPlace = MeasureLivePreview(dir, MakePage(kb << 10, false), rounds, &stages);
     const TFigures reload = MeasureLivePreview(dir, MakePage(kb << 10, true), rounds);
     const TFigures naive = MeasureNaiveReload(dir, MakePage(kb << 10, false), rounds);
     const TFigures naiveScript = MeasureNaiveReload(dir, MakePage(kb << 10, true), rounds);
@@ -239,21 +290,54 @@ int main(int argc, char** argv) {
         ratio(naiveScript, reload));
     std::fflush(stdout);
   }
-  const qsizetype typingKb = std::min<qsizetype>(maxKb, 1024);
-  const QByteArray typed = MakePage(typingKb << 10, false);
-  const TEchoFigures alone = MeasureTypingEcho(dir, typed, false);
-  const TEchoFigures live = MeasureTypingEcho(dir, typed, true);
-  std::printf(
-      "typing 150/s into %lld KB, keystroke taken after (median / p95 / max ms, within a "
-      "frame):\n",
-      static_cast<long long>(typingKb));
-  std::printf(
-      "  with the preview %6.1f / %6.1f / %6.1f  %3.0f%%;  last keystroke to page %.0f ms; %d "
-      "page loads\n",
-      live.Median, live.P95, live.Max, live.WithinFrame * 100, live.SettleMs, live.Reloads);
-  std::printf("  editor alone     %6.1f / %6.1f / %6.1f  %3.0f%%;  preview/alone p95 %.2fx\n",
-              alone.Median, alone.P95, alone.Max, alone.WithinFrame * 100,
-              alone.P95 > 0 ? live.P95 / alone.P95 : 0.0);
+  if (largest > 0) {
+    std::printf("in place, %lld KB: where a keystroke's time goes (median / p95 / max ms)\n",
+                static_cast<long long>(largest));
+    std::vector<double> totals;
+    for (const auto& stage : stages.Order) {
+      const std::vector<double>& ms = stages.Ms[stage];
+      const auto [median, p95] = MedianP95(ms);
+      std::printf("  %-28s %7.1f / %6.1f / %6.1f\n", stage.c_str(), median, p95,
+                  *std::max_element(ms.begin(), ms.end()));
+      totals.resize(ms.size());
+      for (std::size_t i = 0; i < ms.size(); ++i) {
+        totals[i] += ms[i];
+      }
+    }
+    if (!totals.empty()) {
+      // A loaded machine delays a different stage in each round: the medians above need not
+      // add up to this one.
+      const auto [median, p95] = MedianP95(totals);
+      std::printf("  %-28s %7.1f / %6.1f / %6.1f\n", "all stages", median, p95,
+                  *std::max_element(totals.begin(), totals.end()));
+    }
+  }
+  if (typing) {
+    const qsizetype typingKb = std::min<qsizetype>(maxKb, 1024);
+    const QByteArray typed = MakePage(typingKb << 10, false);
+    // The first window of the run starts what every later one finds running (the browser
+    // engine, the script page): a small page takes that cost, so that neither side does.
+    MeasureTypingEcho(dir, MakePage(10 << 10, false), true);
+    // At 150 a second a parse seldom ends between two keystrokes; at 20 a second every
+    // keystroke's parse reaches the page before the next one.
+    for (const int rate : {150, 20}) {
+      const int keys = rate == 150 ? 150 : 60;
+      const TEchoFigures alone = MeasureTypingEcho(dir, typed, false, rate, keys);
+      const TEchoFigures live = MeasureTypingEcho(dir, typed, true, rate, keys);
+      std::printf(
+          "typing %d/s into %lld KB, keystroke taken after (median / p95 / max ms, within a "
+          "frame):\n",
+          rate, static_cast<long long>(typingKb));
+      std::printf(
+          "  with the preview %6.1f / %6.1f / %6.1f  %3.0f%%;  last keystroke to page %.0f ms; "
+          "%d page loads\n",
+          live.Median, live.P95, live.Max, live.WithinFrame * 100, live.SettleMs, live.Reloads);
+      std::printf("  editor alone     %6.1f / %6.1f / %6.1f  %3.0f%%;  preview/alone p95 %.2fx\n",
+                  alone.Median, alone.P95, alone.Max, alone.WithinFrame * 100,
+                  alone.P95 > 0 ? live.P95 / alone.P95 : 0.0);
+      std::fflush(stdout);
+    }
+  }
   FinalizeApplicationScope();
   return 0;
 }

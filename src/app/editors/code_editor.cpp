@@ -3,6 +3,7 @@
 #include <QKeyEvent>
 #include <QWheelEvent>
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -141,10 +142,22 @@ QString TnuCodeEditor::GetTextAfterSelection_Char(sptr_t aLen) const {
 }
 
 QByteArray TnuCodeEditor::GetTextUtf8() const {
+  // SCI_GETTEXT copies the document one byte at a time (about 1 ms a megabyte, taken at every
+  // parse while typing). The document is one buffer with a gap where the last edit was: the
+  // text before the gap and the text after it are each contiguous and are copied as they lie,
+  // which leaves the gap in place for the next keystroke.
   const sptr_t length = Send(SCI_GETLENGTH);
-  QByteArray bytes(static_cast<qsizetype>(length + 1), '\0');
-  Send(SCI_GETTEXT, static_cast<uptr_t>(length + 1), reinterpret_cast<sptr_t>(bytes.data()));
-  bytes.chop(1);
+  const sptr_t gap = std::clamp<sptr_t>(Send(SCI_GETGAPPOSITION), 0, length);
+  QByteArray bytes(static_cast<qsizetype>(length), Qt::Uninitialized);
+  const auto copyRange = [this, &bytes](sptr_t aStart, sptr_t aLength) {
+    if (aLength > 0) {
+      const auto* range = reinterpret_cast<const char*>(
+          Send(SCI_GETRANGEPOINTER, static_cast<uptr_t>(aStart), aLength));
+      std::memcpy(bytes.data() + aStart, range, static_cast<std::size_t>(aLength));
+    }
+  };
+  copyRange(0, gap);
+  copyRange(gap, length - gap);
   return bytes;
 }
 

@@ -97,7 +97,7 @@ QString TfraCssEditor::NavCaption(int aCount) const {
 // --- parsing ---------------------------------------------------------------------------------
 
 TParseTask::TBody TfraCssEditor::CreateParseTaskBody() {
-  return [source = FEditor->GetTextUtf8().toStdString(), tokenizer = CompletionTokenizer()](
+  return [source = TextToParse().toStdString(), tokenizer = CompletionTokenizer()](
              std::stop_token aStop, const TParseTask::TPost& aPost) {
     try {
       if (tokenizer) {

@@ -30,6 +30,7 @@
 #include "find/find_replace_form.h"
 #include "editors/document_journal.h"
 #include "shell/delay_queue.h"
+#include "shell/edit_trace.h"
 #include "shell/global_msgs.h"
 #include "shell/one_shot_timers.h"
 #include "shell/ts_app.h"
@@ -340,6 +341,7 @@ void TfraBaseEditor::OnModified(int aModificationType) {
   if (FLoadingFile) {
     return;
   }
+  EditTrace::Edit();
   FLastEdited.start();
   FJournal->Edited();
   ScheduleIdleParse();
@@ -353,7 +355,9 @@ void TfraBaseEditor::OnUpdateUi(int aUpdated) {
   if (!isVisible()) {
     return;
   }
-  QueueCodeBlockLayerUpdate();
+  if (!(aUpdated & TnuCodeEditor::SC_UPDATE_CONTENT) || !IsParseBehindText()) {
+    QueueCodeBlockLayerUpdate();  // else the parse of the new text moves it when it lands
+  }
   if (aUpdated & TnuCodeEditor::SC_UPDATE_CONTENT) {
     UpdateLineNumberWidth();
   }
@@ -393,9 +397,14 @@ void TfraBaseEditor::RefreshLabels() {
 }
 
 void TfraBaseEditor::RefreshActions() {
-  // Greyed while there is nothing to save; the button stays usable for its Save As menu.
-  const QIcon save = ThemeIcon(QStringLiteral("document-save"));
-  FBtnSave->setIcon(CanSaveFile() ? save : QIcon(save.pixmap(QSize(24, 24), QIcon::Disabled)));
+  // Greyed while there is nothing to save; the button stays usable for its Save As menu. This
+  // runs after every keystroke: the icon is looked up again only when the state changes.
+  const bool canSave = CanSaveFile();
+  if (FSaveIconShowsSavable != static_cast<int>(canSave)) {
+    FSaveIconShowsSavable = static_cast<int>(canSave);
+    const QIcon save = ThemeIcon(QStringLiteral("document-save"));
+    FBtnSave->setIcon(canSave ? save : QIcon(save.pixmap(QSize(24, 24), QIcon::Disabled)));
+  }
   FBtnUndo->setEnabled(FEditor->Send(TnuCodeEditor::SCI_CANUNDO) != 0);
   FBtnRedo->setEnabled(FEditor->Send(TnuCodeEditor::SCI_CANREDO) != 0);
 }

@@ -12,8 +12,8 @@
 #include <optional>
 #include <vector>
 
-#include "controls/floating_window.h"
 #include "completion/code_comp_client.h"
+#include "controls/floating_window.h"
 #include "core/files/charset.h"
 #include "core/files/file_stamp.h"
 #include "editors/parse_task.h"
@@ -222,6 +222,10 @@ class TfraBaseEditor : public QWidget,
   virtual bool IsCompletionDataCurrent() const { return true; }
   // Whether the last parse was made from the current text.
   bool IsParseCurrent() const { return FParsedSrcTree && FParsedGeneration == FEditGeneration; }
+  // There are parse results, but of an older text: while the user types, what depends on node
+  // positions waits for the parse of the new text instead of being worked out again from stale
+  // positions at every keystroke.
+  bool IsParseBehindText() const { return FParsedSrcTree && FParsedGeneration != FEditGeneration; }
   // ICodeCompClient
   void AcceptCodeCompleteItem(tesselo::TCodeCompItem& aCCItem,
                               const tesselo::TCodeCompContext& aCCContext) override;
@@ -293,6 +297,9 @@ class TfraBaseEditor : public QWidget,
   // The parse body, run on a worker with copies of the text and names; it posts its results
   // as TParseTask messages. The base frame has nothing to parse.
   virtual TParseTask::TBody CreateParseTaskBody() { return {}; }
+  // The editor's text in UTF-8 for a parse body: the copy the parse start has already taken,
+  // shared rather than copied again (a body may keep it and read it on its worker thread).
+  QByteArray TextToParse() const;
   virtual void HandleParseTaskMessage(int aMsgId, const std::any& aPayload);
   virtual void ClearParseResults();
   virtual void RebuildNavTree();
@@ -513,6 +520,8 @@ class TfraBaseEditor : public QWidget,
   std::uint64_t FEditGeneration = 0;
   std::uint64_t FParsingGeneration = 0;
   std::uint64_t FParsedGeneration = 0;
+  QByteArray FTextToParse;        // set only while a parse body is being made
+  int FSaveIconShowsSavable = -1;  // the save button's look: 1 savable, 0 greyed, -1 not yet
   // The edit count when a completion item was last accepted (or the list dismissed with Esc):
   // the list opens by itself again only after a later edit.
   std::uint64_t FLastAcceptedCodeComplete = 0;

@@ -15,6 +15,7 @@
 #include "editors/code_editor.h"
 #include "editors/editor_frame.h"
 #include "shell/delay_queue.h"
+#include "shell/edit_trace.h"
 #include "shell/ts_app.h"
 
 void TfraBaseEditor::ScheduleIdleParse() {
@@ -55,10 +56,12 @@ int TfraBaseEditor::MaxParseBytes() {
 }
 
 void TfraBaseEditor::StartParse() {
+  EditTrace::Mark("wait for an idle moment");
   if (FLightMode || FEditor->Send(TnuCodeEditor::SCI_GETLENGTH) > MaxParseBytes()) {
     return;
   }
   // Blank text has nothing to parse; looking at the bytes finds out without converting them.
+  // This is the one copy of the text taken on this thread: the parse body shares it.
   const QByteArray text = FEditor->GetTextUtf8();
   if (std::all_of(text.begin(), text.end(), [](char aChar) {
         return aChar == ' ' || aChar == '\t' || aChar == '\r' || aChar == '\n' || aChar == '\f' ||
@@ -74,7 +77,9 @@ void TfraBaseEditor::StartParse() {
     FParseAgainWhenDone = true;
     return;
   }
+  FTextToParse = text;
   TParseTask::TBody body = CreateParseTaskBody();
+  FTextToParse.clear();
   if (!body) {
     return;
   }
@@ -89,6 +94,11 @@ void TfraBaseEditor::StartParse() {
       },
       [this] { OnParseTaskEnd(); }, this);
   FParserThread->Start();
+  EditTrace::Mark("copy the text to parse");
+}
+
+QByteArray TfraBaseEditor::TextToParse() const {
+  return FTextToParse.isNull() ? FEditor->GetTextUtf8() : FTextToParse;
 }
 
 void TfraBaseEditor::HandleParseTaskMessage(int aMsgId, const std::any& aPayload) {

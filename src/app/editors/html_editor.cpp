@@ -21,6 +21,7 @@
 #include "preview/process_message.h"
 #include "shell/app_file_mgr.h"
 #include "shell/delay_queue.h"
+#include "shell/edit_trace.h"
 #include "shell/global_msgs.h"
 #include "shell/one_shot_timers.h"
 #include "shell/ts_app.h"
@@ -125,7 +126,7 @@ const tesselo::TNuHtmlNodeList* TfraHtmlEditor::HtmlNodes() const {
 // --- parsing ---------------------------------------------------------------------------------
 
 TParseTask::TBody TfraHtmlEditor::CreateParseTaskBody() {
-  std::string source = FEditor->GetTextUtf8().toStdString();
+  QByteArray source = TextToParse();
   std::string fileName = GetFileName().toStdString();
   // Included files are read from the open editors first; without a main window there are none
   // and the page is parsed without its includes.
@@ -138,7 +139,8 @@ TParseTask::TBody TfraHtmlEditor::CreateParseTaskBody() {
     try {
       auto list = std::make_shared<tesselo::TNuHtmlNodeList>();
       std::string copy;
-      if (!tesselo::TMyHtmlParser::ParseHtml(fileName, source, copy, list.get(), nullptr, &aStop,
+      const std::string_view text(source.constData(), static_cast<std::size_t>(source.size()));
+      if (!tesselo::TMyHtmlParser::ParseHtml(fileName, text, copy, list.get(), nullptr, &aStop,
                                              fileMgr.get()) ||
           aStop.stop_requested()) {
         return;
@@ -155,7 +157,9 @@ TParseTask::TBody TfraHtmlEditor::CreateParseTaskBody() {
 void TfraHtmlEditor::HandleParseTaskMessage(int aMsgId, const std::any& aPayload) {
   std::shared_ptr<tesselo::TNuTokenList> previous;
   if (aMsgId == TParseTask::kMsgTokenList) {
+    EditTrace::Mark("parse on the worker");
     FCurrNodeHierarchy.clear();  // its nodes belong to the list being replaced
+    FCaretNode = {};
     previous = FParsedSrcTree;
   }
   TfraBaseEditor::HandleParseTaskMessage(aMsgId, aPayload);
@@ -166,10 +170,18 @@ void TfraHtmlEditor::HandleParseTaskMessage(int aMsgId, const std::any& aPayload
         [self = QPointer<TfraHtmlEditor>(this)] {
           if (self) {
             self->UpdatePathBar();
+            if (std::exchange(self->FAnnounceAfterParse, false) &&
+                !(QApplication::mouseButtons() &
+                  (Qt::LeftButton | Qt::RightButton | Qt::MiddleButton))) {
+              self->AnnounceCurrentNode();
+            }
           }
         },
         QStringLiteral("TfraHtmlEditor.UpdatePathBarAfterParse"));
+    TParseTask::ReleaseInBackground(std::move(previous));
+    EditTrace::Mark("take the node list");
   } else if (aMsgId == TParseTask::kMsgAmendedSource && !FParserAmendedSrcCode.isEmpty()) {
+    EditTrace::Mark("take the page copy");
     // One broadcast per finished parse: the preview reloads from the id-marked copy.
     TGlobalMsgMgr::Inst().BroadcastMsg(GlobalMsgs::htmledtr_html_edited,
                                        TMsgValue::FromString(GetProcessedSourceCode()),
@@ -191,6 +203,7 @@ void TfraHtmlEditor::TellIncludeLimit() {
 
 void TfraHtmlEditor::ClearParseResults() {
   FCurrNodeHierarchy.clear();
+  FCaretNode = {};
   FDomNav->SetItems({});
   TfraBaseEditor::ClearParseResults();
 }
@@ -213,6 +226,7 @@ void TfraHtmlEditor::ForceParseSourceCode() {
   // This parse describes the text as it is now; one pending or running would replace it.
   DropPendingParses();
   FCurrNodeHierarchy.clear();
+  FCaretNode = {};
   FParserAmendedSrcCode = QString::fromStdString(copy);
   list->ParsedTick = TParseTask::CurrentTick();
   list->FileUri = GetFileNameAsUri(true).toStdString();
@@ -225,6 +239,9 @@ void TfraHtmlEditor::ForceParseSourceCode() {
 void TfraHtmlEditor::KeepSelectedNodeAcrossParse(const tesselo::TNuHtmlNodeList* aPrevious) {
   // Every parse gives its nodes new UIDs. The element last announced is the same element when
   // a node of the same tag starts at the same place, and keeps counting as announced.
+  if (FUserSelectedNodeUIDInPreview < 0) {
+    return;
+  }
   const tesselo::TNuHtmlNode* old =
       aPrevious ? aPrevious->FindNodeByUID(FUserSelectedNodeUIDInPreview) : nullptr;
   if (!old || !Nodes()) {
@@ -248,7 +265,16 @@ tesselo::TNuHtmlNode* TfraHtmlEditor::GetHtmlNodeAt(int aCaretPos) const {
 }
 
 tesselo::TNuHtmlNode* TfraHtmlEditor::GetHtmlNodeAtCaret(const QString& aFileName) const {
-  return Nodes() ? Nodes()->FindNodeByPos(GetCaretPos() + 1, aFileName.toStdString()) : nullptr;
+  if (!Nodes()) {
+    return nullptr;
+  }
+  const int caret = GetCaretPos();
+  if (!FCaretNode.Valid || FCaretNode.Caret != caret ||
+      FCaretNode.EditGeneration != EditGeneration() || FCaretNode.FileName != aFileName) {
+    FCaretNode = {true, caret, EditGeneration(), aFileName,
+                  Nodes()->FindNodeByPos(caret + 1, aFileName.toStdString())};
+  }
+  return FCaretNode.Node;
 }
 
 tesselo::TNuHtmlNode* TfraHtmlEditor::GetTokenAtCaret() const {
@@ -276,6 +302,10 @@ tesselo::TNuHtmlNode* TfraHtmlEditor::FindNodeByUid(std::int64_t aUid) const {
 
 void TfraHtmlEditor::AfterUpdateUi(int aUpdated) {
   if (!(aUpdated & (TnuCodeEditor::SC_UPDATE_SELECTION | TnuCodeEditor::SC_UPDATE_CONTENT))) {
+    return;
+  }
+  if ((aUpdated & TnuCodeEditor::SC_UPDATE_CONTENT) && IsParseBehindText()) {
+    FAnnounceAfterParse = true;  // typing: the parse of the new text updates both when it lands
     return;
   }
   PostDelayedProc(
@@ -422,8 +452,10 @@ void TfraHtmlEditor::ReceiveMsg(const QString& aMsgName, bool& aStopDispatch,
         },
         QStringLiteral("TfraHtmlEditor.LocateSourceFromPreview"));
   } else if (aMsgName == GlobalMsgs::CodeEditor_Modified) {
-    // An included file changed in its editor: this page shows it, so parse again.
-    if (!Nodes()) {
+    // An included file changed in its editor: this page shows it, so parse again. This editor's
+    // own keystrokes are told here too, one per keystroke, and a big page has many nodes: they
+    // are not looked at for those.
+    if (!Nodes() || aSenderId.As<ICodeEditor>() == static_cast<ICodeEditor*>(this)) {
       return;
     }
     const std::string rel = RelativeHtmlPath(aValue.AsString());

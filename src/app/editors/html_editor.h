@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QRect>
+#include <QString>
+#include <cstdint>
 #include <vector>
 
 #include "editors/editor_frame.h"
@@ -124,4 +126,18 @@ class TfraHtmlEditor : public TfraBaseEditor, public IHtmlCodeEditor {
   // The user has been told that the page's includes reach the limit; told again only after a
   // parse that stays within it.
   bool FToldIncludeLimit = false;
+  // Typing moved the caret while the nodes were older than the text: the element at the caret
+  // is told to the preview once the parse of the new text has landed.
+  bool FAnnounceAfterParse = false;
+  // The node at the caret, found once per parse, caret place and text: the path bar, the
+  // element told to the preview and the code-block layer all ask when a parse lands, and on a
+  // big page each search is a pass over every node. Emptied whenever the node list changes.
+  struct TCaretNodeCache {
+    bool Valid = false;
+    int Caret = -1;
+    std::uint64_t EditGeneration = 0;
+    QString FileName;
+    tesselo::TNuHtmlNode* Node = nullptr;
+  };
+  mutable TCaretNodeCache FCaretNode;
 };

@@ -38,6 +38,13 @@ void TParseTask::Cancel() {
   FShared->Stop.request_stop();
 }
 
+void TParseTask::ReleaseInBackground(std::shared_ptr<const void> aResult) {
+  if (aResult.use_count() != 1) {
+    return;  // someone else still holds it and frees it later
+  }
+  QThreadPool::globalInstance()->start([result = std::move(aResult)]() mutable { result.reset(); });
+}
+
 void TParseTask::Start() {
   FShared->Running = true;
   QPointer<TParseTask> self(this);

@@ -30,6 +30,10 @@ class TParseTask final : public QObject {
              std::function<void()> aOnEnd, QObject* aParent = nullptr);
   ~TParseTask() override;
 
+  // Drops a parse result on a worker thread when this is its last holder: freeing the node
+  // list of a big page takes milliseconds that the user-interface thread should not spend.
+  static void ReleaseInBackground(std::shared_ptr<const void> aResult);
+
   void Start();
   void Cancel();
   bool IsRunning() const;

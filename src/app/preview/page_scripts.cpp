@@ -27,11 +27,22 @@ QString InspectStateScript(bool aInspectOn) {
 }
 
 // The element is found by the browser's own selector matching: it runs after every in-place
-// update, and a walk over every element in script costs tens of milliseconds on a big page.
+// update, and a walk over every element in script costs tens of milliseconds on a big page. Even
+// the selector matching walks the whole page when the element is not there, so without a
+// selected element nothing runs, and the element selected before an update that kept it is
+// taken as it is.
 QString HighlightSelectedScript(std::int64_t aNodeId) {
+  if (aNodeId < 0) {
+    return {};
+  }
   return QStringLiteral(
              "lumeReady(function() {"
-             "  var node = document.body && document.body.querySelector('[lumeid~=\"%1\"]');"
+             "  var node = window.lumeSelectedBeforeUpdate;"
+             "  window.lumeSelectedBeforeUpdate = null;"
+             "  if (!node || !node.isConnected ||"
+             "      (node.getAttribute('lumeid') || '').split(' ').indexOf('%1') < 0) {"
+             "    node = document.body && document.body.querySelector('[lumeid~=\"%1\"]');"
+             "  }"
              "  if (node && node !== window.lumeSelectedNode) {"
              "    window.lumeSelectedNode = node;"
              "    LumeHighlightSelectedNode();"

@@ -25,6 +25,7 @@
 #include "preview/preview_sites.h"
 #include "preview/web_preview_helper.h"
 #include "shell/delay_queue.h"
+#include "shell/edit_trace.h"
 #include "shell/editor_interfaces.h"
 #include "shell/global_msgs.h"
 #include "shell/message_boxes.h"
@@ -680,6 +681,10 @@ void TfraWebPreview::ReceiveMsg(const QString& aMsgName, bool& aStopDispatch,
         FLoadEditorPageWhenInitialized = true;
       } else if (FLoadingPreview || FPatchingPage) {
         FPendingHtmlSourceCode = source;
+      } else if (CanPatchPage()) {
+        // Only hands the comparison to a worker: no reason to wait for the queue.
+        EditTrace::Mark("queue to the preview");
+        ShowEditedSource(source);
       } else {
         PostDelayedProc(
             [self, source] {
@@ -688,6 +693,7 @@ void TfraWebPreview::ReceiveMsg(const QString& aMsgName, bool& aStopDispatch,
               }
               // An edit that arrived while this was queued and a load or an in-place update
               // began waits its turn.
+              EditTrace::Mark("queue to the preview");
               if (self->FLoadingPreview || self->FPatchingPage) {
                 self->FPendingHtmlSourceCode = source;
               } else {

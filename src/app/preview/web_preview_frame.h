@@ -9,6 +9,7 @@
 #include <QWidget>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -133,7 +134,10 @@ class TfraWebPreview final : public QWidget, public IWebPreview, public IEventsO
   // In-place page update (web_preview_patch.cpp): an edit replaces the content of one element,
   // or on a small page changes the nodes that differ, when the shown page can take it;
   // otherwise the page reloads flicker-free.
+  // The comparison of the copies and the page id bookkeeping run on a worker thread; edits made
+  // meanwhile wait in FPendingHtmlSourceCode and only the newest is shown next.
   void ShowEditedSource(const QString& aSource);
+  void ApplyPatchPlan(const QString& aSource, const struct TPatchPlan& aPlan);
   bool CanPatchPage() const;
   void SendPagePatch(const QString& aScript, const QString& aSource, std::function<void()> aCommit);
   void OnPagePatched(const QString& aSource, const QString& aOutcome);
@@ -174,9 +178,11 @@ class TfraWebPreview final : public QWidget, public IWebPreview, public IEventsO
   bool FCurrentHtmlCodeIsFromCodeEditor = false;
   bool FDoingFlickerFreeWebPageReload = false;
   QString FPendingHtmlSourceCode;
-  bool FPatchingPage = false;  // an in-place update is on its way to the page
+  bool FPatchingPage = false;  // an in-place update is worked out or on its way to the page
   int FPageGeneration = 0;     // counts documents: an update's answer must be for the shown one
-  std::string FShownCopy;      // the page copy (UTF-8) the shown page matches; empty: none
+  // The page copy (UTF-8) the shown page matches; none or empty: none. Shared with the worker
+  // that compares it with a newer copy.
+  std::shared_ptr<const std::string> FShownCopy;
   bool FShownCopyRunsScripts = true;
   tesselo::TPageIdMap FPageIds;  // the page's ids of the editor's node ids, where they differ
   QString FPendingUrlToLoad;

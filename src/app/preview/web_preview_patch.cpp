@@ -3,14 +3,20 @@
 // content, whatever the size of the page; other edits on a small page change the nodes that
 // differ. Pages that must load again (their scripts have to run on the new text) and everything
 // else take the flicker-free reload.
+#include <QCoreApplication>
 #include <QPointer>
+#include <QThreadPool>
 #include <QVariant>
+#include <memory>
+#include <string>
+#include <utility>
 
 #include "core/preview/page_copy_diff.h"
 #include "preview/page_scripts.h"
 #include "preview/preview_page.h"
 #include "preview/preview_sites.h"
 #include "preview/web_preview_frame.h"
+#include "shell/edit_trace.h"
 #include "shell/editor_interfaces.h"
 
 namespace {
@@ -23,9 +29,57 @@ constexpr std::size_t kMaxWholePagePatchBytes = std::size_t{48} * 1024;
 
 }  // namespace
 
+// What an edit takes to reach the page, worked out on a worker thread from the shown copy and
+// the new one: on a big page converting, comparing and renumbering cost milliseconds each, which
+// typing must not wait for.
+struct TPatchPlan {
+  enum class TKind { Reload, IdsOnly, ReplaceContent, WholeDocument };
+  TKind Kind = TKind::Reload;
+  std::shared_ptr<const std::string> Copy;  // the new copy (UTF-8)
+  tesselo::TPageIdMap PageIds;              // the ids once the update is in the page
+  QString Script;                           // what the page runs for the update
+};
+
+namespace {
+
+TPatchPlan PlanPatch(const std::string& aShown, const tesselo::TPageIdMap& aPageIds,
+                     const QString& aSource) {
+  TPatchPlan plan;
+  auto copy = std::make_shared<std::string>(aSource.toStdString());
+  // The shown copy runs no scripts, and outside the new content the new copy is the shown one
+  // renumbered: only the new content needs looking at, not the whole of a big page.
+  const auto patch = tesselo::DiffPageCopies(aShown, *copy);
+  if (patch) {
+    if (tesselo::CopyMayRunScripts(std::string_view(*copy).substr(
+            patch->ContentStart, patch->ContentEnd - patch->ContentStart))) {
+      return plan;
+    }
+    // The elements outside the new content stay in the page under the ids it knows them by.
+    plan.PageIds = aPageIds.Updated(patch->KeptIds);
+    plan.Kind =
+        patch->ContentChanged ? TPatchPlan::TKind::ReplaceContent : TPatchPlan::TKind::IdsOnly;
+    if (patch->ContentChanged) {
+      const QString content =
+          QString::fromUtf8(copy->data() + patch->ContentStart,
+                            static_cast<qsizetype>(patch->ContentEnd - patch->ContentStart));
+      plan.Script = QStringLiteral("lumeReplaceContent(%1, %2)")
+                        .arg(aPageIds.PageIdOf(patch->OldElementId))
+                        .arg(JsStringLiteral(content));
+    }
+  } else if (copy->size() <= kMaxWholePagePatchBytes && !tesselo::CopyMayRunScripts(*copy)) {
+    plan.Kind = TPatchPlan::TKind::WholeDocument;
+    plan.Script = QStringLiteral("lumePatchDocument(%1)").arg(JsStringLiteral(aSource));
+  }
+  plan.Copy = std::move(copy);
+  return plan;
+}
+
+}  // namespace
+
 void TfraWebPreview::SetShownCopy(const QString& aSource) {
-  FShownCopy = aSource.toStdString();
-  FShownCopyRunsScripts = tesselo::CopyMayRunScripts(FShownCopy);
+  auto copy = std::make_shared<std::string>(aSource.toStdString());
+  FShownCopyRunsScripts = tesselo::CopyMayRunScripts(*copy);
+  FShownCopy = std::move(copy);
   FPageIds = {};
 }
 
@@ -42,7 +96,7 @@ bool TfraWebPreview::CanPatchPage() const {
   // in place; one update at a time, so they reach the page in the order of the edits.
   return FBrowserInitialized && !FExiting && FSourceHtmlCodeEditor && !FLoadingPreview &&
          !FDoingFlickerFreeWebPageReload && !FPatchingPage && FCurrentHtmlCodeIsFromCodeEditor &&
-         FJsEnvInitialized && !FShownCopy.empty() && !FShownCopyRunsScripts &&
+         FJsEnvInitialized && FShownCopy && !FShownCopy->empty() && !FShownCopyRunsScripts &&
          FPage->url() == BrowserUrlForPage();
 }
 
@@ -51,46 +105,59 @@ void TfraWebPreview::ShowEditedSource(const QString& aSource) {
     DoFlickerFreeReload(aSource);
     return;
   }
-  std::string copy = aSource.toStdString();
-  // The shown copy runs no scripts, and outside the new content the new copy is the shown one
-  // renumbered: only the new content needs looking at, not the whole of a big page.
-  const auto patch = tesselo::DiffPageCopies(FShownCopy, copy);
-  if (patch && tesselo::CopyMayRunScripts(std::string_view(copy).substr(
-                   patch->ContentStart, patch->ContentEnd - patch->ContentStart))) {
-    DoFlickerFreeReload(aSource);
+  // From here the update is on its way: later edits wait for it (and are folded into one).
+  FPatchingPage = true;
+  QPointer<TfraWebPreview> self(this);
+  QThreadPool::globalInstance()->start(
+      [self, shown = FShownCopy, pageIds = FPageIds, aSource, generation = FPageGeneration] {
+        auto plan = std::make_shared<TPatchPlan>(PlanPatch(*shown, pageIds, aSource));
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [self, plan, aSource, generation] {
+              // A load that began meanwhile has made the plan worthless (and ended the update).
+              if (self && self->FPageGeneration == generation && self->FPatchingPage) {
+                self->ApplyPatchPlan(aSource, *plan);
+              }
+            },
+            Qt::QueuedConnection);
+      });
+}
+
+void TfraWebPreview::ApplyPatchPlan(const QString& aSource, const TPatchPlan& aPlan) {
+  EditTrace::Mark("compare the copies (worker)");
+  FPatchingPage = false;
+  // A load that began meanwhile shows the editor's text as it was then, no older than this.
+  if (FExiting || !FSourceHtmlCodeEditor || FLoadingPreview || FDoingFlickerFreeWebPageReload) {
     return;
   }
-  if (patch) {
-    // The elements outside the new content stay in the page under the ids it knows them by.
-    auto pageIds = std::make_shared<tesselo::TPageIdMap>(FPageIds.Updated(patch->KeptIds));
-    auto shown = std::make_shared<std::string>(std::move(copy));
-    auto commit = [this, shown, pageIds] {
-      FShownCopy = std::move(*shown);
-      FPageIds = std::move(*pageIds);
-    };
-    if (!patch->ContentChanged) {
-      commit();
+  switch (aPlan.Kind) {
+    case TPatchPlan::TKind::Reload: {
+      // The newest text there is goes, not the one just compared.
+      const QString source =
+          FPendingHtmlSourceCode.isEmpty() ? aSource : std::exchange(FPendingHtmlSourceCode, {});
+      DoFlickerFreeReload(source);
       return;
     }
-    const QString content =
-        QString::fromUtf8(shown->data() + patch->ContentStart,
-                          static_cast<qsizetype>(patch->ContentEnd - patch->ContentStart));
-    SendPagePatch(QStringLiteral("lumeReplaceContent(%1, %2)")
-                      .arg(PageIdOf(patch->OldElementId))
-                      .arg(JsStringLiteral(content)),
-                  aSource, commit);
-    return;
+    case TPatchPlan::TKind::IdsOnly:
+      FShownCopy = aPlan.Copy;
+      FPageIds = aPlan.PageIds;
+      ProcessPendingSource();
+      return;
+    case TPatchPlan::TKind::ReplaceContent:
+      SendPagePatch(aPlan.Script, aSource, [this, copy = aPlan.Copy, ids = aPlan.PageIds] {
+        FShownCopy = copy;
+        FPageIds = ids;
+      });
+      return;
+    case TPatchPlan::TKind::WholeDocument:
+      SendPagePatch(aPlan.Script, aSource, [this, aSource] { SetShownCopy(aSource); });
+      return;
   }
-  if (copy.size() <= kMaxWholePagePatchBytes && !tesselo::CopyMayRunScripts(copy)) {
-    SendPagePatch(QStringLiteral("lumePatchDocument(%1)").arg(JsStringLiteral(aSource)), aSource,
-                  [this, aSource] { SetShownCopy(aSource); });
-    return;
-  }
-  DoFlickerFreeReload(aSource);
 }
 
 void TfraWebPreview::SendPagePatch(const QString& aScript, const QString& aSource,
                                    std::function<void()> aCommit) {
+  EditTrace::Mark("hand the update to the page");
   FPatchingPage = true;
   QPointer<TfraWebPreview> self(this);
   FPage->runJavaScript(aScript, TPreviewPage::kScriptWorld,
@@ -99,6 +166,7 @@ void TfraWebPreview::SendPagePatch(const QString& aScript, const QString& aSourc
                          if (!self || self->FPageGeneration != generation) {
                            return;  // another document is loading or shown by now
                          }
+                         EditTrace::Mark("update in the page");
                          const QString outcome = aResult.toString();
                          if (outcome == kPatched || outcome == kPatchedLinks) {
                            commit();
@@ -131,10 +199,13 @@ void TfraWebPreview::OnPagePatched(const QString& aSource, const QString& aOutco
   if (caretNode >= 0) {
     FCurrSelectedHtmlNodeId = caretNode;
   }
-  ExecJs(HighlightSelectedScript(PageIdOf(FCurrSelectedHtmlNodeId)));
+  if (FCurrSelectedHtmlNodeId >= 0) {
+    ExecJs(HighlightSelectedScript(PageIdOf(FCurrSelectedHtmlNodeId)));
+  }
   RefreshSelectedNodeRules();
   if (aOutcome == kPatchedLinks) {
     ShowExternalFileList();
   }
+  EditTrace::Mark("after the update");
   ProcessPendingSource();
 }

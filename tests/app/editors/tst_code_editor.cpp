@@ -66,6 +66,30 @@ class TstCodeEditor : public QObject {
     }
   }
 
+  // The text is read around the document's gap, which sits where the last edit was: after
+  // edits anywhere (and a zero byte, which a C string would end at) it is read whole and exact.
+  void textReadBackAfterEditsAnywhere() {
+    TnuCodeEditor editor;
+    QByteArray model("start\0middle \xC3\xA9 end", 22);
+    editor.SetTextBytes(model);
+    QCOMPARE(editor.GetTextUtf8(), model);
+    QRandomGenerator rng(7);
+    for (int step = 0; step < 500; ++step) {
+      const auto at = static_cast<long>(rng.bounded(static_cast<int>(model.size() + 1)));
+      if (rng.bounded(3) == 0 && at < model.size()) {
+        const long length = std::min<long>(static_cast<long>(model.size()) - at, 3);
+        editor.Send(TnuCodeEditor::SCI_DELETERANGE, static_cast<unsigned long>(at), length);
+        model.remove(at, length);
+      } else {
+        editor.SendScintilla(TnuCodeEditor::SCI_INSERTTEXT, static_cast<unsigned long>(at), "xy");
+        model.insert(at, "xy");
+      }
+      QCOMPARE(editor.GetTextUtf8(), model);
+    }
+    editor.Send(TnuCodeEditor::SCI_CLEARALL);
+    QCOMPARE(editor.GetTextUtf8(), QByteArray());
+  }
+
   void caretAndSelectionInCharacters() {
     TnuCodeEditor editor;
     QCOMPARE(editor.GetCurrentPos_Char(), 0L);

@@ -31,6 +31,25 @@ QString PageCopy(const QString& aBody, const QString& aHead = QString()) {
       .arg(aHead, aBody);
 }
 
+// A script that answers whether the whole document (its doctype and mode, and nodes outside the
+// html element) is what the browser makes of aText; ids are left out, as elements kept by an
+// update in place keep the ids the page was loaded with.
+QString SameAsFreshScript(const QString& aText) {
+  return QStringLiteral(
+             "(function() { var ids = / lumeid=\"\\d+\"/g;"
+             "  function text(doc) {"
+             "    var parts = [doc.compatMode];"
+             "    for (var n = doc.firstChild; n; n = n.nextSibling) {"
+             "      parts.push(n.nodeType === 10 ? n.name + n.publicId + n.systemId"
+             "                 : n.nodeType === 8 ? '<!--' + n.data + '-->' : n.outerHTML);"
+             "    }"
+             "    return parts.join('|').replace(ids, '');"
+             "  }"
+             "  return text(document) === text(new DOMParser().parseFromString(%1, 'text/html'));"
+             "})()")
+      .arg(JsStringLiteral(aText));
+}
+
 QString TallPage(const QString& aMarker, const QString& aHead = QString()) {
   QString blocks;
   for (int i = 0; i < 40; ++i) {
@@ -55,6 +74,7 @@ class TstWebPreview : public QObject {
   void typingUpdatesThePageAndKeepsItsScroll();
   void inPlaceUpdateGivesTheFreshPage_data();
   void inPlaceUpdateGivesTheFreshPage();
+  void aBurstOfEditsEndsAsTheLastText();
   void keptElementsAnswerToTheEditorsIds();
   void onlyTheLatestTextSurvivesALoad();
   void anEditBeforeTheBrowserIsUpLoadsThePageOnce();
@@ -323,25 +343,42 @@ void TstWebPreview::inPlaceUpdateGivesTheFreshPage() {
   QTRY_VERIFY_WITH_TIMEOUT(!FPreview->IsDoingFlickerFreeReload(), kTimeout);
   Js(QStringLiteral("document.documentElement.kept = true;"));
   Edit(after);
-  // Whichever way the edit went, the page is what the browser makes of the new text (elements
-  // kept by an update in place keep the ids the page was loaded with).
-  // The whole document is compared: its doctype and mode, and nodes outside the html element.
-  const QString sameAsFresh =
-      QStringLiteral(
-          "(function() { var ids = / lumeid=\"\\d+\"/g;"
-          "  function text(doc) {"
-          "    var parts = [doc.compatMode];"
-          "    for (var n = doc.firstChild; n; n = n.nextSibling) {"
-          "      parts.push(n.nodeType === 10 ? n.name + n.publicId + n.systemId"
-          "                 : n.nodeType === 8 ? '<!--' + n.data + '-->' : n.outerHTML);"
-          "    }"
-          "    return parts.join('|').replace(ids, '');"
-          "  }"
-          "  return text(document) === text(new DOMParser().parseFromString(%1, 'text/html'));"
-          "})()")
-          .arg(JsStringLiteral(after));
-  QTRY_VERIFY_WITH_TIMEOUT(Js(sameAsFresh).toBool(), kTimeout);
+  // Whichever way the edit went, the page is what the browser makes of the new text.
+  QTRY_VERIFY_WITH_TIMEOUT(Js(SameAsFreshScript(after)).toBool(), kTimeout);
   QCOMPARE(Js(QStringLiteral("document.documentElement.kept === true")).toBool(), inPlace);
+}
+
+void TstWebPreview::aBurstOfEditsEndsAsTheLastText() {
+  MakePreview(
+      PageCopy(QStringLiteral("<p id=\"t\" lumeid=\"5\">a</p><p id=\"z\" lumeid=\"6\">z</p>")));
+  WaitForPageScripts();
+  QTRY_VERIFY_WITH_TIMEOUT(!FPreview->IsDoingFlickerFreeReload(), kTimeout);
+  Js(QStringLiteral("document.documentElement.kept = true;"));
+  int loads = 0;
+  connect(FPreview, &TfraWebPreview::PreviewLoadFinished, this, [&] { ++loads; });
+  // Each edit arrives while the one before is still being compared or on its way to the page;
+  // every parse numbers the elements afresh.
+  QString last;
+  for (int i = 1; i <= 5; ++i) {
+    last =
+        PageCopy(QStringLiteral("<p id=\"t\" lumeid=\"%1\">a%2</p><p id=\"z\" lumeid=\"%3\">z</p>")
+                     .arg(10 * i)
+                     .arg(QString(i, QLatin1Char('b')))
+                     .arg(10 * i + 1));
+    Edit(last);
+  }
+  QTRY_VERIFY_WITH_TIMEOUT(Js(SameAsFreshScript(last)).toBool(), kTimeout);
+  QTRY_VERIFY_WITH_TIMEOUT(!FPreview->IsPatchingPage(), kTimeout);
+  QVERIFY(Js(SameAsFreshScript(last)).toBool());
+  QCOMPARE(loads, 0);
+  QCOMPARE(Js(QStringLiteral("document.documentElement.kept === true")).toBool(), true);
+  // The element kept from the first load answers to the last parse's id.
+  FPreview->ToggleInspectMode();
+  MoveEditorCaretTo(51);
+  QTRY_VERIFY_WITH_TIMEOUT(Js(QStringLiteral("document.getElementById('z').style.boxShadow"))
+                               .toString()
+                               .contains(QStringLiteral("red")),
+                           kTimeout);
 }
 void TstWebPreview::keptElementsAnswerToTheEditorsIds() {
   MakePreview(

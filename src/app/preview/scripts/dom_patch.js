@@ -21,6 +21,8 @@ function lumeForgetOutlines() {
     lumeClearAllOutlines();
   }
   window.lumeHotNode = null;
+  // The selection is made again by id; an element the update kept is found without a search.
+  window.lumeSelectedBeforeUpdate = window.lumeSelectedNode;
   window.lumeSelectedNode = null;
 }
 

@@ -6,8 +6,10 @@
 // to its last.
 //
 // The browser reads a reply on its IO thread into a data pipe of 64 KB, as far as the pipe has
-// room, and reads on once the page has taken some out: the pieces come as fast as the page's
-// parser drains them, whatever the device.
+// room, and reads on once the page has taken some out, so a device holding all its bytes (as a
+// QBuffer does) is read as fast as the page's parser drains the pipe. A device that answers a
+// read with nothing is read again only after its readyRead, which the browser hears on the
+// main thread: each such wait costs a hop through the program's event loop.
 //
 // Usage: bench_scheme_delivery [ROUNDS]   (headless; default 9 rounds; pages of 10 KB, 100 KB
 // and 3 MB)

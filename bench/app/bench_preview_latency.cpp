@@ -14,7 +14,9 @@
 // of them.
 //
 // For the largest page updated in place it also prints where a keystroke's time goes, stage by
-// stage, as the program marks them (shell/edit_trace.h).
+// stage, as the program marks them (shell/edit_trace.h), and apart from them how long the page
+// then takes to draw a frame with the edit (the browser's style, layout and paint), which each
+// keystroke waits for before the next one is typed.
 //
 // Usage: bench_preview_latency [ROUNDS] [MAX_KB] [pages|typing]   (headless; defaults 15 rounds,
 // 1024 KB, both parts)
@@ -64,6 +66,7 @@ struct TStageTimes {
   std::vector<std::string> Order;
   std::map<std::string, std::vector<double>> Ms;
   std::map<std::string, double> Round;  // the keystroke being measured
+  std::vector<double> DrawMs;           // from the DOM holding the edit to a frame drawn with it
 
   void Add(const char* aStage, double aMs) {
     if (!Ms.count(aStage)) {
@@ -79,6 +82,20 @@ struct TStageTimes {
     Round.clear();
   }
 };
+
+// Waits until the page has drawn a frame with what its DOM holds now, and answers how long that
+// took in milliseconds. The second animation frame callback comes only once the frame after the
+// first has been laid out and painted: until then the page's renderer is busy with the last edit,
+// and a keystroke sent meanwhile would wait for it, so the next keystroke is counted from here.
+double WaitForDrawnFrame(QWebEnginePage* aPage) {
+  QElapsedTimer timer;
+  timer.start();
+  aPage->runJavaScript(QStringLiteral(
+      "window.benchDrawn = false;"
+      "requestAnimationFrame(() => requestAnimationFrame(() => { window.benchDrawn = true; }));"));
+  WaitForJs(aPage, QStringLiteral("window.benchDrawn === true"), 30000);
+  return static_cast<double>(timer.nsecsElapsed()) / 1e6;
+}
 
 TFigures MeasureLivePreview(const QTemporaryDir& aDir, const QByteArray& aPage, int aRounds,
                             TStageTimes* aStages = nullptr) {
@@ -129,6 +146,12 @@ TFigures MeasureLivePreview(const QTemporaryDir& aDir, const QByteArray& aPage, 
       WaitUntil([preview] { return !preview->IsPatchingPage(); }, 30000);
       EditTrace::SetSink({});
       aStages->EndRound();
+    }
+    // The page's layout and paint of the edit come after its DOM holds it; the next keystroke
+    // waits for them, so that it meets an idle page and not the tail of this one's frame.
+    const double drawMs = WaitForDrawnFrame(preview->BrowserView()->page());
+    if (aStages && ok) {
+      aStages->DrawMs.push_back(drawMs);
     }
   }
   TsApp().SetIsQuiting(true);
@@ -310,6 +333,12 @@ int main(int argc, char** argv) {
       const auto [median, p95] = MedianP95(totals);
       std::printf("  %-28s %7.1f / %6.1f / %6.1f\n", "all stages", median, p95,
                   *std::max_element(totals.begin(), totals.end()));
+    }
+    if (!stages.DrawMs.empty()) {
+      // Not part of keystroke to DOM: the browser's own style, layout and paint of the edit.
+      const auto [median, p95] = MedianP95(stages.DrawMs);
+      std::printf("  %-28s %7.1f / %6.1f / %6.1f\n", "then a frame drawn with it", median, p95,
+                  *std::max_element(stages.DrawMs.begin(), stages.DrawMs.end()));
     }
   }
   if (typing) {

@@ -13,8 +13,12 @@
 // peer, with the editor alone; and the time from the last keystroke until the page shows all
 // of them.
 //
+// The DOM holds an edit when the page's own clock says it came (see WatchForNewIds).
+//
 // For the largest page updated in place it also prints where a keystroke's time goes, stage by
-// stage, as the program marks them (shell/edit_trace.h).
+// stage, as the program marks them (shell/edit_trace.h), and apart from them how long the page
+// then takes to draw a frame with the edit (the browser's style, layout and paint), which each
+// keystroke waits for before the next one is typed.
 //
 // Usage: bench_preview_latency [ROUNDS] [MAX_KB] [pages|typing]   (headless; defaults 15 rounds,
 // 1024 KB, both parts)
@@ -25,6 +29,7 @@
 #include <QWebEnginePage>
 #include <QWebEngineView>
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -64,6 +69,7 @@ struct TStageTimes {
   std::vector<std::string> Order;
   std::map<std::string, std::vector<double>> Ms;
   std::map<std::string, double> Round;  // the keystroke being measured
+  std::vector<double> DrawMs;           // from the DOM holding the edit to a frame drawn with it
 
   void Add(const char* aStage, double aMs) {
     if (!Ms.count(aStage)) {
@@ -79,6 +85,79 @@ struct TStageTimes {
     Round.clear();
   }
 };
+
+// Waits until the page has drawn a frame with what its DOM holds now, and answers how long that
+// took in milliseconds. The second animation frame callback comes only once the frame after the
+// first has been laid out and painted: until then the page's renderer is busy with the last edit,
+// and a keystroke sent meanwhile would wait for it, so the next keystroke is counted from here.
+double WaitForDrawnFrame(QWebEnginePage* aPage) {
+  QElapsedTimer timer;
+  timer.start();
+  aPage->runJavaScript(QStringLiteral(
+      "window.benchDrawn = false;"
+      "requestAnimationFrame(() => requestAnimationFrame(() => { window.benchDrawn = true; }));"));
+  WaitForJs(aPage, QStringLiteral("window.benchDrawn === true"), 30000);
+  return static_cast<double>(timer.nsecsElapsed()) / 1e6;
+}
+
+// Milliseconds since the epoch on the system clock, which the page's own clock
+// (performance.timeOrigin + performance.now()) also follows.
+double WallClockMs() {
+  return static_cast<double>(std::chrono::duration_cast<std::chrono::microseconds>(
+                                 std::chrono::system_clock::now().time_since_epoch())
+                                 .count()) /
+         1000.0;
+}
+
+// Has the page note, on its own clock, when each element with an id first comes into its DOM.
+// A poll from here is answered only once the renderer is free, and right after an edit it is
+// laying out and painting the page (tens of milliseconds on a big one): the poll would count
+// that as the edit's way to the DOM. The observer's callback runs at the end of the task that
+// changed the DOM, before any of that. A reloaded document has no observer: the poll counts.
+void WatchForNewIds(QWebEnginePage* aPage) {
+  EvalJsString(aPage,
+               QStringLiteral("if (!window.benchSeen) {"
+                              "  window.benchSeen = {};"
+                              "  const note = (node, at) => {"
+                              "    if (node.id && !(node.id in window.benchSeen)) {"
+                              "      window.benchSeen[node.id] = at;"
+                              "    }"
+                              "  };"
+                              "  new MutationObserver((records) => {"
+                              "    const at = performance.timeOrigin + performance.now();"
+                              "    for (const r of records) {"
+                              "      for (const n of r.addedNodes) {"
+                              "        if (n.nodeType === Node.ELEMENT_NODE) {"
+                              "          note(n, at);"
+                              "          n.querySelectorAll('[id]').forEach((m) => note(m, at));"
+                              "        }"
+                              "      }"
+                              "    }"
+                              "  }).observe(document, {childList: true, subtree: true});"
+                              "}"));
+}
+
+// Waits until element aId is in the page's DOM; answers the milliseconds from aStartMs (wall
+// clock) until it came, or -1 after aTimeoutMs.
+double WaitForElement(QWebEnginePage* aPage, const QString& aId, double aStartMs, int aTimeoutMs) {
+  const QString probe =
+      QStringLiteral(
+          "document.getElementById('%1') ? ((window.benchSeen && window.benchSeen['%1']) || -1) "
+          ": 0")
+          .arg(aId);
+  QElapsedTimer timer;
+  timer.start();
+  while (timer.elapsed() < aTimeoutMs) {
+    const double seen = EvalJsString(aPage, probe).toDouble();
+    if (seen > 0) {
+      return seen - aStartMs;
+    }
+    if (seen < 0) {
+      return WallClockMs() - aStartMs;
+    }
+  }
+  return -1;
+}
 
 TFigures MeasureLivePreview(const QTemporaryDir& aDir, const QByteArray& aPage, int aRounds,
                             TStageTimes* aStages = nullptr) {
@@ -114,21 +193,29 @@ TFigures MeasureLivePreview(const QTemporaryDir& aDir, const QByteArray& aPage, 
     if (aStages) {
       EditTrace::SetSink([aStages](const char* aStage, double aMs) { aStages->Add(aStage, aMs); });
     }
-    QElapsedTimer timer;
-    timer.start();
+    WatchForNewIds(preview->BrowserView()->page());
+    const double start = WallClockMs();
     editor->Editor()->SendScintilla(TnuCodeEditor::SCI_INSERTTEXT, static_cast<unsigned long>(at),
                                     insert.constData());
-    const bool ok = WaitForJs(preview->BrowserView()->page(),
-                              QStringLiteral("!!document.getElementById('k%1')").arg(round), 30000);
+    const double latency = WaitForElement(preview->BrowserView()->page(),
+                                          QStringLiteral("k%1").arg(round), start, 30000);
+    const bool ok = latency >= 0;
     if (ok) {
-      latencies.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+      latencies.push_back(latency);
     }
     if (aStages) {
-      EditTrace::Mark("(the benchmark sees it)");
+      // Mostly the page's layout of the edit, which holds up the poll's answer.
+      EditTrace::Mark("(the benchmark's poll answers)");
       // Work the update leaves behind after the page has it belongs to this keystroke too.
       WaitUntil([preview] { return !preview->IsPatchingPage(); }, 30000);
       EditTrace::SetSink({});
       aStages->EndRound();
+    }
+    // The page's layout and paint of the edit come after its DOM holds it; the next keystroke
+    // waits for them, so that it meets an idle page and not the tail of this one's frame.
+    const double drawMs = WaitForDrawnFrame(preview->BrowserView()->page());
+    if (aStages && ok) {
+      aStages->DrawMs.push_back(drawMs);
     }
   }
   TsApp().SetIsQuiting(true);
@@ -297,7 +384,7 @@ int main(int argc, char** argv) {
     for (const auto& stage : stages.Order) {
       const std::vector<double>& ms = stages.Ms[stage];
       const auto [median, p95] = MedianP95(ms);
-      std::printf("  %-28s %7.1f / %6.1f / %6.1f\n", stage.c_str(), median, p95,
+      std::printf("  %-30s %7.1f / %6.1f / %6.1f\n", stage.c_str(), median, p95,
                   *std::max_element(ms.begin(), ms.end()));
       totals.resize(ms.size());
       for (std::size_t i = 0; i < ms.size(); ++i) {
@@ -308,8 +395,14 @@ int main(int argc, char** argv) {
       // A loaded machine delays a different stage in each round: the medians above need not
       // add up to this one.
       const auto [median, p95] = MedianP95(totals);
-      std::printf("  %-28s %7.1f / %6.1f / %6.1f\n", "all stages", median, p95,
+      std::printf("  %-30s %7.1f / %6.1f / %6.1f\n", "all stages", median, p95,
                   *std::max_element(totals.begin(), totals.end()));
+    }
+    if (!stages.DrawMs.empty()) {
+      // Not part of keystroke to DOM: the browser's own style, layout and paint of the edit.
+      const auto [median, p95] = MedianP95(stages.DrawMs);
+      std::printf("  %-30s %7.1f / %6.1f / %6.1f\n", "then a frame drawn with it", median, p95,
+                  *std::max_element(stages.DrawMs.begin(), stages.DrawMs.end()));
     }
   }
   if (typing) {

@@ -1,6 +1,7 @@
 #include "core/preview/page_id_map.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace tesselo {
 
@@ -57,8 +58,24 @@ TPageIdMap TPageIdMap::Updated(
   toPage.reserve(aKept.size());
   std::vector<std::pair<std::int64_t, std::int64_t>> toNode;
   toNode.reserve(aKept.size());
+  // The kept ids come in document order, as a parse numbers them: the runs are walked alongside
+  // them instead of searched once per element (tens of thousands on a big page).
+  std::size_t next = 0;  // the first run starting after the largest id looked up so far
+  std::int64_t largest = std::numeric_limits<std::int64_t>::min();
   for (const auto& [oldId, newId] : aKept) {
-    const std::int64_t pageId = PageIdOf(oldId);
+    std::int64_t pageId = oldId;
+    if (oldId >= largest) {
+      largest = oldId;
+      while (next < FToPage.size() && FToPage[next].From <= oldId) {
+        ++next;
+      }
+      if (next > 0) {
+        const TRun& run = FToPage[next - 1];
+        pageId = oldId < run.From + run.Count ? run.To + (oldId - run.From) : oldId;
+      }
+    } else {
+      pageId = PageIdOf(oldId);
+    }
     toPage.emplace_back(newId, pageId);
     toNode.emplace_back(pageId, newId);
   }

@@ -96,8 +96,8 @@ QString TfraCssEditor::NavCaption(int aCount) const {
 
 // --- parsing ---------------------------------------------------------------------------------
 
-TParseTask::TBody TfraCssEditor::CreateParseTaskBody() {
-  return [source = TextToParse().toStdString(), tokenizer = CompletionTokenizer()](
+TParseTask::TBody TfraCssEditor::CreateParseTaskBody(const QByteArray& aText) {
+  return [source = aText.toStdString(), tokenizer = CompletionTokenizer()](
              std::stop_token aStop, const TParseTask::TPost& aPost) {
     try {
       if (tokenizer) {

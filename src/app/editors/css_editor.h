@@ -56,7 +56,7 @@ class TfraCssEditor : public TfraBaseEditor, public ICssCodeEditor {
   QString BeautifierFunctionName() const override { return QStringLiteral("css_beautify"); }
   void SetupFolding() override;
   void SetupColors() override;
-  TParseTask::TBody CreateParseTaskBody() override;
+  TParseTask::TBody CreateParseTaskBody(const QByteArray& aText) override;
   void HandleParseTaskMessage(int aMsgId, const std::any& aPayload) override;
   void ClearParseResults() override;
   void CharAdded(int aChar) override;

@@ -295,11 +295,13 @@ class TfraBaseEditor : public QWidget,
   virtual void SetupFolding();
   virtual void SetupColors();
   // The parse body, run on a worker with copies of the text and names; it posts its results
-  // as TParseTask messages. The base frame has nothing to parse.
-  virtual TParseTask::TBody CreateParseTaskBody() { return {}; }
-  // The editor's text in UTF-8 for a parse body: the copy the parse start has already taken,
-  // shared rather than copied again (a body may keep it and read it on its worker thread).
-  QByteArray TextToParse() const;
+  // as TParseTask messages. aText is the editor's text in UTF-8, the one copy the parse start
+  // has taken: a body shares it rather than copying it again. The base frame has nothing to
+  // parse.
+  virtual TParseTask::TBody CreateParseTaskBody(const QByteArray& aText) {
+    (void)aText;
+    return {};
+  }
   virtual void HandleParseTaskMessage(int aMsgId, const std::any& aPayload);
   virtual void ClearParseResults();
   virtual void RebuildNavTree();
@@ -520,7 +522,6 @@ class TfraBaseEditor : public QWidget,
   std::uint64_t FEditGeneration = 0;
   std::uint64_t FParsingGeneration = 0;
   std::uint64_t FParsedGeneration = 0;
-  QByteArray FTextToParse;        // set only while a parse body is being made
   int FSaveIconShowsSavable = -1;  // the save button's look: 1 savable, 0 greyed, -1 not yet
   // The edit count when a completion item was last accepted (or the list dismissed with Esc):
   // the list opens by itself again only after a later edit.

@@ -77,9 +77,7 @@ void TfraBaseEditor::StartParse() {
     FParseAgainWhenDone = true;
     return;
   }
-  FTextToParse = text;
-  TParseTask::TBody body = CreateParseTaskBody();
-  FTextToParse.clear();
+  TParseTask::TBody body = CreateParseTaskBody(text);
   if (!body) {
     return;
   }
@@ -95,10 +93,6 @@ void TfraBaseEditor::StartParse() {
       [this] { OnParseTaskEnd(); }, this);
   FParserThread->Start();
   EditTrace::Mark("copy the text to parse");
-}
-
-QByteArray TfraBaseEditor::TextToParse() const {
-  return FTextToParse.isNull() ? FEditor->GetTextUtf8() : FTextToParse;
 }
 
 void TfraBaseEditor::HandleParseTaskMessage(int aMsgId, const std::any& aPayload) {

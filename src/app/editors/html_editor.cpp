@@ -125,8 +125,7 @@ const tesselo::TNuHtmlNodeList* TfraHtmlEditor::HtmlNodes() const {
 
 // --- parsing ---------------------------------------------------------------------------------
 
-TParseTask::TBody TfraHtmlEditor::CreateParseTaskBody() {
-  QByteArray source = TextToParse();
+TParseTask::TBody TfraHtmlEditor::CreateParseTaskBody(const QByteArray& aText) {
   std::string fileName = GetFileName().toStdString();
   // Included files are read from the open editors first; without a main window there are none
   // and the page is parsed without its includes.
@@ -134,8 +133,8 @@ TParseTask::TBody TfraHtmlEditor::CreateParseTaskBody() {
   if (ICodeEditors* editors = MainWindowEditors()) {
     fileMgr = std::make_shared<TAppFileMgr>(editors);
   }
-  return [source = std::move(source), fileName = std::move(fileName), fileMgr](
-             std::stop_token aStop, const TParseTask::TPost& aPost) {
+  return [source = aText, fileName = std::move(fileName), fileMgr](std::stop_token aStop,
+                                                                   const TParseTask::TPost& aPost) {
     try {
       auto list = std::make_shared<tesselo::TNuHtmlNodeList>();
       std::string copy;
@@ -459,11 +458,8 @@ void TfraHtmlEditor::ReceiveMsg(const QString& aMsgName, bool& aStopDispatch,
       return;
     }
     const std::string rel = RelativeHtmlPath(aValue.AsString());
-    for (const auto& [node, included] : Nodes()->PhpIncludes()) {
-      if (!rel.empty() && SameHtmlPath(std::string(included), rel)) {
-        ScheduleIdleParse();
-        return;
-      }
+    if (!rel.empty() && IncludesFile(rel)) {
+      ScheduleIdleParse();
     }
   }
 }
@@ -478,6 +474,15 @@ std::string TfraHtmlEditor::RelativeHtmlPath(const QString& aFileName) const {
   return NormalizeHtmlFilePath(tesselo::GetRelativePath(aFileName.toStdString(), folder));
 }
 
+bool TfraHtmlEditor::IncludesFile(const std::string& aRel) const {
+  for (const auto& [node, included] : Nodes()->PhpIncludes()) {
+    if (SameHtmlPath(std::string(included), aRel)) {
+      return true;
+    }
+  }
+  return false;
+}
+
 bool TfraHtmlEditor::IsReferencingFile(const QString& aFileName) const {
   if (!Nodes()) {
     return false;
@@ -486,10 +491,8 @@ bool TfraHtmlEditor::IsReferencingFile(const QString& aFileName) const {
   if (rel.empty()) {
     return false;
   }
-  for (const auto& [node, included] : Nodes()->PhpIncludes()) {
-    if (SameHtmlPath(std::string(included), rel)) {
-      return true;
-    }
+  if (IncludesFile(rel)) {
+    return true;
   }
   for (int i = 0; i < Nodes()->Count(); ++i) {
     const tesselo::TNuHtmlNode* node = Nodes()->Nodes(i);

@@ -80,7 +80,7 @@ class TfraHtmlEditor : public TfraBaseEditor, public IHtmlCodeEditor {
   bool eventFilter(QObject* aWatched, QEvent* aEvent) override;
   void SetupFolding() override;
   void SetupColors() override;
-  TParseTask::TBody CreateParseTaskBody() override;
+  TParseTask::TBody CreateParseTaskBody(const QByteArray& aText) override;
   void HandleParseTaskMessage(int aMsgId, const std::any& aPayload) override;
   void ClearParseResults() override;
   void CharAdded(int aChar) override;
@@ -99,6 +99,8 @@ class TfraHtmlEditor : public TfraBaseEditor, public IHtmlCodeEditor {
   // The relative path of aFileName from this page's folder, with "/" separators and no leading
   // "./"; empty when there is none.
   std::string RelativeHtmlPath(const QString& aFileName) const;
+  // Whether the page includes (through PHP) the file at aRel, a path from RelativeHtmlPath.
+  bool IncludesFile(const std::string& aRel) const;
   // Whether the editor text still holds the tag the parse saw at the node's place; a stale parse
   // must never rewrite text it no longer describes.
   bool NodeMatchesText(const tesselo::TNuHtmlNode* aNode) const;

@@ -82,7 +82,7 @@ void TfraJavaScriptEditor::OutlineJsonArrived(const QString& aAstInJson, const Q
   StartParse();
 }
 
-TParseTask::TBody TfraJavaScriptEditor::CreateParseTaskBody() {
+TParseTask::TBody TfraJavaScriptEditor::CreateParseTaskBody(const QByteArray&) {
   // Without a fresh outline there is nothing to parse: an outline describes the text it was
   // made from, so one is never parsed twice.
   if (FAstInJson.isEmpty()) {

@@ -31,7 +31,7 @@ class TfraJavaScriptEditor : public TfraBaseEditor {
   void StartIdleParse() override;
   void SetupFolding() override;
   void SetupColors() override;
-  TParseTask::TBody CreateParseTaskBody() override;
+  TParseTask::TBody CreateParseTaskBody(const QByteArray& aText) override;
   void HandleParseTaskMessage(int aMsgId, const std::any& aPayload) override;
   void SelectTreeItemOfCaret() override;
   QString NavCaption(int aCount) const override;

@@ -305,49 +305,39 @@ void TfraWebPreview::LoadFromCodeEditor(bool aReparse) {
   if (FExiting || !FSourceHtmlCodeEditor) {
     return;
   }
-  auto load = [this, aReparse] {
-    if (FExiting || !FSourceHtmlCodeEditor) {
-      return;
-    }
-    if (aReparse) {
-      TTsApp::EnterBusy();
-      FSourceHtmlCodeEditor->ForceParseSourceCode();
-      TTsApp::ExitBusy();
-    }
-    const QString source = FSourceHtmlCodeEditor->GetProcessedSourceCode();
-    if (source.isEmpty()) {
-      SetLoadingPreview(false);
-      return;
-    }
-    if (FUrl.isEmpty()) {
-      SetUrl(EditorFileOrUrl(FSourceHtmlCodeEditor));
-    }
-    FCurrentHtmlCodeIsFromCodeEditor = true;
-    SetLoadingPreview(true);
-    LoadSourceString(source);
-    UpdateAddressField();
-  };
-  if (FLoadingPreview) {
-    FPage->triggerAction(QWebEnginePage::Stop);
-    load();
-  } else {
-    SetLoadingPreview(true);
-    SaveScrollPositionThen(load);
+  StopOrSaveScrollPosition();
+  if (aReparse) {
+    TTsApp::EnterBusy();
+    FSourceHtmlCodeEditor->ForceParseSourceCode();
+    TTsApp::ExitBusy();
   }
+  const QString source = FSourceHtmlCodeEditor->GetProcessedSourceCode();
+  if (source.isEmpty()) {
+    SetLoadingPreview(false);
+    return;
+  }
+  if (FUrl.isEmpty()) {
+    SetUrl(EditorFileOrUrl(FSourceHtmlCodeEditor));
+  }
+  FCurrentHtmlCodeIsFromCodeEditor = true;
+  SetLoadingPreview(true);
+  LoadSourceString(source);
+  UpdateAddressField();
 }
 
-void TfraWebPreview::SaveScrollPositionThen(std::function<void()> aNext) {
-  if (FBrowserInitialized && !TPreviewSites::Inst().IsProgramPage(FPage->url())) {
-    RequestScrollPosition();
+void TfraWebPreview::StopOrSaveScrollPosition() {
+  if (FLoadingPreview) {
+    FPage->triggerAction(QWebEnginePage::Stop);
+    return;
+  }
+  SetLoadingPreview(true);
+  if (!FBrowserInitialized || TPreviewSites::Inst().IsProgramPage(FPage->url())) {
+    return;
   }
   // The load need not wait for the answer: the page runs the question before the load can
   // replace it, and the answer is in long before the new page ends loading, when the position
-  // is restored.
-  aNext();
-}
-
-void TfraWebPreview::RequestScrollPosition() {
-  // Only the latest question counts; one whose page went away unanswered is dropped here.
+  // is restored. Only the latest question counts; one whose page went away unanswered is
+  // dropped here.
   if (!FPendingScrollReadId.isEmpty()) {
     FReturnValueProcList.remove(FPendingScrollReadId);
   }
@@ -391,33 +381,22 @@ void TfraWebPreview::DoFlickerFreeReload(const QString& aSource) {
     TOneShotTimers::Inst().RemoveTimerProc(FSettleTimerId);
     FSettleTimerId = 0;
   }
-  auto load = [this, aSource] {
-    if (FExiting || !FSourceHtmlCodeEditor) {
-      return;
-    }
-    if (FUrl.isEmpty()) {
-      SetUrl(EditorFileOrUrl(FSourceHtmlCodeEditor));
-    }
-    FCurrentHtmlCodeIsFromCodeEditor = true;
-    SetLoadingPreview(true);
-    LoadSourceString(aSource);
-    // The picture is taken once the load is on its way: the new page cannot draw before this
-    // returns to the event loop.
-    ShowFrozenFrame();
-    // The new page re-selects the element at the editor's caret.
-    const std::int64_t caretNode = FSourceHtmlCodeEditor->GetHtmlNodeIdAtCaret();
-    if (caretNode >= 0) {
-      FCurrSelectedHtmlNodeId = caretNode;
-    }
-    UpdateAddressField();
-  };
-  if (FLoadingPreview) {
-    FPage->triggerAction(QWebEnginePage::Stop);
-    load();
-  } else {
-    SetLoadingPreview(true);
-    SaveScrollPositionThen(load);
+  StopOrSaveScrollPosition();
+  if (FUrl.isEmpty()) {
+    SetUrl(EditorFileOrUrl(FSourceHtmlCodeEditor));
   }
+  FCurrentHtmlCodeIsFromCodeEditor = true;
+  SetLoadingPreview(true);
+  LoadSourceString(aSource);
+  // The picture is taken once the load is on its way: the new page cannot draw before this
+  // returns to the event loop.
+  ShowFrozenFrame();
+  // The new page re-selects the element at the editor's caret.
+  const std::int64_t caretNode = FSourceHtmlCodeEditor->GetHtmlNodeIdAtCaret();
+  if (caretNode >= 0) {
+    FCurrSelectedHtmlNodeId = caretNode;
+  }
+  UpdateAddressField();
 }
 
 void TfraWebPreview::DelayedUpdateBrowseUI() {

@@ -125,9 +125,9 @@ class TfraWebPreview final : public QWidget, public IWebPreview, public IEventsO
   void SetUrl(const QString& aUrl);
   QUrl BrowserUrlForPage() const;
   void LoadSourceString(const QString& aSource);
-  // Asks the shown page for its scroll position and goes on with aNext at once.
-  void SaveScrollPositionThen(std::function<void()> aNext);
-  void RequestScrollPosition();
+  // Before a load: stops one under way, or else asks the shown page for its scroll position
+  // (without waiting for the answer) and shows the loading state.
+  void StopOrSaveScrollPosition();
   void RestoreScrollPosition();
   void InjectPageScripts();
   void DoFlickerFreeReload(const QString& aSource);

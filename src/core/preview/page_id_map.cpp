@@ -13,8 +13,7 @@ std::int64_t TPageIdMap::Find(const std::vector<TRun>& aRuns, std::int64_t aId) 
   if (after == aRuns.begin()) {
     return aId;
   }
-  const TRun& run = *std::prev(after);
-  return aId < run.From + run.Count ? run.To + (aId - run.From) : aId;
+  return Through(*std::prev(after), aId);
 }
 
 std::vector<TPageIdMap::TRun> TPageIdMap::RunsOf(
@@ -70,8 +69,7 @@ TPageIdMap TPageIdMap::Updated(
         ++next;
       }
       if (next > 0) {
-        const TRun& run = FToPage[next - 1];
-        pageId = oldId < run.From + run.Count ? run.To + (oldId - run.From) : oldId;
+        pageId = Through(FToPage[next - 1], oldId);
       }
     } else {
       pageId = PageIdOf(oldId);

@@ -32,6 +32,10 @@ class TPageIdMap {
     std::int64_t Count;
   };
   static std::int64_t Find(const std::vector<TRun>& aRuns, std::int64_t aId);
+  // aId through aRun, the last run that starts at or before it.
+  static std::int64_t Through(const TRun& aRun, std::int64_t aId) {
+    return aId < aRun.From + aRun.Count ? aRun.To + (aId - aRun.From) : aId;
+  }
   // Runs of consecutive pairs, sorted by From; pairs that map an id to itself are left out.
   static std::vector<TRun> RunsOf(std::vector<std::pair<std::int64_t, std::int64_t>> aPairs);
 

@@ -14,8 +14,8 @@
 #include "controls/msg_pane.h"
 #include "core/parsers/token.h"
 #include "core/settings/app_settings.h"
-#include "core/settings/settings_lock.h"
 #include "core/settings/parse_limit.h"
+#include "core/settings/settings_lock.h"
 #include "editors/code_editor.h"
 #include "editors/editor_frame.h"
 #include "mainform/file_page_info.h"
@@ -59,7 +59,7 @@ class TLineParsingEditor : public TfraBaseEditor {
   int Parses = 0;
 
  protected:
-  TParseTask::TBody CreateParseTaskBody() override {
+  TParseTask::TBody CreateParseTaskBody(const QByteArray&) override {
     ++Parses;
     const QString text = GetEditorText();
     return [text](std::stop_token, const TParseTask::TPost& aPost) {

@@ -136,8 +136,12 @@ class TstCodeCompletion : public QObject {
     OpenHtml(page + QStringLiteral("</body>\n"));
     FEditor->SetSelectionPos(6, 6);
     static_cast<TfraHtmlEditor*>(FEditor.get())->ForceParseSourceCode();
-    QTest::keyClicks(FEditor->Editor(), QStringLiteral("a"));
-    QCoreApplication::processEvents();  // the program is idle: the parse starts
+    // Once the program is idle the parse starts. It takes milliseconds, and on a loaded machine
+    // it may be over before it is looked at: keys go in until one parse is caught under way.
+    for (int i = 0; i < 50 && !FEditor->IsParsing(); ++i) {
+      QTest::keyClicks(FEditor->Editor(), QStringLiteral("a"));
+      QCoreApplication::processEvents();
+    }
     QVERIFY(FEditor->IsParsing());
     QTest::keyClicks(FEditor->Editor(), QStringLiteral("b"));  // stops it
     // The text as it is now is parsed once the stopped parse has ended.

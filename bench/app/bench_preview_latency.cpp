@@ -64,28 +64,6 @@ QByteArray MakePage(qsizetype aBytes, bool aWithScript) {
 
 using TFigures = std::pair<double, double>;  // median, 95th percentile
 
-// Each stage's milliseconds per keystroke, in the order the stages first came.
-struct TStageTimes {
-  std::vector<std::string> Order;
-  std::map<std::string, std::vector<double>> Ms;
-  std::map<std::string, double> Round;  // the keystroke being measured
-  std::vector<double> DrawMs;           // from the DOM holding the edit to a frame drawn with it
-
-  void Add(const char* aStage, double aMs) {
-    if (!Ms.count(aStage)) {
-      Order.emplace_back(aStage);
-      Ms[aStage];
-    }
-    Round[aStage] += aMs;
-  }
-  void EndRound() {
-    for (const auto& stage : Order) {
-      Ms[stage].push_back(Round.count(stage) ? Round[stage] : 0.0);
-    }
-    Round.clear();
-  }
-};
-
 // Waits until the page has drawn a frame with what its DOM holds now, and answers how long that
 // took in milliseconds. The second animation frame callback comes only once the frame after the
 // first has been laid out and painted: until then the page's renderer is busy with the last edit,
@@ -380,24 +358,7 @@ int main(int argc, char** argv) {
   if (largest > 0) {
     std::printf("in place, %lld KB: where a keystroke's time goes (median / p95 / max ms)\n",
                 static_cast<long long>(largest));
-    std::vector<double> totals;
-    for (const auto& stage : stages.Order) {
-      const std::vector<double>& ms = stages.Ms[stage];
-      const auto [median, p95] = MedianP95(ms);
-      std::printf("  %-30s %7.1f / %6.1f / %6.1f\n", stage.c_str(), median, p95,
-                  *std::max_element(ms.begin(), ms.end()));
-      totals.resize(ms.size());
-      for (std::size_t i = 0; i < ms.size(); ++i) {
-        totals[i] += ms[i];
-      }
-    }
-    if (!totals.empty()) {
-      // A loaded machine delays a different stage in each round: the medians above need not
-      // add up to this one.
-      const auto [median, p95] = MedianP95(totals);
-      std::printf("  %-30s %7.1f / %6.1f / %6.1f\n", "all stages", median, p95,
-                  *std::max_element(totals.begin(), totals.end()));
-    }
+    PrintStageTimes(stages);
     if (!stages.DrawMs.empty()) {
       // Not part of keystroke to DOM: the browser's own style, layout and paint of the edit.
       const auto [median, p95] = MedianP95(stages.DrawMs);

@@ -5,7 +5,10 @@
 // percentiles in milliseconds and the naive median over the flicker-free one (at least 1 means
 // the flicker-free reload is no slower).
 //
-// Usage: bench_reload_vs_naive [ROUNDS] [MAX_KB]   (headless; defaults 15 rounds, 1024 KB)
+// With "stages" it also prints where the flicker-free reload's time goes, stage by stage, as
+// the program marks them (shell/edit_trace.h).
+//
+// Usage: bench_reload_vs_naive [ROUNDS] [MAX_KB] [stages]   (headless; defaults 15 rounds, 1024 KB)
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -14,6 +17,7 @@
 #include <QWebEngineView>
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -24,6 +28,7 @@
 #include "mainform/main_form.h"
 #include "mainform/startup.h"
 #include "preview/web_preview_frame.h"
+#include "shell/edit_trace.h"
 #include "shell/ts_app.h"
 
 namespace {
@@ -73,7 +78,7 @@ class TLiveSide {
   bool Ok() const { return FEditor && FPreview; }
 
   // Types the round's edit; its keystroke-to-DOM time, or a negative number when it never came.
-  double Type(int aRound) {
+  double Type(int aRound, TStageTimes& aStages) {
     // Each keystroke meets an idle preview: the previous reload has ended and settled.
     WaitUntil(
         [this] {
@@ -84,12 +89,17 @@ class TLiveSide {
     const QByteArray text = FEditor->Editor()->GetTextUtf8();
     const long at = text.indexOf(kAnchor) + kAnchor.size();
     const QByteArray insert = Edit(aRound);
+    EditTrace::SetSink([&aStages](const char* aStage, double aMs) { aStages.Add(aStage, aMs); });
     QElapsedTimer timer;
     timer.start();
     FEditor->Editor()->SendScintilla(TnuCodeEditor::SCI_INSERTTEXT, static_cast<unsigned long>(at),
                                      insert.constData());
     const bool ok = WaitForJs(FPreview->BrowserView()->page(), EditPresentScript(aRound), 30000);
-    return ok ? static_cast<double>(timer.nsecsElapsed()) / 1e6 : -1;
+    const double ms = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+    EditTrace::Mark("(the benchmark's poll answers)");
+    EditTrace::SetSink({});
+    aStages.EndRound();
+    return ok ? ms : -1;
   }
 
  private:
@@ -139,6 +149,7 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 15;
   const qsizetype maxKb = argc > 2 ? std::max(1, atoi(argv[2])) : 1024;
+  const bool printStages = argc > 3 && std::strcmp(argv[3], "stages") == 0;
   QTemporaryDir dir;
   std::printf("page with a script, median / p95 ms   %17s %17s %13s\n", "flicker-free", "naive",
               "naive/ff");
@@ -149,6 +160,7 @@ int main(int argc, char** argv) {
     const QByteArray page = MakeScriptPage(kb << 10);
     std::vector<double> live;
     std::vector<double> naive;
+    TStageTimes stages;
     {
       TLiveSide liveSide(dir.filePath(QStringLiteral("live%1.html").arg(kb)), page);
       TNaiveSide naiveSide(dir.filePath(QStringLiteral("naive%1.html").arg(kb)), page);
@@ -158,8 +170,8 @@ int main(int argc, char** argv) {
       }
       for (int round = 0; round < rounds; ++round) {
         const bool liveFirst = round % 2 == 0;
-        const double first = liveFirst ? liveSide.Type(round) : naiveSide.Type(round);
-        const double second = liveFirst ? naiveSide.Type(round) : liveSide.Type(round);
+        const double first = liveFirst ? liveSide.Type(round, stages) : naiveSide.Type(round);
+        const double second = liveFirst ? naiveSide.Type(round) : liveSide.Type(round, stages);
         const double liveMs = liveFirst ? first : second;
         const double naiveMs = liveFirst ? second : first;
         if (liveMs >= 0) {
@@ -175,6 +187,10 @@ int main(int argc, char** argv) {
     std::printf("%5lld KB page                         %8.1f / %6.1f %8.1f / %6.1f %12.2fx\n",
                 static_cast<long long>(kb), liveMedian, liveP95, naiveMedian, naiveP95,
                 liveMedian > 0 ? naiveMedian / liveMedian : 0.0);
+    if (printStages) {
+      std::printf("  flicker-free: where a keystroke's time goes (median / p95 / max ms)\n");
+      PrintStageTimes(stages);
+    }
     std::fflush(stdout);
   }
   FinalizeApplicationScope();

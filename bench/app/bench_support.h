@@ -5,6 +5,9 @@
 #include <QElapsedTimer>
 #include <QWebEnginePage>
 #include <algorithm>
+#include <cstdio>
+#include <map>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -66,4 +69,48 @@ inline std::pair<double, double> MedianP95(std::vector<double> aMs) {
   }
   std::sort(aMs.begin(), aMs.end());
   return {aMs[aMs.size() / 2], aMs[std::min(aMs.size() - 1, aMs.size() * 95 / 100)]};
+}
+
+// Each stage's milliseconds per keystroke, in the order the stages first came.
+struct TStageTimes {
+  std::vector<std::string> Order;
+  std::map<std::string, std::vector<double>> Ms;
+  std::map<std::string, double> Round;  // the keystroke being measured
+  std::vector<double> DrawMs;           // from the DOM holding the edit to a frame drawn with it
+
+  void Add(const char* aStage, double aMs) {
+    if (!Ms.count(aStage)) {
+      Order.emplace_back(aStage);
+      Ms[aStage];
+    }
+    Round[aStage] += aMs;
+  }
+  void EndRound() {
+    for (const auto& stage : Order) {
+      Ms[stage].push_back(Round.count(stage) ? Round[stage] : 0.0);
+    }
+    Round.clear();
+  }
+};
+
+// Prints each stage's median, 95th percentile and maximum, and those of their sum.
+inline void PrintStageTimes(TStageTimes& aStages) {
+  std::vector<double> totals;
+  for (const auto& stage : aStages.Order) {
+    const std::vector<double>& ms = aStages.Ms[stage];
+    const auto [median, p95] = MedianP95(ms);
+    std::printf("  %-30s %7.1f / %6.1f / %6.1f\n", stage.c_str(), median, p95,
+                *std::max_element(ms.begin(), ms.end()));
+    totals.resize(ms.size());
+    for (std::size_t i = 0; i < ms.size(); ++i) {
+      totals[i] += ms[i];
+    }
+  }
+  if (!totals.empty()) {
+    // A loaded machine delays a different stage in each round: the medians above need not
+    // add up to this one.
+    const auto [median, p95] = MedianP95(totals);
+    std::printf("  %-30s %7.1f / %6.1f / %6.1f\n", "all stages", median, p95,
+                *std::max_element(totals.begin(), totals.end()));
+  }
 }

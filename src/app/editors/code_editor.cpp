@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "editors/background_layout_pacer.h"
+
 namespace {
 
 constexpr int kFoldMargin = 1;
@@ -19,6 +21,7 @@ TnuCodeEditor::TnuCodeEditor(QWidget* aParent) : QsciScintillaBase(aParent) {
   Send(SCI_SETCODEPAGE, SC_CP_UTF8);
   // Character positions are looked up through this index instead of scanning the document.
   Send(SCI_ALLOCATELINECHARACTERINDEX, SC_LINECHARACTERINDEX_UTF32);
+  TBackgroundLayoutPacer::EnsureInstalled();
   connect(this, &QsciScintillaBase::SCN_MARGINCLICK, this, &TnuCodeEditor::OnMarginClick);
   connect(this, &QsciScintillaBase::SCN_UPDATEUI, this, [this](int) { UpdateBraceMatch(); });
   connect(this, &QsciScintillaBase::SCN_MODIFIED, this,

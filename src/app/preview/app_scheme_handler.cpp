@@ -10,6 +10,7 @@
 #include "core/preview/preview_paths.h"
 #include "preview/editor_for_url.h"
 #include "preview/preview_sites.h"
+#include "shell/edit_trace.h"
 #include "shell/editor_interfaces.h"
 #include "shell/ts_app.h"
 
@@ -115,7 +116,9 @@ void TAppSchemeHandler::ServeSiteFile(QWebEngineUrlRequestJob* aJob) {
   TPreviewSites& sites = TPreviewSites::Inst();
   const QString pageCopy = sites.PageCopy(url);
   if (!pageCopy.isNull()) {
+    EditTrace::Mark("browser asks for the page");
     ReplyWith(aJob, "text/html; charset=utf-8", pageCopy.toUtf8());
+    EditTrace::Mark("serve the page");
     return;
   }
   const QString fileName = sites.LocalFileForUrl(url);

@@ -24,6 +24,7 @@
 #include "preview/preview_page.h"
 #include "preview/preview_sites.h"
 #include "preview/web_preview_helper.h"
+#include "shell/browser_activity.h"
 #include "shell/delay_queue.h"
 #include "shell/edit_trace.h"
 #include "shell/editor_interfaces.h"
@@ -92,6 +93,8 @@ TfraWebPreview::TfraWebPreview(QWidget* aParent, ICodeEditor* aHtmlEdtr, QObject
   BuildLayout();
   connect(FPage, &QWebEnginePage::loadStarted, this, &TfraWebPreview::OnLoadStarted);
   connect(FPage, &QWebEnginePage::loadFinished, this, &TfraWebPreview::OnLoadFinished);
+  connect(FPage, &QWebEnginePage::loadFinished, this,
+          [this] { BrowserActivity::SetLoading(FPage, false); });
   connect(FPage, &TPreviewPage::ProcessMessageReceived, this, &TfraWebPreview::OnProcessMessage);
   connect(FPage, &TPreviewPage::ConsoleMessage, this,
           [](const QString& aMessage, const QString& aSource, int aLine) {
@@ -129,6 +132,7 @@ TfraWebPreview::TfraWebPreview(QWidget* aParent, ICodeEditor* aHtmlEdtr, QObject
   PostDelayedProc([] { TWebPreviewHelper::Inst().EnsureURLHistoryIsRead(); },
                   QStringLiteral("TfraWebPreview.ReadUrlHistory"));
   // The browser starts on the loading-status page; its load end marks it initialised.
+  BrowserActivity::SetLoading(FPage, true);
   FPage->load(TPreviewSites::LoadingStatusPageUrl());
 }
 
@@ -164,6 +168,7 @@ void TfraWebPreview::LoadFromUrl(const QString& aUrl, bool aEnterInspectMode) {
   SetLoadingPreview(true);
   FCurrentHtmlCodeIsFromCodeEditor = false;
   SetShownCopy(QString());
+  BrowserActivity::SetLoading(FPage, true);
   FPage->load(BrowserUrlForPage());
 }
 
@@ -200,6 +205,7 @@ void TfraWebPreview::ReloadWebPage() {
     LoadFromCodeEditor(true);
   } else {
     FCurrentHtmlCodeIsFromCodeEditor = false;
+    BrowserActivity::SetLoading(FPage, true);
     FPage->triggerAction(QWebEnginePage::ReloadAndBypassCache);
   }
 }
@@ -282,6 +288,7 @@ void TfraWebPreview::UpdateAddressField() {
 }
 
 void TfraWebPreview::LoadSourceString(const QString& aSource) {
+  BrowserActivity::SetLoading(FPage, true);
   const QUrl url = BrowserUrlForPage();
   SetShownCopy(aSource);
   if (url.scheme() == AppSchemeName()) {
@@ -388,9 +395,11 @@ void TfraWebPreview::DoFlickerFreeReload(const QString& aSource) {
   FCurrentHtmlCodeIsFromCodeEditor = true;
   SetLoadingPreview(true);
   LoadSourceString(aSource);
+  EditTrace::Mark("start the reload");
   // The picture is taken once the load is on its way: the new page cannot draw before this
   // returns to the event loop.
   ShowFrozenFrame();
+  EditTrace::Mark("take the still picture");
   // The new page re-selects the element at the editor's caret.
   const std::int64_t caretNode = FSourceHtmlCodeEditor->GetHtmlNodeIdAtCaret();
   if (caretNode >= 0) {
@@ -420,6 +429,7 @@ void TfraWebPreview::ProcessPendingSource() {
 }
 
 void TfraWebPreview::OnLoadStarted() {
+  EditTrace::Mark("browser starts the load");
   // A new document: an in-place update still on its way concerns the old one.
   ++FPageGeneration;
   FPatchingPage = false;
@@ -460,6 +470,7 @@ void TfraWebPreview::OnLoadFinished(bool aOk) {
     }
     return;
   }
+  EditTrace::Mark("browser ends the load");
   SetLoadingPreview(false);
   RestoreScrollPosition();
   if (FDoingFlickerFreeWebPageReload) {

@@ -1,11 +1,15 @@
 #include <QRandomGenerator>
 #include <QTest>
+#include <QTimer>
 #include <QWheelEvent>
+#include <algorithm>
+#include <memory>
 
-#include "support/test_main.h"
 #include "core/text/utf8_positions.h"
 #include "editors/code_editor.h"
 #include "editors/lang_proc.h"
+#include "shell/browser_activity.h"
+#include "support/test_main.h"
 
 class TstCodeEditor : public QObject {
   Q_OBJECT
@@ -170,6 +174,58 @@ class TstCodeEditor : public QObject {
                       Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(editor.viewport(), &wheel);
     QCOMPARE(editor.Send(TnuCodeEditor::SCI_GETZOOM), zoom + 1);
+  }
+
+  // While a browser page loads, the component's background layout of a long wrapped text runs
+  // in paced slices (its timer waits between them) and still comes to its end; with no page
+  // loading it runs back to back again. A page that goes away while loading stops counting.
+  void backgroundLayoutYieldsWhileAPageLoads() {
+    // Watches the component's background timer: the intervals it fires at.
+    struct TTimerWatch : QObject {
+      QList<int> Intervals;
+      bool eventFilter(QObject* aWatched, QEvent* aEvent) override {
+        auto* timer = qobject_cast<QTimer*>(aWatched);
+        if (aEvent->type() == QEvent::Timer && timer && timer->parent() &&
+            timer->parent()->inherits("QsciScintillaQt") &&
+            (timer->interval() == 0 || timer->property("tesseloPaced").toBool())) {
+          Intervals << timer->interval();
+        }
+        return false;
+      }
+    } watch;
+    TnuCodeEditor editor;
+    editor.ApplyCommonSetup();
+    editor.resize(400, 300);
+    editor.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&editor));
+    const QString line = QStringLiteral("word ").repeated(40) + QStringLiteral("\n");
+    // Wrapped to the end: the last line's display row counts every earlier line's rows.
+    const auto wrappedToTheEnd = [&editor](long aLines) {
+      return editor.Send(TnuCodeEditor::SCI_VISIBLEFROMDOCLINE,
+                         static_cast<unsigned long>(aLines - 1)) > aLines * 2;
+    };
+
+    auto page = std::make_unique<QObject>();
+    BrowserActivity::SetLoading(page.get(), true);
+    QVERIFY(BrowserActivity::AnyLoading());
+    // Installed last, it sees each firing first: the interval the slice came after.
+    qApp->installEventFilter(&watch);
+    editor.SetText(line.repeated(20000));
+    QTRY_VERIFY_WITH_TIMEOUT(wrappedToTheEnd(20000), 60000);
+    QVERIFY2(std::any_of(watch.Intervals.begin(), watch.Intervals.end(),
+                         [](int aMs) { return aMs > 0; }),
+             "the slices were not paced");
+
+    page.reset();
+    QVERIFY(!BrowserActivity::AnyLoading());
+    watch.Intervals.clear();
+    editor.SetText(line.repeated(20001));
+    QTRY_VERIFY_WITH_TIMEOUT(wrappedToTheEnd(20001), 60000);
+    // The first firing may still carry the last pause; from there on none waits.
+    QVERIFY(watch.Intervals.size() >= 2);
+    QVERIFY(std::all_of(watch.Intervals.begin() + 1, watch.Intervals.end(),
+                        [](int aMs) { return aMs == 0; }));
+    qApp->removeEventFilter(&watch);
   }
 };
 

@@ -1,35 +1,18 @@
 #include "editors/background_layout_pacer.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QTimer>
-#include <algorithm>
-#include <cmath>
 
 #include "shell/browser_activity.h"
 
-namespace {
-
-// The share of the main thread the background work keeps while a page loads: one part in four.
-constexpr double kPauseToSlice = 3.0;
-constexpr int kMinPauseMs = 4;
-constexpr int kMaxPauseMs = 100;
-
-const char* const kPacedProperty = "tesseloPaced";
-
-}  // namespace
-
 void TBackgroundLayoutPacer::EnsureInstalled() {
-  static TBackgroundLayoutPacer* pacer = nullptr;
+  static QPointer<TBackgroundLayoutPacer> pacer;
   if (!pacer && QCoreApplication::instance()) {
     pacer = new TBackgroundLayoutPacer(QCoreApplication::instance());
     QCoreApplication::instance()->installEventFilter(pacer);
+    connect(&TBrowserActivity::Inst(), &TBrowserActivity::AllLoadsEnded, pacer,
+            &TBackgroundLayoutPacer::ResumeFullPace);
   }
-}
-
-int TBackgroundLayoutPacer::PauseAfterSliceMs(double aSliceMs) {
-  return std::clamp(static_cast<int>(std::ceil(aSliceMs * kPauseToSlice)), kMinPauseMs,
-                    kMaxPauseMs);
 }
 
 bool TBackgroundLayoutPacer::eventFilter(QObject* aWatched, QEvent* aEvent) {
@@ -44,30 +27,38 @@ bool TBackgroundLayoutPacer::RunSlice(QObject* aTimer, QEvent* aEvent) {
   if (!timer || !timer->parent() || !timer->parent()->inherits("QsciScintillaQt")) {
     return false;
   }
-  // The component starts its background timer at interval 0 whenever it has work; one this
-  // pacer slowed keeps the longer interval until the component stops or restarts it. Its
-  // other timers (the caret blink, scrolling while dragging) have intervals of their own.
-  const bool paced = timer->property(kPacedProperty).toBool();
-  if (timer->interval() != 0 && !paced) {
+  // The component starts its background timer at interval 0 whenever it has work; a timer
+  // held here keeps the longer interval until the component stops or restarts it, or the
+  // loads end. The component's other timers (the caret blink, scrolling while dragging) have
+  // intervals of their own.
+  const bool held = FHeldTimers.contains(timer);
+  if (timer->interval() != 0 && !held) {
     return false;
   }
-  if (!BrowserActivity::AnyLoading()) {
-    if (paced && timer->interval() != 0) {
-      timer->setInterval(0);
-    }
-    timer->setProperty(kPacedProperty, false);
+  if (!TBrowserActivity::Inst().AnyLoading()) {
     return false;
   }
-  QElapsedTimer slice;
-  slice.start();
+  // The slice runs now, so that a page that never ends loading cannot stop the work for good;
+  // the next waits. The component stops the timer when the work is done, and only a timer still
+  // running is held.
   FInSlice = true;
   QCoreApplication::sendEvent(timer, aEvent);
   FInSlice = false;
-  // The component stops the timer when the work is done; only a timer still running (more
-  // work to do) gets the pause.
   if (timer->isActive()) {
-    timer->setInterval(PauseAfterSliceMs(static_cast<double>(slice.nsecsElapsed()) / 1e6));
-    timer->setProperty(kPacedProperty, true);
+    timer->setInterval(kSliceIntervalWhileLoadingMs);
+    if (!held) {
+      FHeldTimers.append(timer);
+    }
   }
   return true;
+}
+
+void TBackgroundLayoutPacer::ResumeFullPace() {
+  for (const QPointer<QTimer>& timer : std::as_const(FHeldTimers)) {
+    // One the component stopped meanwhile is restarted by the component when it has work.
+    if (timer && timer->isActive() && timer->interval() == kSliceIntervalWhileLoadingMs) {
+      timer->setInterval(0);
+    }
+  }
+  FHeldTimers.clear();
 }

@@ -1,15 +1,20 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
+#include <QPointer>
 
-// Paces the editor component's background work while a browser page loads.
+class QTimer;
+
+// Holds back the editor component's background work while a browser page loads.
 //
 // The component lays out a long text (line wrapping, above all) in the background, a slice of
 // about 10 ms at a time, each slice started by a zero-interval timer as soon as the last one
-// ends. The browser shares the main thread and needs dozens of short turns on it to start and
-// show a page; behind back-to-back slices each turn waits for one, and a big page's preview came
-// half a second late. While a page loads, the timer waits three times as long as the last
-// slice took before the next one; otherwise the component runs at its own pace.
+// ends, and each followed by a redraw of the scroll bar. The browser shares the main thread and
+// needs dozens of short turns on it to start and show a page; behind that work each turn waits,
+// and a big page's preview came seconds late. While a page loads, the component gets one slice
+// a second; when the last load ends it goes on at its own pace at once. The lines on screen are
+// laid out when they are drawn, whatever this does.
 //
 // The component's timers are its own, inside it: they are recognised by their owner's class
 // as their events pass the application.
@@ -18,8 +23,8 @@ class TBackgroundLayoutPacer final : public QObject {
   // Installs the one pacer of the application (once; later calls do nothing).
   static void EnsureInstalled();
 
-  // The pause after a slice of aSliceMs while a page loads.
-  static int PauseAfterSliceMs(double aSliceMs);
+  // How long the background timer waits between slices while a page loads.
+  static constexpr int kSliceIntervalWhileLoadingMs = 1000;
 
  protected:
   bool eventFilter(QObject* aWatched, QEvent* aEvent) override;
@@ -27,6 +32,8 @@ class TBackgroundLayoutPacer final : public QObject {
  private:
   using QObject::QObject;
   bool RunSlice(QObject* aTimer, QEvent* aEvent);
+  void ResumeFullPace();
 
   bool FInSlice = false;
+  QList<QPointer<QTimer>> FHeldTimers;
 };

@@ -9,11 +9,11 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPointer>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <thread>
 
+#include "controls/busy_indicator.h"
 #include "core/files/path_utils.h"
 #include "core/files/url_download.h"
 #include "core/files/url_utils.h"
@@ -72,9 +72,7 @@ TfrmAskLocalFilenameOfUrl::TfrmAskLocalFilenameOfUrl(QWidget* aParent) : QDialog
   lblDownload = new QLabel(QStringLiteral("Downloading file..."), this);
   lblDownload->setObjectName(QStringLiteral("lblDownload"));
   lblDownload->setToolTip(kDownloadingHint);
-  FAnimation = new QProgressBar(this);
-  FAnimation->setRange(0, 0);  // busy
-  FAnimation->setMaximumWidth(80);
+  FAnimation = new TBusyIndicator(this);
   FAnimation->hide();
   btnOpenRemote = new QPushButton(QStringLiteral("Open &Remote File"), this);
   btnOpenRemote->setObjectName(QStringLiteral("btnOpenRemote"));

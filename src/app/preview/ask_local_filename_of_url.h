@@ -9,7 +9,7 @@
 class ICodeEditor;
 class QLabel;
 class QLineEdit;
-class QProgressBar;
+class TBusyIndicator;
 class QPushButton;
 
 // "Open remote file": where the source of a remote style sheet or script comes from. It is
@@ -61,7 +61,7 @@ class TfrmAskLocalFilenameOfUrl final : public QDialog {
   QLabel* lblTitle;
   QLabel* lblUrl;
   QLabel* lblDownload;
-  QProgressBar* FAnimation;
+  TBusyIndicator* FAnimation;
   QPushButton* btnOpenRemote;
   QLineEdit* edtLocalFile;
   QPushButton* btnOpenLocal;

@@ -93,8 +93,6 @@ TfraWebPreview::TfraWebPreview(QWidget* aParent, ICodeEditor* aHtmlEdtr, QObject
   BuildLayout();
   connect(FPage, &QWebEnginePage::loadStarted, this, &TfraWebPreview::OnLoadStarted);
   connect(FPage, &QWebEnginePage::loadFinished, this, &TfraWebPreview::OnLoadFinished);
-  connect(FPage, &QWebEnginePage::loadFinished, this,
-          [this] { BrowserActivity::SetLoading(FPage, false); });
   connect(FPage, &TPreviewPage::ProcessMessageReceived, this, &TfraWebPreview::OnProcessMessage);
   connect(FPage, &TPreviewPage::ConsoleMessage, this,
           [](const QString& aMessage, const QString& aSource, int aLine) {
@@ -132,7 +130,7 @@ TfraWebPreview::TfraWebPreview(QWidget* aParent, ICodeEditor* aHtmlEdtr, QObject
   PostDelayedProc([] { TWebPreviewHelper::Inst().EnsureURLHistoryIsRead(); },
                   QStringLiteral("TfraWebPreview.ReadUrlHistory"));
   // The browser starts on the loading-status page; its load end marks it initialised.
-  BrowserActivity::SetLoading(FPage, true);
+  TBrowserActivity::Inst().SetLoading(FPage, true);
   FPage->load(TPreviewSites::LoadingStatusPageUrl());
 }
 
@@ -168,7 +166,7 @@ void TfraWebPreview::LoadFromUrl(const QString& aUrl, bool aEnterInspectMode) {
   SetLoadingPreview(true);
   FCurrentHtmlCodeIsFromCodeEditor = false;
   SetShownCopy(QString());
-  BrowserActivity::SetLoading(FPage, true);
+  TBrowserActivity::Inst().SetLoading(FPage, true);
   FPage->load(BrowserUrlForPage());
 }
 
@@ -205,7 +203,7 @@ void TfraWebPreview::ReloadWebPage() {
     LoadFromCodeEditor(true);
   } else {
     FCurrentHtmlCodeIsFromCodeEditor = false;
-    BrowserActivity::SetLoading(FPage, true);
+    TBrowserActivity::Inst().SetLoading(FPage, true);
     FPage->triggerAction(QWebEnginePage::ReloadAndBypassCache);
   }
 }
@@ -288,7 +286,7 @@ void TfraWebPreview::UpdateAddressField() {
 }
 
 void TfraWebPreview::LoadSourceString(const QString& aSource) {
-  BrowserActivity::SetLoading(FPage, true);
+  TBrowserActivity::Inst().SetLoading(FPage, true);
   const QUrl url = BrowserUrlForPage();
   SetShownCopy(aSource);
   if (url.scheme() == AppSchemeName()) {
@@ -458,6 +456,8 @@ void TfraWebPreview::FinishPendingURLToLoad() {
 }
 
 void TfraWebPreview::OnLoadFinished(bool aOk) {
+  // First: what follows may start the next load.
+  TBrowserActivity::Inst().SetLoading(FPage, false);
   if (FExiting) {
     return;
   }

@@ -7,7 +7,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
-#include <QProgressBar>
 #include <QSplitter>
 #include <QStyle>
 #include <QTimer>
@@ -16,6 +15,7 @@
 #include <QWebEngineView>
 #include <QWheelEvent>
 
+#include "controls/busy_indicator.h"
 #include "controls/theme_icon.h"
 #include "preview/html_node_props_frame.h"
 #include "preview/linked_files_view.h"
@@ -131,11 +131,7 @@ void TfraWebPreview::BuildLayout() {
   pnlLoading->setAutoFillBackground(true);
   auto* loading = new QHBoxLayout(pnlLoading);
   loading->setContentsMargins(6, 2, 6, 2);
-  auto* animation = new QProgressBar(pnlLoading);
-  animation->setRange(0, 0);  // busy: the bar animates by itself
-  animation->setMaximumWidth(60);
-  animation->setMaximumHeight(12);
-  animation->setTextVisible(false);
+  auto* animation = new TBusyIndicator(pnlLoading);
   auto* wait = new QLabel(QStringLiteral("Wait, loading"), pnlLoading);
   wait->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
   lblUrlName = new TCopyOnClickLabel(pnlLoading);

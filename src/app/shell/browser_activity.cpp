@@ -1,32 +1,43 @@
 #include "shell/browser_activity.h"
 
-#include <QList>
-#include <QPointer>
+#include <QCoreApplication>
 
-namespace {
-
-QList<QPointer<QObject>>& LoadingPages() {
-  static QList<QPointer<QObject>> pages;
-  return pages;
+TBrowserActivity& TBrowserActivity::Inst() {
+  // Belongs to the application object and goes with it; a new one comes with a new application.
+  static QPointer<TBrowserActivity> instance;
+  if (!instance) {
+    instance = new TBrowserActivity(QCoreApplication::instance());
+  }
+  return *instance;
 }
 
-}  // namespace
+void TBrowserActivity::DropGonePages() {
+  FLoadingPages.removeAll(nullptr);
+}
 
-namespace BrowserActivity {
-
-void SetLoading(QObject* aPage, bool aLoading) {
-  QList<QPointer<QObject>>& pages = LoadingPages();
-  pages.removeAll(nullptr);
-  pages.removeAll(QPointer<QObject>(aPage));
+void TBrowserActivity::SetLoading(QObject* aPage, bool aLoading) {
+  const bool wasLoading = AnyLoading();
+  FLoadingPages.removeAll(QPointer<QObject>(aPage));
   if (aLoading && aPage) {
-    pages.append(aPage);
+    FLoadingPages.append(aPage);
+    connect(aPage, &QObject::destroyed, this, &TBrowserActivity::OnPageDestroyed,
+            Qt::UniqueConnection);
+  }
+  if (wasLoading && !AnyLoading()) {
+    Q_EMIT AllLoadsEnded();
   }
 }
 
-bool AnyLoading() {
-  QList<QPointer<QObject>>& pages = LoadingPages();
-  pages.removeAll(nullptr);
-  return !pages.isEmpty();
+void TBrowserActivity::OnPageDestroyed() {
+  // The page's pointer is already cleared: a page gone while loading stops counting now.
+  const bool wasLoading = !FLoadingPages.isEmpty();
+  DropGonePages();
+  if (wasLoading && FLoadingPages.isEmpty()) {
+    Q_EMIT AllLoadsEnded();
+  }
 }
 
-}  // namespace BrowserActivity
+bool TBrowserActivity::AnyLoading() {
+  DropGonePages();
+  return !FLoadingPages.isEmpty();
+}

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "core/text/utf8_positions.h"
+#include "editors/background_layout_pacer.h"
 #include "editors/code_editor.h"
 #include "editors/lang_proc.h"
 #include "shell/browser_activity.h"
@@ -176,10 +177,10 @@ class TstCodeEditor : public QObject {
     QCOMPARE(editor.Send(TnuCodeEditor::SCI_GETZOOM), zoom + 1);
   }
 
-  // While a browser page loads, the component's background layout of a long wrapped text runs
-  // in paced slices (its timer waits between them) and still comes to its end; with no page
-  // loading it runs back to back again. A page that goes away while loading stops counting.
-  void backgroundLayoutYieldsWhileAPageLoads() {
+  // While a browser page loads, the component's background layout of a long wrapped text is
+  // held back to a slice a second; when the page goes away (as when its load ends) the layout
+  // goes on at full pace at once and comes to its end.
+  void backgroundLayoutWaitsWhileAPageLoads() {
     // Watches the component's background timer: the intervals it fires at.
     struct TTimerWatch : QObject {
       QList<int> Intervals;
@@ -187,7 +188,8 @@ class TstCodeEditor : public QObject {
         auto* timer = qobject_cast<QTimer*>(aWatched);
         if (aEvent->type() == QEvent::Timer && timer && timer->parent() &&
             timer->parent()->inherits("QsciScintillaQt") &&
-            (timer->interval() == 0 || timer->property("tesseloPaced").toBool())) {
+            (timer->interval() == 0 ||
+             timer->interval() == TBackgroundLayoutPacer::kSliceIntervalWhileLoadingMs)) {
           Intervals << timer->interval();
         }
         return false;
@@ -198,32 +200,31 @@ class TstCodeEditor : public QObject {
     editor.resize(400, 300);
     editor.show();
     QVERIFY(QTest::qWaitForWindowExposed(&editor));
-    const QString line = QStringLiteral("word ").repeated(40) + QStringLiteral("\n");
+    constexpr long kLines = 20000;
     // Wrapped to the end: the last line's display row counts every earlier line's rows.
-    const auto wrappedToTheEnd = [&editor](long aLines) {
-      return editor.Send(TnuCodeEditor::SCI_VISIBLEFROMDOCLINE,
-                         static_cast<unsigned long>(aLines - 1)) > aLines * 2;
+    const auto wrappedToTheEnd = [&editor] {
+      return editor.Send(TnuCodeEditor::SCI_VISIBLEFROMDOCLINE, kLines - 1) > kLines * 2;
     };
-
-    auto page = std::make_unique<QObject>();
-    BrowserActivity::SetLoading(page.get(), true);
-    QVERIFY(BrowserActivity::AnyLoading());
     // Installed last, it sees each firing first: the interval the slice came after.
     qApp->installEventFilter(&watch);
-    editor.SetText(line.repeated(20000));
-    QTRY_VERIFY_WITH_TIMEOUT(wrappedToTheEnd(20000), 60000);
-    QVERIFY2(std::any_of(watch.Intervals.begin(), watch.Intervals.end(),
-                         [](int aMs) { return aMs > 0; }),
-             "the slices were not paced");
 
-    page.reset();
-    QVERIFY(!BrowserActivity::AnyLoading());
+    auto page = std::make_unique<QObject>();
+    TBrowserActivity::Inst().SetLoading(page.get(), true);
+    const QString line = QStringLiteral("word ").repeated(40) + QStringLiteral("\n");
+    editor.SetText(line.repeated(kLines));
+    QTest::qWait(2500);
+    QVERIFY(!wrappedToTheEnd());
+    // A slice or two as the work began, then one a second (at full pace: hundreds).
+    QVERIFY2(watch.Intervals.size() >= 2 && watch.Intervals.size() <= 8,
+             qPrintable(QString::number(watch.Intervals.size())));
+    QCOMPARE(watch.Intervals.last(), TBackgroundLayoutPacer::kSliceIntervalWhileLoadingMs);
+
     watch.Intervals.clear();
-    editor.SetText(line.repeated(20001));
-    QTRY_VERIFY_WITH_TIMEOUT(wrappedToTheEnd(20001), 60000);
-    // The first firing may still carry the last pause; from there on none waits.
+    page.reset();
+    QVERIFY(!TBrowserActivity::Inst().AnyLoading());
+    QTRY_VERIFY_WITH_TIMEOUT(wrappedToTheEnd(), 60000);
     QVERIFY(watch.Intervals.size() >= 2);
-    QVERIFY(std::all_of(watch.Intervals.begin() + 1, watch.Intervals.end(),
+    QVERIFY(std::all_of(watch.Intervals.begin(), watch.Intervals.end(),
                         [](int aMs) { return aMs == 0; }));
     qApp->removeEventFilter(&watch);
   }

@@ -1,7 +1,9 @@
 // First, a 2 MB page given on the command line: from showing the main window to the preview's
-// page drawn (its last element in the document and a frame rendered after it, no frozen picture
-// over it), beside a plain browser view loading the same file in the same run. The first program
-// round starts the browser engine, as a real start does; the later rounds find it running.
+// first contentful paint (the browser's own clock), to the page's first lines in the view's
+// pixels (what the user sees), and to the page drawn (its last element in the document and a
+// frame rendered after it, no frozen picture over it), beside a plain browser view loading the same
+// file in the same run. The first program round starts the browser engine, as a real start does;
+// the later rounds find it running.
 //
 // Then files of one long line: 50 MB, and just under 1 MB (longer lines open in light mode
 // whatever the size): how soon the editor shows them and how long the window stops answering at
@@ -19,6 +21,7 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QImage>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWebEnginePage>
@@ -108,12 +111,28 @@ bool WaitGently(TDone aDone, int aTimeoutMs) {
 
 struct TDrawnTimes {
   double FirstPaintMs = -1;  // the browser's first contentful paint
+  double OnScreenMs = -1;    // the page's first lines in the view's own pixels
   double DrawnMs = -1;       // the whole page in the document and a frame drawn after it
 };
 
-// Polls the page every 20 ms. Times are wall-clock milliseconds since aStartMs (the page's own
-// clock is the same system clock).
-TDrawnTimes WaitForDrawnPage(QWebEnginePage* aPage, qint64 aStartMs, int aTimeoutMs) {
+// True when the view shows the test page's first heading: dark text near its top left, where
+// the program's status page has none.
+bool ShowsPageText(QWidget* aView) {
+  const QImage image = aView->grab(QRect(0, 0, 300, 80)).toImage();
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) {
+      if (qGray(image.pixel(x, y)) < 64) {
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+// Polls the page (and the view's pixels) every 20 ms. Times are wall-clock milliseconds since
+// aStartMs (the page's own clock is the same system clock).
+TDrawnTimes WaitForDrawnPage(QWebEnginePage* aPage, QWidget* aView, qint64 aStartMs,
+                             int aTimeoutMs) {
   TDrawnTimes times;
   const QString probe = QStringLiteral(
       "(() => { const p = performance.getEntriesByName('first-contentful-paint')[0];"
@@ -141,6 +160,9 @@ TDrawnTimes WaitForDrawnPage(QWebEnginePage* aPage, qint64 aStartMs, int aTimeou
       answered = true;
     });
     WaitGently([&answered] { return answered; }, aTimeoutMs);
+    if (times.OnScreenMs < 0 && ShowsPageText(aView)) {
+      times.OnScreenMs = static_cast<double>(QDateTime::currentMSecsSinceEpoch() - aStartMs);
+    }
     QElapsedTimer pause;
     pause.start();
     WaitGently([&pause] { return pause.elapsed() >= 20; }, 100);
@@ -174,7 +196,7 @@ TDrawnTimes MeasureCommandLinePreview(const QString& aFile) {
           30000)) {
     // The program's own page (the status page) does not count.
     WaitGently([preview] { return preview->IsBrowserInitialized(); }, 60000);
-    times = WaitForDrawnPage(preview->BrowserView()->page(), start, 60000);
+    times = WaitForDrawnPage(preview->BrowserView()->page(), preview->BrowserView(), start, 60000);
     // Nothing covers the page any more (the loading strip, a frozen picture).
     WaitGently(
         [preview] { return !preview->IsLoadingPreview() && !preview->IsDoingFlickerFreeReload(); },
@@ -194,7 +216,7 @@ TDrawnTimes MeasureNaiveView(const QString& aFile) {
   view.resize(640, 800);
   view.show();
   view.load(QUrl::fromLocalFile(aFile));
-  return WaitForDrawnPage(view.page(), start, 60000);
+  return WaitForDrawnPage(view.page(), &view, start, 60000);
 }
 
 void PrintCommandLinePreview(int aRounds) {
@@ -205,29 +227,36 @@ void PrintCommandLinePreview(int aRounds) {
   out.write(MakeCommandLinePage(2 << 20));
   out.close();
   std::printf(
-      "2 MB page on the command line: from showing the window, first paint / whole page drawn "
-      "(ms)\n");
+      "2 MB page on the command line: from showing the window, first paint / on screen / whole "
+      "page drawn (ms)\n");
   std::vector<double> program;
   std::vector<double> naive;
+  std::vector<double> programOnScreen;
+  std::vector<double> naiveOnScreen;
   for (int round = 0; round < aRounds; ++round) {
     const TDrawnTimes p = MeasureCommandLinePreview(file);
     const TDrawnTimes n = MeasureNaiveView(file);
     program.push_back(p.DrawnMs);
     naive.push_back(n.DrawnMs);
-    std::printf("  round %d%s  program %6.0f / %6.0f   plain view %6.0f / %6.0f\n", round + 1,
-                round == 0 ? " (engine start)" : "               ", p.FirstPaintMs, p.DrawnMs,
-                n.FirstPaintMs, n.DrawnMs);
+    programOnScreen.push_back(p.OnScreenMs);
+    naiveOnScreen.push_back(n.OnScreenMs);
+    std::printf("  round %d%s  program %5.0f / %5.0f / %5.0f   plain view %5.0f / %5.0f / %5.0f\n",
+                round + 1, round == 0 ? " (engine start)" : "               ", p.FirstPaintMs,
+                p.OnScreenMs, p.DrawnMs, n.FirstPaintMs, n.OnScreenMs, n.DrawnMs);
     std::fflush(stdout);
   }
   if (aRounds > 1) {
-    program.erase(program.begin());
-    naive.erase(naive.begin());
+    for (auto* figures : {&program, &naive, &programOnScreen, &naiveOnScreen}) {
+      figures->erase(figures->begin());
+    }
+    const double s = MedianP95(programOnScreen).first;
+    const double sn = MedianP95(naiveOnScreen).first;
     const double p = MedianP95(program).first;
     const double n = MedianP95(naive).first;
     std::printf(
-        "  whole page drawn, median of the later rounds: program %.0f, plain view %.0f, "
-        "program/plain %.2fx\n",
-        p, n, n > 0 ? p / n : 0.0);
+        "  medians of the later rounds: on screen: program %.0f, plain view %.0f; whole page "
+        "drawn: program %.0f, plain view %.0f, program/plain %.2fx\n",
+        s, sn, p, n, n > 0 ? p / n : 0.0);
   }
 }
 

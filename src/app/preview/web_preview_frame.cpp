@@ -671,26 +671,11 @@ void TfraWebPreview::ReceiveMsg(const QString& aMsgName, bool& aStopDispatch,
         FLoadEditorPageWhenInitialized = true;
       } else if (FLoadingPreview || FPatchingPage) {
         FPendingHtmlSourceCode = source;
-      } else if (CanPatchPage()) {
-        // Only hands the comparison to a worker: no reason to wait for the queue.
-        EditTrace::Mark("queue to the preview");
-        ShowEditedSource(source);
       } else {
-        PostDelayedProc(
-            [self, source] {
-              if (!self) {
-                return;
-              }
-              // An edit that arrived while this was queued and a load or an in-place update
-              // began waits its turn.
-              EditTrace::Mark("queue to the preview");
-              if (self->FLoadingPreview || self->FPatchingPage) {
-                self->FPendingHtmlSourceCode = source;
-              } else {
-                self->ShowEditedSource(source);
-              }
-            },
-            QStringLiteral("TfraWebPreview.FlickerFreeReload"));
+        // Straight on: an in-place update only hands the comparison to a worker, and a reload
+        // is on the browser's way the sooner the page is asked for.
+        EditTrace::Mark("hand the text to the preview");
+        ShowEditedSource(source);
       }
     }
   }

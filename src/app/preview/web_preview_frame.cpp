@@ -530,12 +530,13 @@ void TfraWebPreview::ExecJs(const QString& aJs) {
   FPage->RunScript(aJs);
 }
 
-void TfraWebPreview::ExecJsAndHandleReturnValue(const QString& aJs, const QString& aValueId,
-                                                TAnonProcReceiveValueFromJs aReturnValueProc) {
+void TfraWebPreview::ExecJsAndHandleReturnValue(
+    const QString& aJs, const QString& aValueId,
+    const TAnonProcReceiveValueFromJs& aReturnValueProc) {
   if (FReturnValueProcList.contains(aValueId)) {
     return;
   }
-  FReturnValueProcList.insert(aValueId, std::move(aReturnValueProc));
+  FReturnValueProcList.insert(aValueId, aReturnValueProc);
   ExecJs(aJs);
 }
 
@@ -704,7 +705,7 @@ QString TfraWebPreview::LinkedUrlOf(const QString& aUrl) const {
   }
   const QString wanted = UrlKey(aUrl);
   for (const auto& file : FExternalFiles) {
-    const QString linked = QString::fromStdString(file.FullUrl);
+    QString linked = QString::fromStdString(file.FullUrl);
     if (UrlKey(linked) == wanted) {
       return linked;
     }

@@ -74,7 +74,7 @@ class TfraWebPreview final : public QWidget, public IWebPreview, public IEventsO
   // Runs aJs in the page; aReturnValueProc hears the value the script sends back under
   // aValueId with lumeApp.SendStringValueToHostApp. Nothing happens while aValueId is waiting.
   void ExecJsAndHandleReturnValue(const QString& aJs, const QString& aValueId,
-                                  TAnonProcReceiveValueFromJs aReturnValueProc);
+                                  const TAnonProcReceiveValueFromJs& aReturnValueProc);
   // Runs a script in the page, in the program's own script world.
   void ExecJs(const QString& aJs);
 

@@ -1,3 +1,4 @@
+#include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QTest>
 #include <QTimer>
@@ -181,16 +182,21 @@ class TstCodeEditor : public QObject {
   // held back to a slice a second; when the page goes away (as when its load ends) the layout
   // goes on at full pace at once and comes to its end.
   void backgroundLayoutWaitsWhileAPageLoads() {
-    // Watches the component's background timer: the intervals it fires at.
+    // Watches the component's background timer: the intervals it fires at. The pacer hands a
+    // firing on to the component itself, which shows it here twice at once; it counts once.
     struct TTimerWatch : QObject {
       QList<int> Intervals;
+      QElapsedTimer SinceLast;
       bool eventFilter(QObject* aWatched, QEvent* aEvent) override {
         auto* timer = qobject_cast<QTimer*>(aWatched);
         if (aEvent->type() == QEvent::Timer && timer && timer->parent() &&
             timer->parent()->inherits("QsciScintillaQt") &&
             (timer->interval() == 0 ||
              timer->interval() == TBackgroundLayoutPacer::kSliceIntervalWhileLoadingMs)) {
-          Intervals << timer->interval();
+          if (!SinceLast.isValid() || SinceLast.nsecsElapsed() > 200'000) {
+            Intervals << timer->interval();
+          }
+          SinceLast.start();
         }
         return false;
       }
@@ -214,8 +220,8 @@ class TstCodeEditor : public QObject {
     editor.SetText(line.repeated(kLines));
     QTest::qWait(2500);
     QVERIFY(!wrappedToTheEnd());
-    // A slice or two as the work began, then one a second (at full pace: hundreds).
-    QVERIFY2(watch.Intervals.size() >= 2 && watch.Intervals.size() <= 8,
+    // A slice as the work began, then one a second (at full pace: hundreds).
+    QVERIFY2(watch.Intervals.size() >= 2 && watch.Intervals.size() <= 4,
              qPrintable(QString::number(watch.Intervals.size())));
     QCOMPARE(watch.Intervals.last(), TBackgroundLayoutPacer::kSliceIntervalWhileLoadingMs);
 

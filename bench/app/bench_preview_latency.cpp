@@ -11,7 +11,8 @@
 // second) into the largest page, and for each the time from when it was due until the editor
 // had taken it (the main thread busy elsewhere delays it), with the preview open and, as the
 // peer, with the editor alone; and the time from the last keystroke until the page shows all
-// of them.
+// of them. Both start typing once the page is open: parsed, shown, and wrapped by the editor
+// component (its background wrapping of a new text delays a keystroke by a slice of ~10 ms).
 //
 // The DOM holds an edit when the page's own clock says it came (see WatchForNewIds).
 //
@@ -238,11 +239,13 @@ struct TEchoFigures {
   double WithinFrame = 0;  // share of keystrokes taken within 16.7 ms of being due
   double SettleMs = -1;    // last keystroke to the page showing all of them; -1 without preview
   int Reloads = 0;         // page loads while typing (an in-place update refused)
+  double LayoutMs = 0;     // the component's background wrap after the page was open
 };
 
 TEchoFigures MeasureTypingEcho(const QTemporaryDir& aDir, const QByteArray& aPage,
                                bool aWithPreview, int aKeysPerSecond = 150, int aKeys = 150) {
   TsApp().SetIsQuiting(false);
+  TBackgroundLayoutWatch layout;
   TfrmMainCustom window;
   TsApp().SetMainForm(&window);
   window.resize(1280, 800);
@@ -270,6 +273,13 @@ TEchoFigures MeasureTypingEcho(const QTemporaryDir& aDir, const QByteArray& aPag
         30000);
   }
   WaitUntil([editor] { return !editor->IsParsing(); }, 30000);
+  // Typing as it goes once the page is open: the component has wrapped the whole text (while a
+  // page loads it holds that back, so the preview comes first).
+  // (The component's first slice may still be to come: its timer is known once it fires.)
+  QElapsedTimer opened;
+  opened.start();
+  WaitUntil([&] { return opened.elapsed() > 200 && !layout.Pending(); }, 30000);
+  figures.LayoutMs = static_cast<double>(opened.elapsed());
   if (preview) {
     QObject::connect(preview, &TfraWebPreview::PreviewLoadFinished,
                      [&figures] { ++figures.Reloads; });
@@ -384,11 +394,14 @@ int main(int argc, char** argv) {
           rate, static_cast<long long>(typingKb));
       std::printf(
           "  with the preview %6.1f / %6.1f / %6.1f  %3.0f%%;  last keystroke to page %.0f ms; "
-          "%d page loads\n",
-          live.Median, live.P95, live.Max, live.WithinFrame * 100, live.SettleMs, live.Reloads);
-      std::printf("  editor alone     %6.1f / %6.1f / %6.1f  %3.0f%%;  preview/alone p95 %.2fx\n",
-                  alone.Median, alone.P95, alone.Max, alone.WithinFrame * 100,
-                  alone.P95 > 0 ? live.P95 / alone.P95 : 0.0);
+          "%d page loads; wrap ended %.0f ms after the page was shown\n",
+          live.Median, live.P95, live.Max, live.WithinFrame * 100, live.SettleMs, live.Reloads,
+          live.LayoutMs);
+      std::printf(
+          "  editor alone     %6.1f / %6.1f / %6.1f  %3.0f%%;  preview/alone p95 %.2fx; wrap "
+          "ended %.0f ms after the text went in\n",
+          alone.Median, alone.P95, alone.Max, alone.WithinFrame * 100,
+          alone.P95 > 0 ? live.P95 / alone.P95 : 0.0, alone.LayoutMs);
       std::fflush(stdout);
     }
   }

@@ -3,6 +3,9 @@
 // Helpers shared by the preview benchmarks.
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QList>
+#include <QPointer>
+#include <QTimer>
 #include <QWebEnginePage>
 #include <algorithm>
 #include <cstdio>
@@ -114,3 +117,33 @@ inline void PrintStageTimes(TStageTimes& aStages) {
                 *std::max_element(totals.begin(), totals.end()));
   }
 }
+
+// Whether the editor component still has background work to do: it wraps a long text a slice
+// (~10 ms) at a time, each started by a zero-interval timer of its own, inside the component.
+// The timers are recognised as their events pass the application; install the watch before the
+// text goes in.
+class TBackgroundLayoutWatch final : public QObject {
+ public:
+  TBackgroundLayoutWatch() { QCoreApplication::instance()->installEventFilter(this); }
+  ~TBackgroundLayoutWatch() override { QCoreApplication::instance()->removeEventFilter(this); }
+
+  bool Pending() const {
+    return std::any_of(FTimers.begin(), FTimers.end(),
+                       [](const QPointer<QTimer>& aTimer) { return aTimer && aTimer->isActive(); });
+  }
+
+ protected:
+  bool eventFilter(QObject* aWatched, QEvent* aEvent) override {
+    auto* timer = aEvent->type() == QEvent::Timer ? qobject_cast<QTimer*>(aWatched) : nullptr;
+    // The caret blink and the other ticks have intervals of their own; the background timer
+    // starts at 0 (and is slowed while a page loads).
+    if (timer && timer->parent() && timer->parent()->inherits("QsciScintillaQt") &&
+        timer->interval() == 0 && !FTimers.contains(timer)) {
+      FTimers.append(timer);
+    }
+    return false;
+  }
+
+ private:
+  QList<QPointer<QTimer>> FTimers;
+};

@@ -180,8 +180,9 @@ class TstCodeEditor : public QObject {
 
   // While a browser page loads, the component's background layout of a long wrapped text is
   // held back to a slice a second; when the page goes away (as when its load ends) the layout
-  // goes on at full pace at once and comes to its end.
-  void backgroundLayoutWaitsWhileAPageLoads() {
+  // goes on at full pace at once and comes to its end. While keys come it gets no slice, and it
+  // goes on once they pause.
+  void backgroundLayoutWaitsWhileAPageLoadsOrKeysCome() {
     // Watches the component's background timer: the intervals it fires at. The pacer hands a
     // firing on to the component itself, which shows it here twice at once; it counts once.
     struct TTimerWatch : QObject {
@@ -192,7 +193,8 @@ class TstCodeEditor : public QObject {
         if (aEvent->type() == QEvent::Timer && timer && timer->parent() &&
             timer->parent()->inherits("QsciScintillaQt") &&
             (timer->interval() == 0 ||
-             timer->interval() == TBackgroundLayoutPacer::kSliceIntervalWhileLoadingMs)) {
+             timer->interval() == TBackgroundLayoutPacer::kSliceIntervalWhileLoadingMs ||
+             timer->interval() == TBackgroundLayoutPacer::kTypingPauseMs)) {
           if (!SinceLast.isValid() || SinceLast.nsecsElapsed() > 200'000) {
             Intervals << timer->interval();
           }
@@ -209,7 +211,8 @@ class TstCodeEditor : public QObject {
     constexpr long kLines = 20000;
     // Wrapped to the end: the last line's display row counts every earlier line's rows.
     const auto wrappedToTheEnd = [&editor] {
-      return editor.Send(TnuCodeEditor::SCI_VISIBLEFROMDOCLINE, kLines - 1) > kLines * 2;
+      const long lines = editor.Send(TnuCodeEditor::SCI_GETLINECOUNT);
+      return editor.Send(TnuCodeEditor::SCI_VISIBLEFROMDOCLINE, lines - 1) > (lines - 1) * 2;
     };
     // Installed last, it sees each firing first: the interval the slice came after.
     qApp->installEventFilter(&watch);
@@ -232,6 +235,20 @@ class TstCodeEditor : public QObject {
     QVERIFY(watch.Intervals.size() >= 2);
     QVERIFY(std::all_of(watch.Intervals.begin(), watch.Intervals.end(),
                         [](int aMs) { return aMs == 0; }));
+
+    // A key every 30 ms for a second (the caret moving) as another long text is laid out: the
+    // work waits, and comes to its end once the keys stop.
+    QTimer keys;
+    connect(&keys, &QTimer::timeout, &editor,
+            [&editor] { QTest::keyClick(&editor, Qt::Key_Right); });
+    keys.start(30);
+    QTest::qWait(300);
+    editor.SetText(line.repeated(kLines + 1));
+    watch.Intervals.clear();
+    QTest::qWait(1000);
+    keys.stop();
+    QVERIFY(watch.Intervals.contains(TBackgroundLayoutPacer::kTypingPauseMs));
+    QTRY_VERIFY_WITH_TIMEOUT(wrappedToTheEnd(), 60000);
     qApp->removeEventFilter(&watch);
   }
 };

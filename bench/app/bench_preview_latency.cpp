@@ -6,6 +6,9 @@
 // with the script costs the browser a script context the plain one does not, so each live figure
 // is set against the naive reload of its own page. Every keystroke meets an idle preview. Prints
 // median and 95th percentile in milliseconds and the ratios of the naive median to the live ones.
+// Each side runs its rounds in a pass of its own, so a few milliseconds of drift between passes
+// show in the small pages' ratios; bench_reload_vs_naive sets the reload against the naive one in
+// turns, round by round, for that comparison.
 //
 // Then typing does not wait for the preview: 150 keystrokes at 150 a second (and 60 at 20 a
 // second) into the largest page, and for each the time from when it was due until the editor

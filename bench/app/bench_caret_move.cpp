@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QTemporaryDir>
 
+#include "bench_support.h"
 #include "core/text/utf8_positions.h"
 #include "editors/code_editor.h"
 #include "editors/editor_frame.h"
@@ -76,10 +77,7 @@ BENCHMARK(BM_CaretMoveWholeTextScan)->Arg(1)->Arg(10)->Arg(50)->Unit(benchmark::
 void BM_LoadTenMegabyteFile(benchmark::State& state) {
   QTemporaryDir dir;
   const QString file = dir.filePath(QStringLiteral("big.html"));
-  QFile out(file);
-  out.open(QIODevice::WriteOnly);
-  out.write(MakeDocument(10 << 20));
-  out.close();
+  WriteFile(file, MakeDocument(10 << 20));
   TFilePageInfo page;
   TfraBaseEditor frame(QStringLiteral("Noname1.html"), &page);
   for (auto _ : state) {

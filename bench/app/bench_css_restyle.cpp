@@ -29,12 +29,6 @@
 
 namespace {
 
-void WriteFile(const QString& aPath, const QByteArray& aBytes) {
-  QFile file(aPath);
-  file.open(QIODevice::WriteOnly);
-  file.write(aBytes);
-}
-
 QByteArray MakeSheet(qsizetype aBytes) {
   QByteArray sheet = "#target { color: rgb(0, 0, 0); }\n";
   int i = 0;

@@ -60,10 +60,7 @@ QByteArray MakePage(qsizetype aBytes) {
 void BM_OpenFileUntilParsed(benchmark::State& state) {
   QTemporaryDir dir;
   const QString file = dir.filePath(QStringLiteral("big.html"));
-  QFile out(file);
-  out.open(QIODevice::WriteOnly);
-  out.write(MakePage(1 << 20));
-  out.close();
+  WriteFile(file, MakePage(1 << 20));
   for (auto _ : state) {
     TfrmMainCustom window;
     TsApp().SetMainForm(&window);
@@ -222,10 +219,7 @@ TDrawnTimes MeasureNaiveView(const QString& aFile) {
 void PrintCommandLinePreview(int aRounds) {
   QTemporaryDir dir;
   const QString file = dir.filePath(QStringLiteral("page.html"));
-  QFile out(file);
-  out.open(QIODevice::WriteOnly);
-  out.write(MakeCommandLinePage(2 << 20));
-  out.close();
+  WriteFile(file, MakeCommandLinePage(2 << 20));
   std::printf(
       "2 MB page on the command line: from showing the window, first paint / on screen / whole "
       "page drawn (ms)\n");
@@ -370,9 +364,7 @@ void PrintBigFileOpen() {
       line += words[(i * 7 + i / 3) % 6];
     }
     const QString file = dir.filePath(aName);
-    QFile out(file);
-    out.open(QIODevice::WriteOnly);
-    out.write(line);
+    WriteFile(file, line);
     return file;
   };
   const QString big = write(QStringLiteral("big.txt"), qsizetype{50} << 20);

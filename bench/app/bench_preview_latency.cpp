@@ -222,10 +222,7 @@ TFigures MeasureNaiveReload(const QTemporaryDir& aDir, const QByteArray& aPage, 
                 "<i id=\"k" + QByteArray::number(round) + "\">x</i>");
     QElapsedTimer timer;
     timer.start();
-    QFile out(file);
-    out.open(QIODevice::WriteOnly);
-    out.write(page);
-    out.close();
+    WriteFile(file, page);
     view.load(QUrl::fromLocalFile(file));
     if (WaitForJs(view.page(), QStringLiteral("!!document.getElementById('k%1')").arg(round),
                   30000)) {

@@ -11,7 +11,6 @@
 // Usage: bench_reload_vs_naive [ROUNDS] [MAX_KB] [stages]   (headless; defaults 15 rounds, 1024 KB)
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QTemporaryDir>
 #include <QWebEnginePage>
 #include <QWebEngineView>
@@ -123,11 +122,9 @@ class TNaiveSide {
     FPage.insert(FPage.indexOf(kAnchor) + kAnchor.size(), Edit(aRound));
     QElapsedTimer timer;
     timer.start();
-    QFile out(FFile);
-    if (!out.open(QIODevice::WriteOnly) || out.write(FPage) != FPage.size()) {
+    if (!WriteFile(FFile, FPage)) {
       return -1;
     }
-    out.close();
     FView.load(QUrl::fromLocalFile(FFile));
     const bool ok = WaitForJs(FView.page(), EditPresentScript(aRound), 30000);
     return ok ? static_cast<double>(timer.nsecsElapsed()) / 1e6 : -1;

@@ -16,7 +16,6 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <QWebEnginePage>
@@ -135,11 +134,9 @@ int main(int argc, char** argv) {
   for (const qsizetype bytes : {qsizetype{10} << 10, qsizetype{100} << 10, qsizetype{3} << 20}) {
     const QByteArray page = MakeMarkedPage(bytes);
     const QString file = dir.filePath(QStringLiteral("page%1.html").arg(bytes));
-    QFile out(file);
-    if (!out.open(QIODevice::WriteOnly) || out.write(page) != page.size()) {
+    if (!WriteFile(file, page)) {
       return 1;
     }
-    out.close();
     handler.Body = page;
     std::array<std::vector<double>, 2> loads;
     std::array<std::vector<double>, 2> spreads;

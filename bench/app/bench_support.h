@@ -3,6 +3,7 @@
 // Helpers shared by the preview benchmarks.
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QList>
 #include <QPointer>
 #include <QTimer>
@@ -63,6 +64,12 @@ bool WaitUntil(TDone aDone, int aTimeoutMs) {
     QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
   }
   return true;
+}
+
+// Writes a benchmark's page or fixture to aPath; false when it could not be written whole.
+inline bool WriteFile(const QString& aPath, const QByteArray& aBytes) {
+  QFile out(aPath);
+  return out.open(QIODevice::WriteOnly) && out.write(aBytes) == aBytes.size();
 }
 
 // Median and 95th percentile of the samples; zeros when there are none.

@@ -184,6 +184,20 @@ void TnuCodeEditor::SetTextBytes(const QByteArray& aBytes) {
   Send(SCI_SETEMPTYSELECTION, 0);  // the caret at the start, as after SCI_SETTEXT
 }
 
+void TnuCodeEditor::LoadTextBytes(const QByteArray& aText, int aEolMode, bool aReadOnly) {
+  Send(SCI_SETEOLMODE, static_cast<uptr_t>(aEolMode));
+  SetReadOnly(false);
+  SetTextBytes(aText);
+  SetReadOnly(aReadOnly);
+  EmptyUndoBuffer();
+}
+
+void TnuCodeEditor::ReplaceBytes(qsizetype aPos, qsizetype aLength, const QByteArray& aText) {
+  Send(SCI_SETTARGETRANGE, static_cast<uptr_t>(aPos), static_cast<sptr_t>(aPos + aLength));
+  Send(SCI_REPLACETARGET, static_cast<uptr_t>(aText.size()),
+       reinterpret_cast<sptr_t>(aText.constData()));
+}
+
 // --- caret geometry --------------------------------------------------------------------------
 
 TnuCodeEditor::sptr_t TnuCodeEditor::GetCurrentLineNo() const {

@@ -4,13 +4,17 @@
 #include <QPoint>
 #include <QString>
 
+#include "editors/text_buffer.h"
+
 // The text control of every editor frame: the Scintilla component, addressed in bytes of its
 // UTF-8 text, extended with operations in character positions (code points from 0), key-binding
 // helpers and caret geometry for placing pop-up windows.
 //
 // Conversions use Scintilla's UTF-32 line character index, so each costs a line lookup plus a
 // scan of one line, never a copy of the document.
-class TnuCodeEditor : public QsciScintillaBase {
+//
+// It is also where its frame's document keeps the text (ITextBuffer).
+class TnuCodeEditor : public QsciScintillaBase, public ITextBuffer {
   Q_OBJECT
  public:
   // The message parameter types of the component.
@@ -63,6 +67,14 @@ class TnuCodeEditor : public QsciScintillaBase {
   void SetReadOnly(bool aReadOnly) { Send(SCI_SETREADONLY, aReadOnly ? 1 : 0); }
   // Clears the undo history and with it the modified flag.
   void EmptyUndoBuffer() { Send(SCI_EMPTYUNDOBUFFER); }
+
+  // ITextBuffer
+  QByteArray TextBytes() const override { return GetTextUtf8(); }
+  void LoadTextBytes(const QByteArray& aText, int aEolMode, bool aReadOnly) override;
+  void ReplaceBytes(qsizetype aPos, qsizetype aLength, const QByteArray& aText) override;
+  bool IsTextModified() const override { return IsModified(); }
+  void MarkTextSaved() override { EmptyUndoBuffer(); }
+  bool IsTextReadOnly() const override { return IsReadOnly(); }
 
   // Key definitions: the upper-case key code plus modifiers (Shift 1, Ctrl 2, Alt 4) << 16.
   static int ShiftStateToScintillaModifiers(Qt::KeyboardModifiers aShift);

@@ -125,7 +125,7 @@ TParseTask::TBody TfraCssEditor::CreateParseTaskBody(const QByteArray& aText) {
 void TfraCssEditor::HandleParseTaskMessage(int aMsgId, const std::any& aPayload) {
   if (aMsgId == kMsgCssTokens) {
     FCssTokens = aPayload;
-    FCssTokensGeneration = ParsingGeneration();
+    FCssTokensGeneration = Parses().ParsingEditCount();
     AutoShowCodeCompletion();  // the context needs the tokens only, not the rules
     return;
   }
@@ -250,7 +250,7 @@ void TfraCssEditor::SelectTreeItemOfCaret() {
 // --- completion ------------------------------------------------------------------------------
 
 bool TfraCssEditor::IsCompletionDataCurrent() const {
-  return FCssTokens.has_value() && FCssTokensGeneration == EditGeneration();
+  return FCssTokens.has_value() && FCssTokensGeneration == Parses().EditCount();
 }
 
 bool TfraCssEditor::GetCodeCompleteContextAtCursor(tesselo::TCodeCompContext& aToken) const {

@@ -4,14 +4,14 @@
 #include <QTimer>
 
 #include "core/recovery/journal_record.h"
-#include "editors/code_editor.h"
-#include "editors/editor_frame.h"
+#include "editors/text_buffer.h"
+#include "editors/text_document.h"
 #include "shell/crash_journal.h"
 
-TDocumentJournal::TDocumentJournal(TfraBaseEditor* aEditor)
-    : QObject(aEditor),
-      FEditor(aEditor),
-      FDocumentId(aEditor->GetEditorId()),
+TDocumentJournal::TDocumentJournal(TTextDocument& aDocument)
+    : QObject(&aDocument),
+      FDocument(aDocument),
+      FDocumentId(aDocument.Id()),
       FIdle(new QTimer(this)) {
   FIdle->setSingleShot(true);
   FIdle->setInterval(kIdleMs);
@@ -36,19 +36,19 @@ void TDocumentJournal::Edited() {
 void TDocumentJournal::TakeNow() {
   FIdle->stop();
   FPendingSince.invalidate();
-  if (!FEditor->GetIsModified()) {
+  if (!FDocument.IsModified()) {
     Discard();  // undone back to the saved text
     return;
   }
   tesselo::TJournalRecord record;
-  record.FileName = FEditor->GetFileName().toStdString();
-  const QString url = FEditor->GetRemoteUrl();
+  record.FileName = FDocument.FileName().toStdString();
+  const QString url = FDocument.RemoteUrl();
   if (!url.startsWith(QStringLiteral("file:"), Qt::CaseInsensitive)) {
     record.RemoteUrl = url.toStdString();
   }
   record.TakenAtMs = QDateTime::currentMSecsSinceEpoch();
   // The one copy made here; encoding and writing happen on the journal's thread.
-  const QByteArray text = FEditor->Editor()->GetTextUtf8();
+  const QByteArray text = FDocument.Buffer().TextBytes();
   record.Text.assign(text.constData(), static_cast<std::size_t>(text.size()));
   TCrashJournal::Inst().Write(FDocumentId, std::move(record));
   FJournaled = true;

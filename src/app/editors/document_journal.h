@@ -5,9 +5,9 @@
 #include <cstdint>
 
 class QTimer;
-class TfraBaseEditor;
+class TTextDocument;
 
-// Keeps an editor's unsaved text in the crash journal (TCrashJournal). An edit arms a short idle
+// Keeps a document's unsaved text in the crash journal (TCrashJournal). An edit arms a short idle
 // timer; a burst of typing that never pauses is still taken at least every kMaxDelayMs, so a
 // crash loses at most that much typing (plus the moment the disk takes). Taking the text is a
 // copy; encoding and writing happen on the journal's own thread.
@@ -17,8 +17,8 @@ class TDocumentJournal final : public QObject {
   static constexpr int kIdleMs = 300;
   static constexpr int kMaxDelayMs = 1000;
 
-  explicit TDocumentJournal(TfraBaseEditor* aEditor);
-  // An editor that goes away without a close (a test, a failed open) leaves no journal either.
+  explicit TDocumentJournal(TTextDocument& aDocument);
+  // A document that goes away without a close (a test, a failed open) leaves no journal either.
   ~TDocumentJournal() override;
 
   // The text changed (or the document became unsaved another way).
@@ -29,8 +29,8 @@ class TDocumentJournal final : public QObject {
   void Discard();
 
  private:
-  TfraBaseEditor* FEditor;
-  // Kept apart: the editor is half gone when this object ends with it.
+  TTextDocument& FDocument;
+  // Kept apart: the document is half gone when this object ends with it.
   std::int64_t FDocumentId;
   QTimer* FIdle;
   // Runs from the first edit not yet in the journal.

@@ -1,10 +1,6 @@
 // The editor side of code completion: opening the list (by itself after a parse of the current
-// text, or forced), keeping the list's token in step with what is typed while it is up, and
-// writing the accepted item into the text.
-//
-// The list's token is never older than the text: each edit while the list is up either extends
-// or shortens the token at the caret (and the list refilters at once, without waiting for a
-// parse) or closes the list. So an acceptance always replaces exactly the token it shows.
+// text, or forced), its keys, and writing the accepted item into the text. The list's token
+// follows typing in TCompletionSession.
 #include <QKeyEvent>
 #include <exception>
 
@@ -13,53 +9,13 @@
 #include "core/completion/code_comp_item.h"
 #include "core/completion/code_comp_mgr.h"
 #include "editors/code_editor.h"
+#include "editors/completion_session.h"
 #include "editors/editor_frame.h"
 #include "shell/exception_report.h"
-
-namespace {
-
-// Characters that continue a tag, attribute, property or value name.
-bool IsNameByte(char aByte) {
-  const auto c = static_cast<unsigned char>(aByte);
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
-         c == '_' || c >= 0x80;
-}
-
-std::int32_t CharLength(std::string_view aUtf8) {
-  std::int32_t count = 0;
-  for (const char c : aUtf8) {
-    count += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
-  }
-  return count;
-}
-
-// The token with aMatch typed before the caret and the untouched rest of the old token after it.
-void SetMatch(tesselo::TCodeCompContext& aToken, const std::string& aMatch,
-              const std::string& aRest) {
-  aToken.MatchStr = aMatch;
-  aToken.TargetToken = aMatch + aRest;
-  aToken.TargetEnd = aToken.TargetToken.empty()
-                         ? aToken.TargetStart
-                         : aToken.TargetStart + CharLength(aToken.TargetToken) - 1;
-}
-
-}  // namespace
-
-void TfraBaseEditor::WireCompletion() {
-  connect(
-      FEditor, &QsciScintillaBase::SCN_MODIFIED, this,
-      [this](int aPosition, int aModificationType, const char* aText, int aLength, int, int, int,
-             int, int, int) { TrackCompletionEdit(aPosition, aModificationType, aText, aLength); });
-}
 
 bool TfraBaseEditor::GetCodeCompleteContextAtCursor(tesselo::TCodeCompContext& aToken) const {
   Q_UNUSED(aToken);
   return false;
-}
-
-bool TfraBaseEditor::IsCompletionListMine() const {
-  const TfrmCodeCompList* list = TfrmCodeCompList::Existing();
-  return list && list->IsDisplaying() && list->Client() == this;
 }
 
 void TfraBaseEditor::ShowCodeCompletionWindow(bool aForceShow) {
@@ -72,20 +28,19 @@ void TfraBaseEditor::ShowCodeCompletionWindow(bool aForceShow) {
     if (aForceShow && !IsCompletionDataCurrent() &&
         FEditor->Send(TnuCodeEditor::SCI_GETLENGTH) < MaxParseBytes()) {
       // The last parse is older than the text: ask again when a parse of this text is done.
-      FForcedCompletionPending = true;
-      if (!IsParsing() && !FParseCodeWhenAppIsIdle) {
+      FCompletion->SetForcedRequestPending(true);
+      if (!IsParsing() && !FParses->IsIdleParsePending()) {
         StartParse();  // (a parse already due at the next idle moment serves as well)
       }
     }
     return;
   }
-  FForcedCompletionPending = false;
+  FCompletion->SetForcedRequestPending(false);
   if (aForceShow) {
     context.AllowBlankToken = true;
   } else if (!context.IsValid()) {
     return;
   }
-  FCodeCompStartPos = FEditor->Send(TnuCodeEditor::SCI_GETCURRENTPOS);
   tesselo::TCodeCompItemList items;
   try {
     if (!tesselo::TCodeCompMgr::Inst().QueryCodeCompItems(context, nullptr, true, items)) {
@@ -101,9 +56,9 @@ void TfraBaseEditor::ShowCodeCompletionWindow(bool aForceShow) {
 }
 
 void TfraBaseEditor::AutoShowCodeCompletion() {
-  if (FForcedCompletionPending) {
+  if (FCompletion->IsForcedRequestPending()) {
     if (IsCompletionDataCurrent()) {
-      FForcedCompletionPending = false;
+      FCompletion->SetForcedRequestPending(false);
       if (FEditor->hasFocus()) {
         ShowCodeCompletionWindow(true);
       }
@@ -112,11 +67,11 @@ void TfraBaseEditor::AutoShowCodeCompletion() {
     }
     return;
   }
-  if (!GetIsModified() || FLastAcceptedCodeComplete == FEditGeneration || !FEditor->hasFocus() ||
-      !IsCompletionDataCurrent()) {
+  if (!GetIsModified() || FCompletion->WasClosedByUserAt(FParses->EditCount()) ||
+      !FEditor->hasFocus() || !IsCompletionDataCurrent()) {
     return;
   }
-  if (IsCompletionListMine()) {
+  if (FCompletion->IsListMine()) {
     tesselo::TCodeCompContext context;
     if (GetCodeCompleteContextAtCursor(context)) {
       TfrmCodeCompList::Existing()->HandleNewCodeCompleteContext(context);
@@ -135,7 +90,7 @@ bool TfraBaseEditor::HandleCompletionKey(QKeyEvent* aKey) {
     ShowCodeCompletionWindow(true);
     return true;
   }
-  if (!IsCompletionListMine()) {
+  if (!FCompletion->IsListMine()) {
     return false;
   }
   TfrmCodeCompList& list = *TfrmCodeCompList::Existing();
@@ -144,66 +99,10 @@ bool TfraBaseEditor::HandleCompletionKey(QKeyEvent* aKey) {
   }
   if (aKey->key() == Qt::Key_Escape) {
     // Dismissed: a parse still running for the text as it is must not bring the list back.
-    FLastAcceptedCodeComplete = FEditGeneration;
-    FForcedCompletionPending = false;
+    FCompletion->NoteClosedByUser(FParses->EditCount());
+    FCompletion->SetForcedRequestPending(false);
   }
   return true;
-}
-
-void TfraBaseEditor::TrackCompletionEdit(int aPosition, int aModificationType, const char* aText,
-                                         int aLength) {
-  const bool insert = aModificationType & TnuCodeEditor::SC_MOD_INSERTTEXT;
-  const bool remove = aModificationType & TnuCodeEditor::SC_MOD_DELETETEXT;
-  if ((!insert && !remove) || !IsCompletionListMine()) {
-    return;
-  }
-  TfrmCodeCompList& list = *TfrmCodeCompList::Existing();
-  const tesselo::TCodeCompContext& token = list.Token();
-  const std::string rest =
-      token.TargetToken.substr(std::min(token.MatchStr.size(), token.TargetToken.size()));
-  // Where the caret stood in the list's token, counted from the token's start: the text before
-  // the token is unchanged, while after a deletion the old caret may lie beyond the text's end.
-  const long caret =
-      FEditor->CharPosToBytePos(token.TargetStart - 1) + static_cast<long>(token.MatchStr.size());
-  const std::string_view changed(aText ? aText : "", aText ? static_cast<std::size_t>(aLength) : 0);
-  tesselo::TCodeCompContext next;
-  next.CopyFrom(token);
-  if (insert && aPosition == caret && !changed.empty() &&
-      std::all_of(changed.begin(), changed.end(), IsNameByte)) {
-    SetMatch(next, token.MatchStr + std::string(changed), rest);
-  } else if (remove && aPosition + aLength == caret && !changed.empty() &&
-             changed.size() <= token.MatchStr.size() && token.MatchStr.ends_with(changed)) {
-    SetMatch(next, token.MatchStr.substr(0, token.MatchStr.size() - changed.size()), rest);
-  } else {
-    list.HideListWindow();  // any other edit: the token is not the one the list was made for
-    return;
-  }
-  list.HandleNewCodeCompleteContext(next);
-}
-
-void TfraBaseEditor::FollowCaretInCompletion() {
-  TfrmCodeCompList& list = *TfrmCodeCompList::Existing();
-  const tesselo::TCodeCompContext& token = list.Token();
-  const int caret = GetCaretPos();
-  const int start = token.TargetStart - 1;
-  const QString text = QString::fromStdString(token.TargetToken);
-  const int length = static_cast<int>(QStringView(text).toUcs4().size());
-  if (FEditor->Send(TnuCodeEditor::SCI_GETSELECTIONEMPTY) == 0 || caret < start ||
-      caret > start + length) {
-    list.HideListWindow();
-    return;
-  }
-  if (caret == start + CharLength(token.MatchStr)) {
-    return;  // the caret stayed where the typing left it
-  }
-  // Left and Right within the token: the part before the caret is what is matched.
-  tesselo::TCodeCompContext next;
-  next.CopyFrom(token);
-  const QList<uint> codePoints = QStringView(text).toUcs4();
-  next.MatchStr =
-      QString::fromUcs4(reinterpret_cast<const char32_t*>(codePoints.constData()), caret - start)
-          .toStdString();
-  list.HandleNewCodeCompleteContext(next);
 }
 
 void TfraBaseEditor::AcceptCodeCompleteItem(tesselo::TCodeCompItem& aCCItem,
@@ -232,7 +131,7 @@ void TfraBaseEditor::AcceptCodeCompleteItem(tesselo::TCodeCompItem& aCCItem,
   }
   AfterAcceptCodeComplete(aCCItem, aCCContext);
   FEditor->Send(TnuCodeEditor::SCI_ENDUNDOACTION);
-  FLastAcceptedCodeComplete = FEditGeneration;
+  FCompletion->NoteClosedByUser(FParses->EditCount());
 }
 
 int TfraBaseEditor::GetCurrentLinePixelHeight() const {
@@ -246,7 +145,7 @@ QWidget* TfraBaseEditor::CodeCompClientWidget() const {
 bool TfraBaseEditor::HandleCodeCompletionKey(Qt::KeyboardModifiers aShift, int aKey) {
   // The main window offers keys before the commands see them, so that Home, End or Ctrl+J reach
   // an open list first; without a list of ours the key goes on as usual.
-  if (!IsCompletionListMine()) {
+  if (!FCompletion->IsListMine()) {
     return false;
   }
   QKeyEvent key(QEvent::KeyPress, aKey, aShift);

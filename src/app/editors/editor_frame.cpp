@@ -21,14 +21,18 @@
 #include <stdexcept>
 #include <utility>
 
-#include "core/editing/symbol_info.h"
 #include "controls/floating_notice.h"
 #include "controls/theme_icon.h"
+#include "core/editing/symbol_info.h"
 #include "core/parsers/token.h"
 #include "core/search/find_params.h"
 #include "editors/code_editor.h"
-#include "find/find_replace_form.h"
+#include "editors/completion_session.h"
 #include "editors/document_journal.h"
+#include "editors/document_prompts.h"
+#include "editors/light_mode_loader.h"
+#include "editors/text_document.h"
+#include "find/find_replace_form.h"
 #include "shell/delay_queue.h"
 #include "shell/edit_trace.h"
 #include "shell/global_msgs.h"
@@ -52,16 +56,28 @@ TfraBaseEditor::TfraBaseEditor(const QString& aFileName, TFilePageInfo* aPageId,
       FEditor(new TnuCodeEditor(this)),
       FPageId(aPageId),
       FEditorId(NextEditorId()),
+      FPrompts(std::make_unique<TDocumentPromptBoxes>()),
+      FDocument(new TTextDocument(FEditorId, *FEditor, *FPrompts, this)),
+      FLightMode(new TLightModeLoader(*FEditor, *FDocument, this)),
+      FParses(new TParseScheduler({[this] { StartIdleParse(); },
+                                   [this](int aMsgId, const std::any& aPayload) {
+                                     HandleParseTaskMessage(aMsgId, aPayload);
+                                   },
+                                   [this] { OnParseTaskEnd(); }},
+                                  this)),
       FCurrSymbol(std::make_unique<tesselo::TNuSymbolInfo>()) {
   if (!aPageId) {
     throw std::invalid_argument("aPageId must be passed in!");
   }
   setObjectName(QStringLiteral("fraBaseEditor"));
-  FFileOriginalEncoding = {QStringLiteral("UTF-8").toStdString(), tesselo::kCodePageUtf8, {}};
-  FJournal = new TDocumentJournal(this);
   BuildLayout();
   WireEditor();
-  SetFileName(aFileName);
+  // After the frame's own reaction to an edit: the list's token follows the edit once the frame
+  // has counted it.
+  FCompletion = new TCompletionSession(*FEditor, *this, this);
+  WireDocument();
+  WireLightMode();
+  FDocument->SetFileName(aFileName);
   TGlobalMsgMgr::Inst().SubscribeMessages(this);
   // The editor's own set-up runs once its window exists, after the derived constructors.
   PostDelayedProc(
@@ -84,9 +100,6 @@ TfraBaseEditor::~TfraBaseEditor() {
   TGlobalMsgMgr::Inst().UnsubscribeMessages(this);
   delete FFloatingToolbar.data();
   FreeInplaceEdit();
-  if (FParserThread) {
-    FParserThread->Cancel();
-  }
 }
 
 void TfraBaseEditor::BuildLayout() {
@@ -250,8 +263,8 @@ void TfraBaseEditor::BuildToolbar() {
                                      120, 3000);
              });
   btnRecent->setObjectName(QStringLiteral("btnRecentFiles"));
-  FBtnSave = button(ThemeIcon(QStringLiteral("document-save")),
-                    QStringLiteral("Save [Ctrl + S]"), [this] { Save(false); });
+  FBtnSave = button(ThemeIcon(QStringLiteral("document-save")), QStringLiteral("Save [Ctrl + S]"),
+                    [this] { Save(false); });
   FBtnSave->setObjectName(QStringLiteral("btnSave"));
   auto* saveMenu = new QMenu(FBtnSave);
   saveMenu->addAction(QStringLiteral("Save &As..."), this, [this] { SaveAsUsingDlg(); });
@@ -327,7 +340,6 @@ void TfraBaseEditor::WireEditor() {
   FEditor->installEventFilter(this);
   FEditor->viewport()->installEventFilter(this);
   FLblLineColTop->installEventFilter(this);
-  WireCompletion();
 }
 
 // --- edits and interface updates -------------------------------------------------------------
@@ -337,16 +349,16 @@ void TfraBaseEditor::OnModified(int aModificationType) {
         (TnuCodeEditor::SC_MOD_INSERTTEXT | TnuCodeEditor::SC_MOD_DELETETEXT))) {
     return;
   }
-  ++FEditGeneration;  // loading changes the text too: an earlier parse no longer describes it
-  if (FLoadingFile) {
+  FParses->NoteEdit();  // loading changes the text too: an earlier parse no longer describes it
+  if (FDocument->IsLoading()) {
     return;
   }
   EditTrace::Edit();
   FLastEdited.start();
-  FJournal->Edited();
-  ScheduleIdleParse();
+  FDocument->Journal()->Edited();
+  FParses->ScheduleIdle();
   TGlobalMsgMgr::Inst().BroadcastMsg(GlobalMsgs::CodeEditor_Modified,
-                                     TMsgValue::FromString(FFileName),
+                                     TMsgValue::FromString(GetFileName()),
                                      TMsgValue::FromInterface(this));
   AfterTextEdited();
 }
@@ -375,8 +387,8 @@ void TfraBaseEditor::OnUpdateUi(int aUpdated) {
       QStringLiteral("TfraBaseEditor.UpdateLabels"));
   const bool selection = aUpdated & TnuCodeEditor::SC_UPDATE_SELECTION;
   const bool content = aUpdated & TnuCodeEditor::SC_UPDATE_CONTENT;
-  if (selection && !content && IsCompletionListMine()) {
-    FollowCaretInCompletion();
+  if (selection && !content && FCompletion->IsListMine()) {
+    FCompletion->FollowCaret();
   } else if (selection && !content && !FSyncingCodeEditorWithNavTreeItem) {
     PostDelayedProc(
         [self = QPointer<TfraBaseEditor>(this)] {
@@ -393,13 +405,13 @@ void TfraBaseEditor::RefreshLabels() {
   FLblLineColTop->setText(QStringLiteral("%1:%2")
                               .arg(FEditor->GetCurrentLineNo() + 1)
                               .arg(FEditor->GetCurrentColumnNo() + 1));
-  FLblEncodingTop->setText(QString::fromStdString(FFileOriginalEncoding.Name));
+  FLblEncodingTop->setText(QString::fromStdString(FDocument->Encoding().Name));
 }
 
 void TfraBaseEditor::RefreshActions() {
   // Greyed while there is nothing to save; the button stays usable for its Save As menu. This
   // runs after every keystroke: the icon is looked up again only when the state changes.
-  const bool canSave = CanSaveFile();
+  const bool canSave = FDocument->CanSave();
   if (FSaveIconShowsSavable != static_cast<int>(canSave)) {
     FSaveIconShowsSavable = static_cast<int>(canSave);
     const QIcon save = ThemeIcon(QStringLiteral("document-save"));
@@ -795,7 +807,7 @@ void TfraBaseEditor::InitCodeEditor() {
   FBtnWrap->setChecked(true);
   SetupFolding();
   SetupColors();
-  if (FLightMode) {
+  if (FLightMode->IsActive()) {
     ApplyLightModeLook();  // a big file's load may have begun before this set-up
   }
   RefreshLabels();

@@ -14,15 +14,12 @@
 
 #include "completion/code_comp_client.h"
 #include "controls/floating_window.h"
-#include "core/files/charset.h"
-#include "core/files/file_stamp.h"
-#include "editors/parse_task.h"
+#include "editors/parse_scheduler.h"
 #include "inplace/inplace_edit.h"
 #include "shell/editor_interfaces.h"
 #include "shell/global_msg_mgr.h"
 #include "shell/page_types.h"
 
-class QFileSystemWatcher;
 class QLabel;
 class QSplitter;
 class QToolButton;
@@ -34,7 +31,12 @@ class QVBoxLayout;
 class TFilePageInfo;
 class QMenu;
 class TDocumentJournal;
+class TDocumentPromptBoxes;
+class TTextDocument;
 class TLightModeBar;
+class TLightModeLoader;
+class TParseScheduler;
+class TCompletionSession;
 class TMsgPane;
 class TnuCodeEditor;
 namespace tesselo {
@@ -45,11 +47,11 @@ class TNuToken;
 class TNuTokenList;
 }  // namespace tesselo
 
-// The editor side of a tab: a toolbar, a folding navigation pane and the code editor control.
-// It owns one document (its file, the charset it was read in, where it came from), follows each
-// edit (interface updates, a background parse when the program is idle, the navigation tree) and
-// is what the rest of the program drives through ICodeEditor. The language frames derive from it
-// and override the hooks below.
+// The editor side of a tab: a toolbar, a folding navigation pane and the code editor control
+// showing one document (TTextDocument: its file, charset, saving and what other programs do to
+// it). It follows each edit (interface updates, a background parse when the program is idle,
+// the navigation tree), shows the document's notices, and is what the rest of the program drives
+// through ICodeEditor. The language frames derive from it and override the hooks below.
 class TfraBaseEditor : public QWidget,
                        public virtual ICodeEditor,
                        public IEventsObserver,
@@ -68,11 +70,9 @@ class TfraBaseEditor : public QWidget,
   ~TfraBaseEditor() override;
 
   TnuCodeEditor* Editor() const { return FEditor; }
+  TTextDocument& Document() const { return *FDocument; }
   TFilePageInfo* PageId() const { return FPageId; }
-  const tesselo::rCharsetInfo& FileOriginalEncoding() const { return FFileOriginalEncoding; }
   bool IsUnsavedNewFile() const;
-  bool CanSaveFile() const;
-  void SetFileName(const QString& aValue);
   bool SaveToFile(const QString& aFile);
   // The reload offered by the pane that appears when another program changed the file.
   TMsgPane* ReloadPane() const { return FMsgPaneReloadFileContent; }
@@ -81,7 +81,7 @@ class TfraBaseEditor : public QWidget,
   // The notice that typing is ignored because the document is read-only, or null.
   TMsgPane* ReadOnlyPane() const { return FMsgPaneReadOnly; }
   // Keeps the unsaved text for recovery after a crash.
-  TDocumentJournal* Journal() const { return FJournal; }
+  TDocumentJournal* Journal() const;
   void MsgPaneClick_ReloadFileContent();
   // The Enter key with indentation; true (and aCancelDispatch set) when it handled the key.
   bool HandleShortcut(Qt::KeyboardModifiers aShift, int aKey, bool& aCancelDispatch) override;
@@ -106,37 +106,22 @@ class TfraBaseEditor : public QWidget,
   // Documents longer than this (bytes of UTF-8) are not parsed in the background: the setting
   // tesselo::kKeyMaxBackgroundParseBytes, 16 MiB unless the user changed it.
   static int MaxParseBytes();
-  // Files of at least this many bytes open in light mode: the setting
-  // tesselo::kKeyLightModeFileBytes, 10 MiB unless the user changed it.
-  static std::int64_t LightModeFileBytes();
-  // Lines longer than this are shown broken into pieces in light mode (the document is then
-  // read-only, so the pieces never reach the file). Each redraw measures every line it shows
-  // whole: a screen of such lines costs a few milliseconds.
-  static constexpr std::size_t kLightModeLineBytes = 1024;
-  // A file with a line longer than this opens in light mode whatever its size: the editor
-  // measures such a line whole at each redraw, about a second per megabyte.
-  static constexpr qint64 kLightModeLongestLineBytes = qint64{1} << 20;
-  // "12.3 MB"
-  static QString MegaBytesText(qint64 aBytes);
-  // The line-break style (SC_EOL_...) of a text: that of its first line break.
-  static int EolModeOf(const QByteArray& aText);
-  // Light mode: a big file shown without colouring, wrapping, background parse or preview.
-  bool IsLightMode() const { return FLightMode; }
+  // Light mode (TLightModeLoader): a big file shown without colouring, wrapping, background
+  // parse or preview.
+  bool IsLightMode() const;
   // While a light-mode file is being read and shown.
-  bool IsLoadingInLightMode() const { return FLightModeTask != nullptr || FLightModeAppending; }
+  bool IsLoadingInLightMode() const;
   // Lines were broken for display, so the document is read-only.
-  bool LightModeLinesBroken() const { return FLightModeLinesBroken; }
+  bool LightModeLinesBroken() const;
   TLightModeBar* LightModeBar() const { return FLightModeBar; }
   // The preview, asked for from light mode.
   void ShowPreviewInLightMode();
   // Asks for a new light-mode size and keeps it in the settings.
   void ChangeLightModeLimit();
-  // How long a deleted file must stay missing before the editor says it has gone.
-  static constexpr int kFileGoneCheckMs = 300;
 
   // ICodeEditor
   std::int64_t GetEditorId() const override { return FEditorId; }
-  QString GetFileName() const override { return FFileName; }
+  QString GetFileName() const override;
   QString GetEditorText() const override;
   bool FocusEditor() override;
   void SetFocus() override;
@@ -147,8 +132,8 @@ class TfraBaseEditor : public QWidget,
   QString GetFileNameExt() const override;
   QString GetFolderNameOnly() const override;
   QString GetFileNameAsUri(bool aPercentEncode) const override;
-  QString GetRemoteUrl() const override { return FRemoteUrl; }
-  void SetRemoteUrl(const QString& aUrl) override { FRemoteUrl = aUrl; }
+  QString GetRemoteUrl() const override;
+  void SetRemoteUrl(const QString& aUrl) override;
   bool IsLocalFile() const override;
   bool IsEditingFileOrUrl(const QString& aFileOrUrl) const override;
   bool GetIsModified() const override;
@@ -221,11 +206,11 @@ class TfraBaseEditor : public QWidget,
   // frame has nothing to wait for.
   virtual bool IsCompletionDataCurrent() const { return true; }
   // Whether the last parse was made from the current text.
-  bool IsParseCurrent() const { return FParsedSrcTree && FParsedGeneration == FEditGeneration; }
+  bool IsParseCurrent() const { return FParsedSrcTree && FParses->IsResultCurrent(); }
   // There are parse results, but of an older text: while the user types, what depends on node
   // positions waits for the parse of the new text instead of being worked out again from stale
   // positions at every keystroke.
-  bool IsParseBehindText() const { return FParsedSrcTree && FParsedGeneration != FEditGeneration; }
+  bool IsParseBehindText() const { return FParsedSrcTree && !FParses->IsResultCurrent(); }
   // ICodeCompClient
   void AcceptCodeCompleteItem(tesselo::TCodeCompItem& aCCItem,
                               const tesselo::TCodeCompContext& aCCContext) override;
@@ -338,13 +323,8 @@ class TfraBaseEditor : public QWidget,
     Q_UNUSED(aKey);
     return false;
   }
-  // Edits so far, counted: a parse result is current when it was made from the text after the
-  // last of them. Milliseconds cannot tell a parse that began before an edit from one after it.
-  std::uint64_t EditGeneration() const { return FEditGeneration; }
-  // The edit count of the text the running (or last started) parse works on.
-  std::uint64_t ParsingGeneration() const { return FParsingGeneration; }
-  // For a parse run on the user-interface thread: its result describes the current text.
-  void MarkParseCurrent() { FParsedGeneration = FEditGeneration; }
+  // When the text is parsed, and which edit the results describe.
+  TParseScheduler& Parses() const { return *FParses; }
   // Opens the completion list by itself (or refilters it) when what the context is read from
   // has just become current; run when a parse ends, and by the CSS frame as soon as its
   // completion tokens arrive (before the rules are parsed).
@@ -371,12 +351,8 @@ class TfraBaseEditor : public QWidget,
   }
 
   void StartParse();
-  void ScheduleIdleParse();
   // The tab's split state as the main window keeps it (a TPageSplitterState).
   int SplitState() const;
-  // A parse made here and now replaces any other: an idle parse still pending is dropped and
-  // the results of one still running are ignored.
-  void DropPendingParses();
 
   TnuCodeEditor* FEditor;
   QString FParserAmendedSrcCode;
@@ -384,7 +360,6 @@ class TfraBaseEditor : public QWidget,
   // Names given to the parse tree's tokens by a Save As (tokens view their file name).
   std::list<std::string> FSavedFileNames;
   bool FClosingWindow = false;
-  bool FLoadingFile = false;
 
  private:
   // The margin as the settings say, at set-up.
@@ -404,17 +379,14 @@ class TfraBaseEditor : public QWidget,
   void RefreshLabels();
   void RefreshActions();
   void SetNavHeaderUnfolded(bool aUnfolded);
-  void FolderEventsNotify(const QString& aPath);
-  void RearmFolderWatch();
-  void RecordFileSignature();
-  bool FileChangedSinceSignature() const;
+  void WireDocument();
+  void OnDocumentFileNameChanged();
+  void OnDocumentSaved(const QString& aOldName, const QString& aNewName);
+  void OnDocumentGoneFromDisk(bool aGone);
   void ShowReloadPane();
   void CloseReloadPane();
   // Shows a notice strip below the toolbar (one per slot); closing it empties the slot.
   TMsgPane* ShowMsgPane(TMsgPane*& aSlot, const QString& aText);
-  void CheckFileGone();
-  void MarkFileGone();
-  void ClearFileGone();
   void ShowReadOnlyNotice();
   void MaximizeEditor();
   void MinimizeEditor();
@@ -423,75 +395,28 @@ class TfraBaseEditor : public QWidget,
   bool HandleToolbarDrag(QEvent* aEvent);
   void OnParseTaskEnd();
   // Code completion (editor_completion.cpp).
-  void WireCompletion();
   bool HandleCompletionKey(QKeyEvent* aKey);
-  void TrackCompletionEdit(int aPosition, int aModificationType, const char* aText, int aLength);
-  void FollowCaretInCompletion();
-  bool IsCompletionListMine() const;
   bool HandleInplaceEditKey(QKeyEvent* aKey);
   void SelectCurrentSymbol();
   void FreeInplaceEdit();
   void OnNavTreeSelection();
   void FillTreeChildren(QTreeWidgetItem* aItem);
-  // The bytes to write, asking where something would be lost; aNewEncoding and aNewText are set
-  // when the user chose another encoding (and the page's declaration of it), to be taken on
-  // once the write has succeeded (the declaration is a byte range of the text and its new value).
-  struct TCharsetDeclarationEdit {
-    qsizetype Pos;
-    qsizetype Length;
-    QByteArray Value;
-  };
-  bool EncodeForSave(QByteArray& aBytes, std::optional<tesselo::rCharsetInfo>& aNewEncoding,
-                     std::optional<TCharsetDeclarationEdit>& aDeclaration);
-  // A warning box with one button that goes ahead and Cancel; true for the button.
-  bool AskToProceed(const QString& aText, const QString& aProceedCaption);
-  // Before writing over the document's own file: false when the user would rather not (the file
-  // changed on disk, or is read-only); aFollowLink tells whether to write through a link there.
-  bool ConfirmOverwrite(const QString& aFile, bool& aFollowLink, bool& aSaveElsewhere);
   void ReloadFromDisk();
-  struct TDecodedFile {
-    QByteArray Text;
-    tesselo::rCharsetInfo Encoding;
-    bool Undecodable = false;  // some bytes became U+FFFD and cannot be written back
-  };
-  // The editor text of a file's bytes (not empty) in the charset detected for them.
-  static TDecodedFile DecodeFileBytes(const std::string& aBytes);
   // aReason: why, after the file's name ("is 50.0 MB, so it is open in light mode (...)").
   void LoadInLightMode(const QString& aFile, bool aReadOnly, const QString& aReason);
-  void OnLightModeMessage(int aMsgId, const std::any& aPayload);
-  void InsertLightModeText(std::shared_ptr<QByteArray> aText, qsizetype aUpTo, int aGeneration);
-  void FinishLightModeLoad();
+  void WireLightMode();
+  void OnLightModeLoaded();
   void LeaveLightMode();
   void ApplyLightModeLook();
-  // The page the preview shows of a light-mode document: the file itself when lines were broken.
-  QString LightModePreviewSource();
 
   TFilePageInfo* FPageId;
   std::int64_t FEditorId;
-  QString FFileName;
-  QString FRemoteUrl;
-  tesselo::rCharsetInfo FFileOriginalEncoding;
-  QFileSystemWatcher* FFolderEvents = nullptr;
-  // The file as we last read or wrote it: a change notification that finds the file still so is
-  // our own save, and a save that finds it otherwise asks before writing over another program's.
-  tesselo::TFileStamp FKnownStamp;
-  // The file held bytes its charset cannot read (shown as U+FFFD); a save cannot give them back.
-  // UTF-8 documents never set it: their bytes reach the component as they are.
-  bool FLoadedUndecodableBytes = false;
+  std::unique_ptr<TDocumentPromptBoxes> FPrompts;
+  TTextDocument* FDocument;
   TMsgPane* FMsgPaneReloadFileContent = nullptr;
   TMsgPane* FMsgPaneFileGone = nullptr;
   TMsgPane* FMsgPaneReadOnly = nullptr;
-  // The file was deleted by another program: the editor holds its only copy, which counts as
-  // unsaved until it is saved or reloaded.
-  bool FFileGoneFromDisk = false;
-  TDocumentJournal* FJournal = nullptr;
-  bool FLightMode = false;
-  bool FLightModeReadOnly = false;
-  QString FLightModeReason;
-  bool FLightModeLinesBroken = false;
-  bool FLightModeAppending = false;
-  int FLightModeGeneration = 0;
-  TParseTask* FLightModeTask = nullptr;
+  TLightModeLoader* FLightMode;
   TLightModeBar* FLightModeBar = nullptr;
 
   QWidget* FPnlToolbar;
@@ -510,25 +435,13 @@ class TfraBaseEditor : public QWidget,
   QVBoxLayout* FEditorPanelLayout;
   bool FNavPaneHidden = false;
 
-  TParseTask* FParserThread = nullptr;
-  // Counts the parses started; the messages of a task whose number is not the last are stale.
-  int FParseGeneration = 0;
+  TParseScheduler* FParses;
   // The parse tree the navigation tree shows, shared so that it outlives a newer parse.
   std::shared_ptr<tesselo::TNuTokenList> FNavTreeList;
-  bool FParseCodeWhenAppIsIdle = false;
-  bool FParseAgainWhenDone = false;  // the text changed while a parse ran
   bool FSyncingCodeEditorWithNavTreeItem = false;
   QElapsedTimer FLastEdited;
-  std::uint64_t FEditGeneration = 0;
-  std::uint64_t FParsingGeneration = 0;
-  std::uint64_t FParsedGeneration = 0;
   int FSaveIconShowsSavable = -1;  // the save button's look: 1 savable, 0 greyed, -1 not yet
-  // The edit count when a completion item was last accepted (or the list dismissed with Esc):
-  // the list opens by itself again only after a later edit.
-  std::uint64_t FLastAcceptedCodeComplete = 0;
-  // A forced request that waits for a parse of the current text.
-  bool FForcedCompletionPending = false;
-  long FCodeCompStartPos = -1;
+  TCompletionSession* FCompletion = nullptr;
   // The symbol at the caret and the tool open on it.
   std::unique_ptr<tesselo::TNuSymbolInfo> FCurrSymbol;
   QPointer<TfrmBaseInplaceEdit> FCurrInplaceEdit;

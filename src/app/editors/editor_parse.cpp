@@ -14,35 +14,13 @@
 #include "core/settings/parse_limit.h"
 #include "editors/code_editor.h"
 #include "editors/editor_frame.h"
+#include "editors/light_mode_loader.h"
 #include "shell/delay_queue.h"
 #include "shell/edit_trace.h"
 #include "shell/ts_app.h"
 
-void TfraBaseEditor::ScheduleIdleParse() {
-  const bool alreadyScheduled = FParseCodeWhenAppIsIdle;
-  FParseCodeWhenAppIsIdle = true;
-  if (alreadyScheduled) {
-    return;
-  }
-  // A zero-time timer fires once the event queue has run dry: when the program becomes idle.
-  QTimer::singleShot(0, this, [this] {
-    if (!FClosingWindow && FParseCodeWhenAppIsIdle) {
-      FParseCodeWhenAppIsIdle = false;
-      StartIdleParse();
-    }
-  });
-}
-
-void TfraBaseEditor::DropPendingParses() {
-  FParseCodeWhenAppIsIdle = false;
-  ++FParseGeneration;
-  if (FParserThread) {
-    FParserThread->Cancel();
-  }
-}
-
 bool TfraBaseEditor::IsParsing() const {
-  return FParserThread && FParserThread->IsRunning();
+  return FParses->IsRunning();
 }
 
 int TfraBaseEditor::MaxParseBytes() {
@@ -57,7 +35,7 @@ int TfraBaseEditor::MaxParseBytes() {
 
 void TfraBaseEditor::StartParse() {
   EditTrace::Mark("wait for an idle moment");
-  if (FLightMode || FEditor->Send(TnuCodeEditor::SCI_GETLENGTH) > MaxParseBytes()) {
+  if (FLightMode->IsActive() || FEditor->Send(TnuCodeEditor::SCI_GETLENGTH) > MaxParseBytes()) {
     return;
   }
   // Blank text has nothing to parse; looking at the bytes finds out without converting them.
@@ -70,28 +48,14 @@ void TfraBaseEditor::StartParse() {
     ClearParseResults();
     return;
   }
-  if (FParserThread) {
-    // A parse of older text is still running: stop it, and parse again once it has ended, so
-    // the last keystroke is never left unshown until some later edit.
-    FParserThread->Cancel();
-    FParseAgainWhenDone = true;
+  if (!FParses->CanStartNow()) {
     return;
   }
   TParseTask::TBody body = CreateParseTaskBody(text);
   if (!body) {
     return;
   }
-  const int generation = ++FParseGeneration;
-  FParsingGeneration = FEditGeneration;
-  FParserThread = new TParseTask(
-      std::move(body),
-      [this, generation](int aMsgId, const std::any& aPayload) {
-        if (!FClosingWindow && generation == FParseGeneration) {
-          HandleParseTaskMessage(aMsgId, aPayload);
-        }
-      },
-      [this] { OnParseTaskEnd(); }, this);
-  FParserThread->Start();
+  FParses->Start(std::move(body));
   EditTrace::Mark("copy the text to parse");
 }
 
@@ -103,7 +67,7 @@ void TfraBaseEditor::HandleParseTaskMessage(int aMsgId, const std::any& aPayload
   } else if (aMsgId == TParseTask::kMsgTokenList) {
     if (const auto* list = std::any_cast<std::shared_ptr<tesselo::TNuTokenList>>(&aPayload)) {
       FParsedSrcTree = *list;
-      FParsedGeneration = FParsingGeneration;
+      FParses->TakeResult();
       FParsedSrcTree->FileUri = GetFileNameAsUri(true).toStdString();
     }
     QueueCodeBlockLayerUpdate();
@@ -111,15 +75,7 @@ void TfraBaseEditor::HandleParseTaskMessage(int aMsgId, const std::any& aPayload
 }
 
 void TfraBaseEditor::OnParseTaskEnd() {
-  if (FParserThread) {
-    FParserThread->deleteLater();
-    FParserThread = nullptr;
-  }
-  if (FParseAgainWhenDone && !FClosingWindow) {
-    FParseAgainWhenDone = false;
-    ScheduleIdleParse();
-  }
-  if (!FClosingWindow && FParsedSrcTree) {
+  if (FParsedSrcTree) {
     AutoShowCodeCompletion();
     PostDelayedProc(
         [self = QPointer<TfraBaseEditor>(this)] {
@@ -142,8 +98,8 @@ void TfraBaseEditor::ClearParseResults() {
 }
 
 QString TfraBaseEditor::GetProcessedSourceCode() {
-  if (FLightMode) {
-    return LightModePreviewSource();
+  if (FLightMode->IsActive()) {
+    return FLightMode->PreviewSource();
   }
   if (FParserAmendedSrcCode.isEmpty()) {
     for (int pass = 0; pass < 3000 && IsParsing(); ++pass) {

@@ -223,14 +223,14 @@ void TfraHtmlEditor::ForceParseSourceCode() {
     return;
   }
   // This parse describes the text as it is now; one pending or running would replace it.
-  DropPendingParses();
+  Parses().DropPending();
   FCurrNodeHierarchy.clear();
   FCaretNode = {};
   FParserAmendedSrcCode = QString::fromStdString(copy);
   list->ParsedTick = TParseTask::CurrentTick();
   list->FileUri = GetFileNameAsUri(true).toStdString();
   const std::shared_ptr<tesselo::TNuTokenList> previous = std::exchange(FParsedSrcTree, list);
-  MarkParseCurrent();
+  Parses().MarkResultCurrent();
   TellIncludeLimit();
   KeepSelectedNodeAcrossParse(static_cast<const tesselo::TNuHtmlNodeList*>(previous.get()));
 }
@@ -269,8 +269,8 @@ tesselo::TNuHtmlNode* TfraHtmlEditor::GetHtmlNodeAtCaret(const QString& aFileNam
   }
   const int caret = GetCaretPos();
   if (!FCaretNode.Valid || FCaretNode.Caret != caret ||
-      FCaretNode.EditGeneration != EditGeneration() || FCaretNode.FileName != aFileName) {
-    FCaretNode = {true, caret, EditGeneration(), aFileName,
+      FCaretNode.EditGeneration != Parses().EditCount() || FCaretNode.FileName != aFileName) {
+    FCaretNode = {true, caret, Parses().EditCount(), aFileName,
                   Nodes()->FindNodeByPos(caret + 1, aFileName.toStdString())};
   }
   return FCaretNode.Node;
@@ -459,7 +459,7 @@ void TfraHtmlEditor::ReceiveMsg(const QString& aMsgName, bool& aStopDispatch,
     }
     const std::string rel = RelativeHtmlPath(aValue.AsString());
     if (!rel.empty() && IncludesFile(rel)) {
-      ScheduleIdleParse();
+      Parses().ScheduleIdle();
     }
   }
 }

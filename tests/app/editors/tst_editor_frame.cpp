@@ -18,6 +18,7 @@
 #include "core/settings/settings_lock.h"
 #include "editors/code_editor.h"
 #include "editors/editor_frame.h"
+#include "editors/text_document.h"
 #include "mainform/file_page_info.h"
 #include "mainform/main_form.h"
 #include "shell/delay_queue.h"
@@ -25,6 +26,7 @@
 #include "shell/global_msgs.h"
 #include "shell/ts_app.h"
 #include "support/box_answer.h"
+#include "support/test_files.h"
 #include "support/test_main.h"
 
 namespace {
@@ -39,17 +41,6 @@ void WriteAll(const QString& aFile, const QByteArray& aBytes) {
   QFile f(aFile);
   QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
   f.write(aBytes);
-}
-
-// A page in Latin-1 that says so, long enough for the charset to be recognised.
-QByteArray Latin1Page() {
-  QByteArray page = "<html><head><meta charset=\"iso-8859-1\"></head><body><p>";
-  for (int i = 0; i < 30; ++i) {
-    page +=
-        "Le caf\xE9 est tr\xE8s agr\xE9"
-        "able, \xE0 c\xF4t\xE9 de la for\xEAt. ";
-  }
-  return page + "</p></body></html>";
 }
 
 // A frame whose background parse reports one token per line, counting the parses it ran.
@@ -150,7 +141,7 @@ class TstEditorFrame : public QObject {
     AnswerNextBox(&question, QStringLiteral("UTF-8"));
     QVERIFY(editor.Save(false));
     QCOMPARE(QString::fromUtf8(ReadAll(file)), editor.GetEditorText());
-    QCOMPARE(editor.FileOriginalEncoding().CodePage, 65001);
+    QCOMPARE(editor.Document().Encoding().CodePage, 65001);
   }
 
   // A file opened, edited at one place and saved keeps every other byte: zero bytes, bytes that

@@ -20,6 +20,7 @@
 #include "editors/css_editor.h"
 #include "editors/editor_frame.h"
 #include "editors/light_mode_bar.h"
+#include "editors/light_mode_loader.h"
 #include "mainform/file_page_info.h"
 #include "mainform/main_form.h"
 #include "preview/process_message.h"
@@ -451,7 +452,7 @@ class TstMainForm : public QObject {
   void lightModeSizeIsAskedForAndKept() {
     const auto restore = qScopeGuard(
         [] { TsApp().AppSettings().ForceValue(tesselo::kKeyLightModeFileBytes, std::int64_t{0}); });
-    QCOMPARE(TfraBaseEditor::LightModeFileBytes(), std::int64_t{10} << 20);
+    QCOMPARE(TLightModeLoader::FileBytesSetting(), std::int64_t{10} << 20);
     QString asked;
     int shown = 0;
     std::function<void()> answer = [&] {
@@ -469,7 +470,7 @@ class TstMainForm : public QObject {
     TsApp().ExecCmd(QStringLiteral("ViewLightModeSize"));
     QVERIFY2(asked.contains(QStringLiteral("light mode")), qPrintable(asked));
     QCOMPARE(shown, 10);
-    QCOMPARE(TfraBaseEditor::LightModeFileBytes(), std::int64_t{3} << 20);
+    QCOMPARE(TLightModeLoader::FileBytesSetting(), std::int64_t{3} << 20);
   }
 
   void aLineOverAMegabyteOpensInLightModeWhateverTheSize() {
@@ -541,7 +542,7 @@ class TstMainForm : public QObject {
     QVERIFY(sci->Send(TnuCodeEditor::SCI_GETLINECOUNT) > 20);
     for (int line = 0; line < sci->Send(TnuCodeEditor::SCI_GETLINECOUNT); ++line) {
       QVERIFY(sci->Send(TnuCodeEditor::SCI_LINELENGTH, static_cast<unsigned long>(line)) <=
-              static_cast<long>(TfraBaseEditor::kLightModeLineBytes + 1));
+              static_cast<long>(TLightModeLoader::kLineBytes + 1));
     }
     QVERIFY(sci->IsReadOnly());
     QVERIFY(!editor->GetIsModified());

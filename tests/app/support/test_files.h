@@ -25,3 +25,14 @@ inline QByteArray ReadFile(const QString& aPath) {
   file.open(QIODevice::ReadOnly);
   return file.readAll();
 }
+
+// A page in Latin-1 that says so, long enough for the charset to be recognised.
+inline QByteArray Latin1Page() {
+  QByteArray page = "<html><head><meta charset=\"iso-8859-1\"></head><body><p>";
+  for (int i = 0; i < 30; ++i) {
+    page +=
+        "Le caf\xE9 est tr\xE8s agr\xE9"
+        "able, \xE0 c\xF4t\xE9 de la for\xEAt. ";
+  }
+  return page + "</p></body></html>";
+}

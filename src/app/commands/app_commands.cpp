@@ -2,11 +2,14 @@
 
 #include <QDesktopServices>
 #include <QHash>
+#include <QInputDialog>
 #include <QUrl>
 #include <QWidget>
 
 #include "commands/about_box.h"
 #include "controls/floating_notice.h"
+#include "core/editing/indent_style.h"
+#include "core/settings/settings_lock.h"
 #include "editors/html_format_commands.h"
 #include "editors/light_mode_bar.h"
 #include "preview/web_preview_intf.h"
@@ -77,6 +80,42 @@ TAnonAction Deferred(const QString& aLabel, std::function<void()> aProc) {
   };
 }
 
+// The indentation Format Source Code gives, kept in the settings: each file's own unless the
+// user picks one.
+void AskBeautifyIndent() {
+  const std::pair<QString, std::int64_t> choices[] = {
+      {QStringLiteral("As the file is indented"), 0}, {QStringLiteral("Tabs"), -1},
+      {QStringLiteral("2 spaces"), 2},                {QStringLiteral("4 spaces"), 4},
+      {QStringLiteral("8 spaces"), 8}};
+  QStringList captions;
+  int current = 0;
+  const std::optional<tesselo::TIndentStyle> style =
+      tesselo::IndentStyleOfSetting(TsApp().AppSettings());
+  for (const auto& [caption, value] : choices) {
+    const bool chosen = style ? (style->UseTabs ? value == -1 : value == style->Size) : value == 0;
+    if (chosen) {
+      current = static_cast<int>(captions.size());
+    }
+    captions << caption;
+  }
+  bool ok = false;
+  const QString answer = QInputDialog::getItem(
+      MessageBoxOwner(), QStringLiteral("Format Source Code"),
+      QStringLiteral("Indent formatted code with:"), captions, current, false, &ok);
+  if (!ok) {
+    return;
+  }
+  const auto chosen = static_cast<std::size_t>(captions.indexOf(answer));
+  try {
+    TTsApp& app = TsApp();
+    const tesselo::TSettingsLock lock(app.SettingsLockFileName().toStdString());
+    app.AppSettings().ForceValue(tesselo::kKeyBeautifyIndent, choices[chosen].second);
+  } catch (const std::exception& e) {
+    ShowErrorBox(QStringLiteral("The indentation could not be kept in the settings: %1")
+                     .arg(QString::fromUtf8(e.what())));
+  }
+}
+
 TAnonAction NewFile(TNuLangType aLangType) {
   return [aLangType](TNuCmd&) {
     if (ICodeEditors* editors = Editors()) {
@@ -131,9 +170,14 @@ QHash<QString, TAnonAction> BuildActions() {
   });
   a[QStringLiteral("FileOpenFile")] = [](TNuCmd&) {
     ICodeEditors* editors = Editors();
+    // In the folder of the file being edited; else where the window was last (at first, home).
+    QString folder;
+    if (ICodeEditor* editor = ActiveEditor(); editor && editor->IsLocalFile()) {
+      folder = editor->GetFolderNameOnly();
+    }
     QString file;
-    if (editors && TsApp().ShowOpenFileDialog(file, QString(),
-                                              TTsApp::GetSupportedFiles(QStringLiteral(",")))) {
+    // No filter: the window lists the files the program edits.
+    if (editors && TsApp().ShowOpenFileDialog(file, folder, QString())) {
       editors->OpenFile(file, false, true, nullptr);
     }
     return QVariant();
@@ -189,7 +233,12 @@ QHash<QString, TAnonAction> BuildActions() {
     return QVariant();
   };
   // Web Preview
+#ifdef Q_OS_WIN
   a[QStringLiteral("ViewInIe")] = ViewInBrowser(&TTsApp::ViewWebPageInIE, QStringLiteral("Edge"));
+#else
+  a[QStringLiteral("ViewInIe")] =
+      ViewInBrowser(&TTsApp::ViewWebPageInIE, QStringLiteral("A default web browser"));
+#endif
   a[QStringLiteral("ViewInFF")] =
       ViewInBrowser(&TTsApp::ViewWebPageInFirefox, QStringLiteral("Firefox"));
   a[QStringLiteral("ViewInChrome")] =
@@ -232,6 +281,10 @@ QHash<QString, TAnonAction> BuildActions() {
     return QVariant();
   };
   a[QStringLiteral("EditFmtCode")] = OnEditor(&ICodeEditor::FormatSourceCode);
+  a[QStringLiteral("EditFmtIndent")] = [](TNuCmd&) {
+    AskBeautifyIndent();
+    return QVariant();
+  };
   a[QStringLiteral("EditUndo")] = OnEditor(&ICodeEditor::Undo);
   a[QStringLiteral("EditRedo")] = OnEditor(&ICodeEditor::Redo);
   a[QStringLiteral("EditCpy")] = OnEditor(&ICodeEditor::CopySelection);

@@ -184,12 +184,20 @@ void TnuCodeEditor::SetTextBytes(const QByteArray& aBytes) {
   Send(SCI_SETEMPTYSELECTION, 0);  // the caret at the start, as after SCI_SETTEXT
 }
 
-void TnuCodeEditor::LoadTextBytes(const QByteArray& aText, int aEolMode, bool aReadOnly) {
+void TnuCodeEditor::LoadTextBytes(const QByteArray& aText, int aEolMode, bool aReadOnly,
+                                  bool aAsUndoStep) {
   Send(SCI_SETEOLMODE, static_cast<uptr_t>(aEolMode));
   SetReadOnly(false);
-  SetTextBytes(aText);
+  if (aAsUndoStep) {
+    Send(SCI_BEGINUNDOACTION);
+    SetTextBytes(aText);
+    Send(SCI_ENDUNDOACTION);
+    Send(SCI_SETSAVEPOINT);
+  } else {
+    SetTextBytes(aText);
+    EmptyUndoBuffer();
+  }
   SetReadOnly(aReadOnly);
-  EmptyUndoBuffer();
 }
 
 void TnuCodeEditor::ReplaceBytes(qsizetype aPos, qsizetype aLength, const QByteArray& aText) {

@@ -70,10 +70,11 @@ class TnuCodeEditor : public QsciScintillaBase, public ITextBuffer {
 
   // ITextBuffer
   QByteArray TextBytes() const override { return GetTextUtf8(); }
-  void LoadTextBytes(const QByteArray& aText, int aEolMode, bool aReadOnly) override;
+  void LoadTextBytes(const QByteArray& aText, int aEolMode, bool aReadOnly,
+                     bool aAsUndoStep) override;
   void ReplaceBytes(qsizetype aPos, qsizetype aLength, const QByteArray& aText) override;
   bool IsTextModified() const override { return IsModified(); }
-  void MarkTextSaved() override { EmptyUndoBuffer(); }
+  void MarkTextSaved() override { Send(SCI_SETSAVEPOINT); }
   bool IsTextReadOnly() const override { return IsReadOnly(); }
 
   // Key definitions: the upper-case key code plus modifiers (Shift 1, Ctrl 2, Alt 4) << 16.

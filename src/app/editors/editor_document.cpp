@@ -106,6 +106,11 @@ void TfraBaseEditor::OnDocumentFileNameChanged() {
 // --- loading ---------------------------------------------------------------------------------
 
 bool TfraBaseEditor::LoadFromFile(const QString& aFile, bool aIsTemplateFile, bool aReadOnly) {
+  return LoadFile(aFile, aIsTemplateFile, aReadOnly, false);
+}
+
+bool TfraBaseEditor::LoadFile(const QString& aFile, bool aIsTemplateFile, bool aReadOnly,
+                              bool aIsReload) {
   const QFileInfo info(aFile);
   if (!info.isFile()) {
     return false;
@@ -133,7 +138,7 @@ bool TfraBaseEditor::LoadFromFile(const QString& aFile, bool aIsTemplateFile, bo
     return true;
   }
   LeaveLightMode();
-  FDocument->LoadFileBytes(bytes, aFile, aIsTemplateFile, aReadOnly);
+  FDocument->LoadFileBytes(bytes, aFile, aIsTemplateFile, aReadOnly, aIsReload);
   if (!bytes.empty()) {
     PostDelayedProc(
         [self = QPointer<TfraBaseEditor>(this)] {
@@ -282,7 +287,7 @@ void TfraBaseEditor::MsgPaneClick_ReloadFileContent() {
 void TfraBaseEditor::ReloadFromDisk() {
   const long firstLine = FEditor->Send(TnuCodeEditor::SCI_GETFIRSTVISIBLELINE);
   const bool readOnly = FEditor->IsReadOnly();
-  LoadFromFile(GetFileName(), false, readOnly);
+  LoadFile(GetFileName(), false, readOnly, true);
   FDocument->RecordFileStamp();
   FEditor->Send(TnuCodeEditor::SCI_SETFIRSTVISIBLELINE, static_cast<unsigned long>(firstLine));
   CloseReloadPane();

@@ -329,8 +329,9 @@ class TfraBaseEditor : public QWidget,
   // has just become current; run when a parse ends, and by the CSS frame as soon as its
   // completion tokens arrive (before the rules are parsed).
   void AutoShowCodeCompletion();
-  // Replaces the whole text as one undoable step.
-  void ReplaceWholeText(const QString& aText);
+  // Replaces bytes [aStart, aEnd) as one undoable step, which changes only white space: the
+  // caret stays on the same code and that code at the same height in the view.
+  void ReplaceRangeKeepingView(qsizetype aStart, qsizetype aEnd, const QByteArray& aText);
   // The navigation header's caption for a tree of aCount top-level items.
   virtual QString NavCaption(int aCount) const;
 
@@ -401,7 +402,9 @@ class TfraBaseEditor : public QWidget,
   void FreeInplaceEdit();
   void OnNavTreeSelection();
   void FillTreeChildren(QTreeWidgetItem* aItem);
+  // The file again, as one undoable step.
   void ReloadFromDisk();
+  bool LoadFile(const QString& aFile, bool aIsTemplateFile, bool aReadOnly, bool aIsReload);
   // aReason: why, after the file's name ("is 50.0 MB, so it is open in light mode (...)").
   void LoadInLightMode(const QString& aFile, bool aReadOnly, const QString& aReason);
   void WireLightMode();

@@ -37,6 +37,7 @@ struct TLightModeText {
   QByteArray Text;
   tesselo::rCharsetInfo Encoding;
   bool Undecodable = false;
+  bool Utf8Bom = false;
   std::size_t Breaks = 0;
   int EolMode = 0;
   QString Error;
@@ -130,6 +131,7 @@ void TLightModeLoader::Load(const QString& aFile, bool aReadOnly, const QString&
       TTextDocument::TDecodedFile decoded = TTextDocument::DecodeFileBytes(bytes);
       result->Encoding = decoded.Encoding;
       result->Undecodable = decoded.Undecodable;
+      result->Utf8Bom = decoded.Utf8Bom;
       result->EolMode = TTextDocument::EolModeOf(decoded.Text);
       aPost(kMsgProgress, TLightModeProgress{(kReadPercent + kPreparedPercent) / 2,
                                              QStringLiteral("breaking long lines...")});
@@ -179,8 +181,9 @@ void TLightModeLoader::OnText(const std::any& aPayload) {
     emit failed(loaded.Error);
     return;
   }
-  FEncoding = loaded.Encoding;
-  FUndecodable = loaded.Undecodable;
+  FLoaded.Encoding = loaded.Encoding;
+  FLoaded.Undecodable = loaded.Undecodable;
+  FLoaded.Utf8Bom = loaded.Utf8Bom;
   FLinesBroken = loaded.Breaks > 0;
   FEditor.Send(TnuCodeEditor::SCI_SETEOLMODE, static_cast<unsigned long>(loaded.EolMode));
   // Room for the whole text at once, not grown piece by piece, and no undo steps that would
@@ -227,7 +230,7 @@ void TLightModeLoader::Finish() {
   FEditor.EmptyUndoBuffer();
   FDocument.SetLoading(false);
   FDocument.SetTextIsDisplayOnly(FLinesBroken);
-  FDocument.AdoptLoadedFile(FEncoding, FUndecodable);
+  FDocument.AdoptLoadedFile(FLoaded);
   emit finished();
 }
 

@@ -8,11 +8,10 @@
 #include <cstdint>
 #include <memory>
 
-#include "core/files/charset.h"
+#include "editors/text_document.h"
 
 class TnuCodeEditor;
 class TParseTask;
-class TTextDocument;
 
 // Reads a big file into an editor without holding the window: a worker reads, decodes and breaks
 // the over-long lines of the file for display, reporting progress; the text then goes into the
@@ -81,7 +80,7 @@ class TLightModeLoader final : public QObject {
   // Counts the loads; the text of an earlier load still going in stops.
   int FGeneration = 0;
   TParseTask* FTask = nullptr;
-  // What the worker made of the file, taken on by the document once the text is in.
-  tesselo::rCharsetInfo FEncoding;
-  bool FUndecodable = false;
+  // What the worker made of the file (without its text), taken on by the document once the
+  // text is in.
+  TTextDocument::TDecodedFile FLoaded;
 };

@@ -157,6 +157,7 @@ TTextDocument::TDecodedFile TTextDocument::DecodeFileBytes(const std::string& aB
     // The component takes UTF-8 as it is: a byte that forms no character shows as a blob and
     // is written back unchanged, so a save alters nothing the user did not edit.
     file.Text = QByteArray(body.data(), static_cast<qsizetype>(body.size()));
+    file.Utf8Bom = bom > 0;
   } else {
     const std::string decoded = tesselo::DecodeBytes(body, encoding);
     file.Undecodable = decoded.find(kReplacementChar) != std::string::npos &&
@@ -178,35 +179,35 @@ bool TTextDocument::ReadFile(const QString& aFile, std::string& aBytes) {
 }
 
 void TTextDocument::LoadFileBytes(const std::string& aBytes, const QString& aFile, bool aIsTemplate,
-                                  bool aReadOnly) {
+                                  bool aReadOnly, bool aIsReload) {
   FLoading = true;
   struct TClearLoading {
     bool& Flag;
     ~TClearLoading() { Flag = false; }
   } clearLoading{FLoading};
   FTextIsDisplayOnly = false;
-  QByteArray text;
-  FLoadedUndecodableBytes = false;
+  TDecodedFile decoded;
+  decoded.Encoding = FEncoding;  // an empty file leaves the charset as it was
   if (!aBytes.empty()) {
-    TDecodedFile decoded = DecodeFileBytes(aBytes);
-    text = std::move(decoded.Text);
-    FEncoding = decoded.Encoding;
-    FLoadedUndecodableBytes = decoded.Undecodable;
-  }
-  if (FEncoding.CodePage == 0) {
-    FEncoding = Utf8();
+    decoded = DecodeFileBytes(aBytes);
   }
   // An empty file empties the buffer too: a reload must show what is on disk.
-  FBuffer.LoadTextBytes(text, EolModeOf(text), aReadOnly);
-  if (!aIsTemplate) {
-    SetFileName(aFile);
-    AdoptLoadedFile(FEncoding, FLoadedUndecodableBytes);
+  FBuffer.LoadTextBytes(decoded.Text, EolModeOf(decoded.Text), aReadOnly, aIsReload);
+  decoded.Text.clear();
+  if (aIsTemplate) {
+    // The text of a new document: written as new documents are, without a byte-order mark.
+    FEncoding = decoded.Encoding.CodePage == 0 ? Utf8() : decoded.Encoding;
+    FLoadedUndecodableBytes = decoded.Undecodable;
+    return;
   }
+  SetFileName(aFile);
+  AdoptLoadedFile(decoded);
 }
 
-void TTextDocument::AdoptLoadedFile(const tesselo::rCharsetInfo& aEncoding, bool aUndecodable) {
-  FEncoding = aEncoding.CodePage == 0 ? Utf8() : aEncoding;
-  FLoadedUndecodableBytes = aUndecodable;
+void TTextDocument::AdoptLoadedFile(const TDecodedFile& aFile) {
+  FEncoding = aFile.Encoding.CodePage == 0 ? Utf8() : aFile.Encoding;
+  FLoadedUndecodableBytes = aFile.Undecodable;
+  FUtf8Bom = aFile.Utf8Bom && FEncoding.CodePage == tesselo::kCodePageUtf8;
   RecordFileStamp();
   SetGoneFromDisk(false);
   FJournal->Discard();  // the document is the file again
@@ -235,7 +236,9 @@ bool TTextDocument::EncodeForSave(QByteArray& aBytes,
   const tesselo::TTextEncoding encoding = tesselo::CharsetToEncoding(FEncoding);
   const QString encodingName = QString::fromStdString(FEncoding.Name);
   if (encoding.CodePage == tesselo::kCodePageUtf8) {
-    aBytes = raw;  // the component's bytes, kept as they were loaded where not edited
+    // The component's bytes, kept as they were loaded where not edited, behind the mark the
+    // file had.
+    aBytes = FUtf8Bom ? QByteArrayLiteral("\xEF\xBB\xBF") + raw : raw;
     return true;
   }
   if (FLoadedUndecodableBytes &&
@@ -391,7 +394,7 @@ bool TTextDocument::AskToClose() {
     return true;
   }
   QString text = QStringLiteral("Filename: ") + FFileName +
-                 QStringLiteral("\n\nFile is modifed, do you want to save it?");
+                 QStringLiteral("\n\nFile is modified, do you want to save it?");
   if (IsUnsavedNewFile()) {
     text += FRemoteUrl.isEmpty() || IsFileUrlText(FRemoteUrl)
                 ? QStringLiteral("\n\nNOTE: This is a new, unsaved file!")

@@ -76,17 +76,18 @@ class TTextDocument final : public QObject {
   // The file's bytes; shows why when it cannot be read.
   bool ReadFile(const QString& aFile, std::string& aBytes);
   // Puts a file's bytes into the buffer in the charset detected for them. A template's text
-  // goes in without its name: the document stays new.
+  // goes in without its name: the document stays new. A reload (aIsReload) is one undoable step.
   void LoadFileBytes(const std::string& aBytes, const QString& aFile, bool aIsTemplate,
-                     bool aReadOnly);
-  // The text of a file that was read and decoded elsewhere (in pieces, on a worker) is in the
-  // buffer: the document is that file again.
-  void AdoptLoadedFile(const tesselo::rCharsetInfo& aEncoding, bool aUndecodable);
+                     bool aReadOnly, bool aIsReload = false);
   struct TDecodedFile {
     QByteArray Text;
     tesselo::rCharsetInfo Encoding;
     bool Undecodable = false;  // some bytes became U+FFFD and cannot be written back
+    bool Utf8Bom = false;      // a UTF-8 file that starts with a byte-order mark
   };
+  // The text of a file that was read and decoded elsewhere (in pieces, on a worker) is in the
+  // buffer: the document is that file again.
+  void AdoptLoadedFile(const TDecodedFile& aFile);
   // The buffer text of a file's bytes (not empty) in the charset detected for them.
   static TDecodedFile DecodeFileBytes(const std::string& aBytes);
   // The line-break style (SC_EOL_...) of a text: that of its first line break.
@@ -149,6 +150,9 @@ class TTextDocument final : public QObject {
   // The file held bytes its charset cannot read (shown as U+FFFD); a save cannot give them back.
   // UTF-8 documents never set it: their bytes reach the buffer as they are.
   bool FLoadedUndecodableBytes = false;
+  // The file began with a UTF-8 byte-order mark, and is written with one: a page without a
+  // charset declaration relies on it to be read as UTF-8.
+  bool FUtf8Bom = false;
   // The file as we last read or wrote it: a change notification that finds the file still so is
   // our own save, and a save that finds it otherwise asks before writing over another program's.
   tesselo::TFileStamp FKnownStamp;

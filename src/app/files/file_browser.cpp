@@ -140,7 +140,12 @@ void TfraFileBrowser::BuildActions() {
   FActComputer = make(QStringLiteral("&Computer"), [this] { Navigate(QString()); });
   FActNewFolder = make(QStringLiteral("&New Folder"), [this] { CreateNewFolder(); });
   FActOpen = make(QStringLiteral("&Open"), [this] { OpenSelected(); });
-  FActShowFolderInWinExplorer = make(QStringLiteral("&Show In Windows Explorer"), [this] {
+#ifdef Q_OS_WIN
+  const QString showInFileManager = QStringLiteral("&Show In Windows Explorer");
+#else
+  const QString showInFileManager = QStringLiteral("&Show In File Manager");
+#endif
+  FActShowFolderInWinExplorer = make(showInFileManager, [this] {
     if (QListWidgetItem* item = FLvFolders->currentItem()) {
       platform::ShowInFileManager(item->text());
     }
@@ -426,6 +431,20 @@ void TfraFileBrowser::UpdateShellListFileFilter() {
 
 void TfraFileBrowser::OnPathBarChanged(const QString& aPath) {
   QString path = aPath;
+  // "~" is the home folder, as in a shell; a name without a folder is one of this folder's.
+  if (path == QStringLiteral("~") || path.startsWith(QStringLiteral("~/"))) {
+    path = QDir::homePath() + path.mid(1);
+  } else if (!path.isEmpty() && QFileInfo(path).isRelative() && !FCurrentFolder.isEmpty()) {
+    path = QDir(FCurrentFolder).absoluteFilePath(path);
+  }
+  if (FOnOpenFileEvent && QFileInfo(path).isFile()) {
+    // A typed file opens as a double-click on it would.
+    const QFileInfo file(path);
+    BrowseTo(file.absolutePath(), file.fileName());
+    bool handled = false;
+    FOnOpenFileEvent(file.absoluteFilePath(), handled);
+    return;
+  }
   if (!path.isEmpty() && !QFileInfo(path).isDir()) {
     // A path that is no folder falls back to its parent when that exists.
     const QString parent = QFileInfo(path).absolutePath();

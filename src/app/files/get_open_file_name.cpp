@@ -31,17 +31,20 @@ TfraGetOpenFileName::TfraGetOpenFileName(QWidget* aParent) : QWidget(aParent) {
   FFileBrowser->SetHideUnsupportedFile(true);
   FFileBrowser->InitFileBrowserFrame();
   FFileBrowser->LoadRecentFolderList();
-  FFileBrowser->SetOnOpenFileEvent([this](const QString&, bool& aHandled) {
+  FFileBrowser->SetOnOpenFileEvent([this](const QString& aFile, bool& aHandled) {
     aHandled = true;
+    FOpenedFile = aFile;
     Q_EMIT FileOpened();
   });
 }
 
 QString TfraGetOpenFileName::GetSelectedFile() const {
-  return FFileBrowser->GetSelectedFile();
+  // A typed file that the list hides (or shows somewhere else) is still the one chosen.
+  return FOpenedFile.isEmpty() ? FFileBrowser->GetSelectedFile() : FOpenedFile;
 }
 
 bool TfraGetOpenFileName::SetDefaultFileName(const QString& aFile) {
+  FOpenedFile.clear();
   const QFileInfo info(aFile);
   if (!info.isFile()) {
     return false;
@@ -51,6 +54,7 @@ bool TfraGetOpenFileName::SetDefaultFileName(const QString& aFile) {
 }
 
 bool TfraGetOpenFileName::SetDefaultFolder(const QString& aFolder) {
+  FOpenedFile.clear();
   if (aFolder.isEmpty() || !QFileInfo(aFolder).isDir()) {
     return false;
   }
@@ -61,6 +65,7 @@ bool TfraGetOpenFileName::SetDefaultFolder(const QString& aFolder) {
 bool TfraGetOpenFileName::ValidateFileName() {
   const QString file = GetSelectedFile();
   if (file.isEmpty() || !QFileInfo(file).isFile()) {
+    FOpenedFile.clear();
     ShowErrorBox(QStringLiteral("Please select a file!"));
     FFileBrowser->FocusShellListView();
     return false;

@@ -30,6 +30,8 @@ class TfraGetOpenFileName final : public QWidget {
  private:
   TfraFileBrowser* FFileBrowser;
   QCheckBox* FChkHideUnsupported;
+  // The file opened in the browser (a double-click, or its path typed).
+  QString FOpenedFile;
 };
 
 // "Open A File": the frame with OK and Cancel, centred on the main window.

@@ -39,11 +39,11 @@ bool TFilePageInfo::IsAssociatedFile(const QString& aFile) const {
          tesselo::SameFileName(aFile.toStdString(), CodeEditor->GetFileName().toStdString());
 }
 
-QString TFilePageInfo::GetDisplayCaption() const {
+QString TFilePageInfo::GetDisplayCaption(const QString& aShownName) const {
   if (IsStartPage()) {
     return QStringLiteral("Start Page");
   }
-  QString caption = GetFileNameOnly();
+  QString caption = aShownName.isEmpty() ? GetFileNameOnly() : aShownName;
   if (caption.isEmpty() && CodeEditor) {
     caption = QString::fromStdString(tesselo::GetUrlHost(CodeEditor->GetRemoteUrl().toStdString()));
   }

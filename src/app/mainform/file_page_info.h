@@ -33,7 +33,8 @@ class TFilePageInfo : public IInterface {
   QString GetFolderNameOnly() const;
   bool IsFileExisting() const;
   bool IsAssociatedFile(const QString& aFile) const;
-  // The file's name without folder (for a remote page, the host of its address), with "* " in
-  // front while the editor has unsaved changes.
-  QString GetDisplayCaption() const;
+  // The file's name without folder, or aShownName (what tells it apart from other tabs' files);
+  // for a remote page, the host of its address; with "* " in front while the editor has unsaved
+  // changes.
+  QString GetDisplayCaption(const QString& aShownName = QString()) const;
 };

@@ -22,26 +22,27 @@
 #include "controls/floating_notice.h"
 #include "core/common/file_types.h"
 #include "core/files/charset.h"
+#include "core/files/distinct_path_tails.h"
 #include "core/files/path_utils.h"
 #include "core/files/url_utils.h"
 #include "editors/editor_factory.h"
 #include "editors/editor_frame.h"
 #include "jsenv/js_env.h"
+#include "mainform/recovery_offer.h"
+#include "mainform/startup.h"
 #include "platform/file_manager.h"
 #include "preview/process_message.h"
 #include "preview/web_preview_factory.h"
 #include "preview/web_preview_frame.h"
 #include "preview/web_preview_intf.h"
-#include "mainform/recovery_offer.h"
-#include "mainform/startup.h"
 #include "shell/crash_journal.h"
 #include "shell/delay_queue.h"
 #include "shell/global_msgs.h"
 #include "shell/ipc_server.h"
 #include "shell/message_boxes.h"
 #include "shell/one_shot_timers.h"
-#include "startpage/start_page.h"
 #include "shell/ts_app.h"
+#include "startpage/start_page.h"
 
 const QString TfrmMainCustom::kImageFilesNotSupported =
     QStringLiteral("Image files are not currently supported YET.");
@@ -380,7 +381,7 @@ void TfrmMainCustom::FocusEditorLater(ICodeEditor* aEditor) {
       QStringLiteral("TfrmMainCustom.FocusEditor"));
 }
 
-void TfrmMainCustom::AddPageTab(TFilePageInfo* aPage) {
+void TfrmMainCustom::AddPageTab([[maybe_unused]] TFilePageInfo* aPage) {
   FSuspendTabChange = true;
   const int active = GetActivePageIndex();
   TFilePageInfo* activePage = GetPageInfo(active);
@@ -392,22 +393,52 @@ void TfrmMainCustom::AddPageTab(TFilePageInfo* aPage) {
     // The new page takes the start page's place.
     index = active;
     FPages[static_cast<std::size_t>(index)] = std::move(owned);
-    FTabHeaders->setTabText(index, aPage->GetDisplayCaption());
   } else {
     FPages.push_back(std::move(owned));
-    index = FTabHeaders->addTab(aPage->GetDisplayCaption());
+    index = FTabHeaders->addTab(QString());
   }
-  FTabHeaders->setTabToolTip(index, aPage->GetFileName());
+  RefreshTabCaptions();
   FTabHeaders->setCurrentIndex(index);
   FCurrTabIdx = index;
   FSuspendTabChange = false;
 }
 
 void TfrmMainCustom::RefreshTabCaption(const ICodeEditor* aEditor) {
-  const int index = GetPageIndexByCodeEditorInterface(aEditor);
-  if (index >= 0) {
-    FTabHeaders->setTabText(index, GetPageInfo(index)->GetDisplayCaption());
-    FTabHeaders->setTabToolTip(index, GetPageInfo(index)->GetFileName());
+  if (GetPageIndexByCodeEditorInterface(aEditor) >= 0) {
+    RefreshTabCaptions();  // a new name can make others ambiguous, or no longer so
+  }
+}
+
+void TfrmMainCustom::RefreshTabCaptions() {
+  // Tabs of files with the same name show as much of their folders as tells them apart.
+  std::vector<std::string> names;
+  std::vector<int> tabsOfNames;
+  for (int index = 0; index < FTabHeaders->count(); ++index) {
+    const TFilePageInfo* page = GetPageInfo(index);
+    if (page && !page->IsStartPage() && !page->GetFileNameOnly().isEmpty()) {
+      names.push_back(page->GetFileName().toStdString());
+      tabsOfNames.push_back(index);
+    }
+  }
+  const std::vector<std::string> shown = tesselo::DistinctPathTails(names);
+  for (int index = 0; index < FTabHeaders->count(); ++index) {
+    const TFilePageInfo* page = GetPageInfo(index);
+    if (!page) {
+      continue;
+    }
+    const auto named = std::find(tabsOfNames.begin(), tabsOfNames.end(), index);
+    const QString shownName =
+        named == tabsOfNames.end()
+            ? QString()
+            : QString::fromStdString(shown[static_cast<std::size_t>(named - tabsOfNames.begin())]);
+    // Each keystroke comes here (for the "* "): a tab bar lays itself out again at every change.
+    const QString caption = page->GetDisplayCaption(shownName);
+    if (FTabHeaders->tabText(index) != caption) {
+      FTabHeaders->setTabText(index, caption);
+    }
+    if (FTabHeaders->tabToolTip(index) != page->GetFileName()) {
+      FTabHeaders->setTabToolTip(index, page->GetFileName());
+    }
   }
 }
 
@@ -1032,6 +1063,7 @@ void TfrmMainCustom::RemovePage(int aIdx) {
   FTabHeaders->removeTab(aIdx);
   const std::unique_ptr<TFilePageInfo> removed = std::move(FPages[static_cast<std::size_t>(aIdx)]);
   FPages.erase(FPages.begin() + aIdx);
+  RefreshTabCaptions();  // a name may no longer need its folder
   FSuspendTabChange = false;
   FCurrTabIdx = -1;
   if (preview) {

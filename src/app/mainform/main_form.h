@@ -167,6 +167,7 @@ class TfrmMainCustom : public QMainWindow,
                                      const QString& aRemoteUrl, TNuLangType aLangType);
   void AddPageTab(TFilePageInfo* aPage);
   void RefreshTabCaption(const ICodeEditor* aEditor);
+  void RefreshTabCaptions();
   void ApplySplitState(TFilePageInfo* aPage);
   void EnsureWebPreviewVisibleForPage(TFilePageInfo* aPage, bool aTryRestorePreviewWindow);
   void ShowOrphanCssFileHelp(TFilePageInfo* aPage);

@@ -281,7 +281,14 @@ QMenu* TfrmMainCustom::TabHeadersMenu() {
       const IWebPreview* preview = GetActiveWebPreview();
       return preview ? preview->GetURL() : QString();
     };
-    add(QStringLiteral("actViewInIE"), QStringLiteral("View in &IE"),
+#ifdef Q_OS_WIN
+    const QString viewInSystemBrowser = QStringLiteral("View in &IE");
+    const QString showInFileManager = QStringLiteral("Show File In &Windows Explorer");
+#else
+    const QString viewInSystemBrowser = QStringLiteral("View in External &Browser");
+    const QString showInFileManager = QStringLiteral("Show File In File &Manager");
+#endif
+    add(QStringLiteral("actViewInIE"), viewInSystemBrowser,
         [previewUrl] { TTsApp::ViewWebPageInIE(previewUrl()); });
     add(QStringLiteral("actViewInFirefox"), QStringLiteral("View in &Firefox"),
         [previewUrl] { TTsApp::ViewWebPageInFirefox(previewUrl()); });
@@ -304,8 +311,7 @@ QMenu* TfrmMainCustom::TabHeadersMenu() {
     add(QStringLiteral("actShowFileInBuiltinFileBrowser"),
         QStringLiteral("&Show File In Built-in File Browser"),
         [this] { ShowActiveFileInBuiltinFileBrowser(); });
-    add(QStringLiteral("actShowFileInWindowsExporer"),
-        QStringLiteral("Show File In &Windows Explorer"),
+    add(QStringLiteral("actShowFileInWindowsExporer"), showInFileManager,
         [this] { ShowActiveFileInWindowsExplorer(); });
     add(QStringLiteral("actShowFileShellPopupMenu"), QStringLiteral("Show Shell &Menu"),
         [this] { ShowShellContextMenuForActiveFile(); });

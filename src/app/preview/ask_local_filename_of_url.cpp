@@ -286,8 +286,7 @@ void TfrmAskLocalFilenameOfUrl::OpenLocalFile() {
 
 void TfrmAskLocalFilenameOfUrl::BrowseLocalFile() {
   QString file = edtLocalFile->text().trimmed();
-  if (TsApp().ShowOpenFileDialog(file, QString(),
-                                 QStringLiteral("Style sheets (*.css);;All files (*)"))) {
+  if (TsApp().ShowOpenFileDialog(file, QString(), QStringLiteral("*.css"))) {
     edtLocalFile->setText(file);
   }
 }

@@ -310,12 +310,17 @@ bool TTsApp::ViewWebPageInFirefox(const QString& aUrl) {
 }
 
 bool TTsApp::ViewWebPageInIE(const QString& aUrl) {
+#ifdef Q_OS_WIN
   // The system's own browser: Edge where it is installed.
   return platform::OpenUrlWithBrowser(
       platform::FindExecutable({QStringLiteral("microsoft-edge"),
                                 QStringLiteral("microsoft-edge-stable"),
                                 QStringLiteral("iexplore")}),
       aUrl);
+#else
+  // The desktop's default browser, through its URL handler.
+  return QDesktopServices::openUrl(QUrl(aUrl));
+#endif
 }
 
 QString TTsApp::GetHomePageUrl() {

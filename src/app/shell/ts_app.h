@@ -96,7 +96,9 @@ class TTsApp {
   static void ShowFindReplaceForm(const QPoint& aPt);
 
   // The program's own save and open windows (shared instances); true with aFileName set when
-  // the user confirmed. The open window starts at aFileName when it exists, else at aFolder.
+  // the user confirmed. The open window starts at aFileName when it exists, else at aFolder
+  // (else where it was left); aFilter is a file mask ("*.css;*.scss"), the files the program
+  // edits when empty.
   bool ShowSaveFileDialog(QString& aFileName);
   bool ShowOpenFileDialog(QString& aFileName, const QString& aFolder = QString(),
                           const QString& aFilter = QString());

@@ -17,7 +17,11 @@ constexpr std::array kCommands = {
     TCmdEntry{"FileCpyFilePath", "File", "Copy File Full Path", "", ""},
     TCmdEntry{"FileShowInFileMgr", "File", "Locate File in Start Page File Browser", "Ctrl+Alt+L",
               ""},
+#ifdef _WIN32
     TCmdEntry{"FileShowInExplr", "File", "Locate File in Windows Explorer", "", ""},
+#else
+    TCmdEntry{"FileShowInExplr", "File", "Show in File Manager", "", ""},
+#endif
     TCmdEntry{"FileShowShellMenu", "File", "Show Shell Context Menu", "", ""},
     TCmdEntry{"FileSave", "File", "Save File", "Ctrl+S", ""},
     TCmdEntry{"FileSaveAs", "File", "Save As...", "Ctrl+Alt+S", ""},
@@ -41,8 +45,13 @@ constexpr std::array kCommands = {
     TCmdEntry{"EdtrZoomDef", "View", "Editor Default Zoom (100%)", "", "Ctrl + /"},
     TCmdEntry{"EdtrTogMaxMode", "View", "Maximize/Restore Code Editor", "F11", ""},
     TCmdEntry{"ViewLightModeSize", "View", "Light Mode File Size...", "", ""},
-    // Web Preview
+// Web Preview
+#ifdef _WIN32
     TCmdEntry{"ViewInIe", "Web Preview", "View in External IE", "Ctrl+Alt+I", ""},
+#else
+    // The desktop's default browser.
+    TCmdEntry{"ViewInIe", "Web Preview", "View in External Browser", "Ctrl+Alt+I", ""},
+#endif
     TCmdEntry{"ViewInFF", "Web Preview", "View in External Firefox", "Ctrl+Shift+F", ""},
     TCmdEntry{"ViewInChrome", "Web Preview", "View in External Chrome", "Ctrl+Shift+M", ""},
     TCmdEntry{"WebZoomIn", "Web Preview", "Zoom Preview In", "Ctrl+Shift+Num +", ""},
@@ -62,6 +71,7 @@ constexpr std::array kCommands = {
     TCmdEntry{"InplaceEditNumColor", "Edit", "Tweak Number/Color Inplace", "", "Alt"},
     TCmdEntry{"EditShowCCList", "Edit", "Show Code-Complete List", "Ctrl+J", ""},
     TCmdEntry{"EditFmtCode", "Edit", "Format Source Code", "Ctrl+Alt+F", ""},
+    TCmdEntry{"EditFmtIndent", "Edit", "Format Source Code Indentation...", "", ""},
     TCmdEntry{"EditUndo", "Edit", "Undo", "", "Ctrl + Z"},
     TCmdEntry{"EditRedo", "Edit", "Redo", "", "Ctrl + Shift + Z"},
     TCmdEntry{"EditCpy", "Edit", "Copy", "", "Ctrl + C"},

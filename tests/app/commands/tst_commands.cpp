@@ -8,7 +8,9 @@
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
+#include <QTreeView>
 #include <QTreeWidget>
 #include <QUrl>
 
@@ -20,6 +22,9 @@
 #include "core/settings/app_settings.h"
 #include "editors/code_editor.h"
 #include "editors/editor_frame.h"
+#include "files/file_browser.h"
+#include "files/folder_path_bar.h"
+#include "files/get_open_file_name.h"
 #include "mainform/file_page_info.h"
 #include "mainform/main_form.h"
 #include "shell/css_info_item.h"
@@ -95,6 +100,46 @@ class TstCommands : public QObject {
     Press(Qt::Key_S, Qt::ControlModifier);
     QCOMPARE(ReadFile(file), QByteArray("more text"));
     QVERIFY(!editor->GetIsModified());
+  }
+
+  // Ctrl+O opens where the file being edited is, lists the files the program edits, and opens a
+  // file whose name is typed.
+  void ctrlOListsTheEditableFilesBesideTheActiveFile() {
+    QTemporaryDir dir;
+    for (const char* name : {"a.html", "b.css", "c.js", "d.txt", "e.png"}) {
+      WriteFile(dir, QString::fromLatin1(name), "x");
+    }
+    QVERIFY(FWindow->OpenFile(dir.filePath(QStringLiteral("a.html")), false, false, nullptr));
+    QStringList listed;
+    QString folder;
+    QTimer::singleShot(0, [&] {
+      TfrmGetOpenFileName* window = nullptr;
+      if (!QTest::qWaitFor([&] {
+            window = qobject_cast<TfrmGetOpenFileName*>(QApplication::activeModalWidget());
+            return window != nullptr;
+          })) {
+        return;
+      }
+      TfraFileBrowser* browser = window->Frame()->FileBrowser();
+      QTreeView* list = browser->ShellList();
+      if (!QTest::qWaitFor([&] { return list->model()->rowCount(list->rootIndex()) >= 4; })) {
+        window->reject();
+        return;
+      }
+      QTest::qWait(100);  // the model has no more rows to come
+      folder = browser->GetCurrentFolder();
+      for (int row = 0; row < list->model()->rowCount(list->rootIndex()); ++row) {
+        listed << list->model()->index(row, 0, list->rootIndex()).data().toString();
+      }
+      browser->PathBar()->PathChanged(QStringLiteral("c.js"));
+    });
+    TsApp().ExecCmd(QStringLiteral("FileOpenFile"));
+    QCOMPARE(folder, dir.path());
+    listed.sort();
+    QCOMPARE(listed, (QStringList{QStringLiteral("a.html"), QStringLiteral("b.css"),
+                                  QStringLiteral("c.js"), QStringLiteral("d.txt")}));
+    QTRY_VERIFY(FWindow->GetActiveCodeEditor() && FWindow->GetActiveCodeEditor()->GetFileName() ==
+                                                      dir.filePath(QStringLiteral("c.js")));
   }
 
   void ctrlWOnAModifiedTabAsksFirst() {

@@ -86,9 +86,12 @@ class TstEditorFrame : public QObject {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QByteArray>("savedPrefix");
-    QTest::newRow("utf-8 with BOM is saved without")
+    // A page without a charset declaration relies on its mark to be read as UTF-8.
+    QTest::newRow("utf-8 with BOM keeps it")
         << QByteArray("\xEF\xBB\xBFh\xC3\xA9") << QStringLiteral("h\u00e9")
-        << QByteArray("h\xC3\xA9!");
+        << QByteArray("\xEF\xBB\xBFh\xC3\xA9!");
+    QTest::newRow("utf-8 without BOM gets none")
+        << QByteArray("h\xC3\xA9") << QStringLiteral("h\u00e9") << QByteArray("h\xC3\xA9!");
     QTest::newRow("utf-16 LE with BOM")
         << QByteArray("\xFF\xFEh\x00i\x00", 6) << QStringLiteral("hi")
         << QByteArray("\xFF\xFEh\x00i\x00!\x00", 8);
@@ -121,6 +124,46 @@ class TstEditorFrame : public QObject {
     QVERIFY(editor.Save(false));
     QVERIFY(!editor.GetIsModified());
     QVERIFY2(ReadAll(file).startsWith(savedPrefix), ReadAll(file).toHex().constData());
+  }
+
+  // Saving marks the text as the file's without forgetting how it came to be: undo goes back
+  // past a save, and the modified state follows the saved text; a reload is one step too.
+  void undoGoesBackPastSavesAndReloads() {
+    const QString file = WriteFile(*FDir, QStringLiteral("page.html"), "<p>a</p>");
+    TFilePageInfo page;
+    TfraBaseEditor editor(QStringLiteral("Noname1.html"), &page);
+    QVERIFY(editor.LoadFromFile(file, false, false));
+    TnuCodeEditor& sci = *editor.Editor();
+    QVERIFY(!sci.Send(TnuCodeEditor::SCI_CANUNDO));  // an opened file has no history
+    sci.SendScintilla(TnuCodeEditor::SCI_APPENDTEXT, 2UL, "b1");
+    QVERIFY(editor.Save(false));
+    sci.SendScintilla(TnuCodeEditor::SCI_APPENDTEXT, 2UL, "c2");
+    struct TStep {
+      const char* Command;
+      const char* Text;
+      bool Modified;
+    };
+    const TStep steps[] = {{"undo", "<p>a</p>b1", false},
+                           {"undo", "<p>a</p>", true},
+                           {"redo", "<p>a</p>b1", false},
+                           {"redo", "<p>a</p>b1c2", true},
+                           {"undo", "<p>a</p>b1", false}};
+    for (const TStep& step : steps) {
+      sci.Send(qstrcmp(step.Command, "undo") == 0 ? TnuCodeEditor::SCI_UNDO
+                                                  : TnuCodeEditor::SCI_REDO);
+      QCOMPARE(editor.GetEditorText(), QString::fromLatin1(step.Text));
+      QCOMPARE(editor.GetIsModified(), step.Modified);
+      QCOMPARE(editor.Document().CanSave(), step.Modified);
+    }
+
+    WriteFile(*FDir, QStringLiteral("page.html"), "<p>theirs</p>");
+    QTRY_VERIFY(editor.ReloadPane());
+    editor.MsgPaneClick_ReloadFileContent();
+    QTRY_COMPARE(editor.GetEditorText(), QStringLiteral("<p>theirs</p>"));
+    QVERIFY(!editor.GetIsModified());
+    sci.Send(TnuCodeEditor::SCI_UNDO);
+    QCOMPARE(editor.GetEditorText(), QStringLiteral("<p>a</p>b1"));
+    QVERIFY(editor.GetIsModified());
   }
 
   void charactersTheEncodingCannotHoldAreNotLostSilently() {
@@ -161,8 +204,8 @@ class TstEditorFrame : public QObject {
     }
     QTest::newRow("invalid UTF-8") << invalid << QByteArray(invalid).insert(3, 'X');
     const QByteArray withBom = "\xEF\xBB\xBF<p>caf\xC3\xA9 \xFF</p>";
-    // The mark goes, as for every UTF-8 document; the byte that is no character stays.
-    QTest::newRow("invalid UTF-8 with BOM") << withBom << QByteArray(withBom.mid(3)).insert(3, 'X');
+    // The mark stays, and so does the byte that is no character.
+    QTest::newRow("invalid UTF-8 with BOM") << withBom << QByteArray(withBom).insert(6, 'X');
     const QByteArray latin1 = Latin1Page();
     QTest::newRow("Latin-1 with a charset declaration")
         << latin1 << QByteArray(latin1).insert(latin1.indexOf("<p>") + 3, 'X');
@@ -402,9 +445,9 @@ class TstEditorFrame : public QObject {
     QString text;
     AnswerNextBox(&text);  // cancel: stays open
     QVERIFY(!downloaded.QueryClose());
-    QCOMPARE(text,
-             QStringLiteral("Filename: Noname3.html\n\nFile is modifed, do you want to save it?\n\n"
-                            "NOTE: This file's downloaded from:\nhttps://example.org/page.html"));
+    QCOMPARE(text, QStringLiteral(
+                       "Filename: Noname3.html\n\nFile is modified, do you want to save it?\n\n"
+                       "NOTE: This file's downloaded from:\nhttps://example.org/page.html"));
 
     TfraBaseEditor fresh(QStringLiteral("Noname4.txt"), &page);
     fresh.SetEditorText(QStringLiteral("x"), false);

@@ -3,6 +3,7 @@
 #include <QWidget>
 #include <memory>
 
+#include "editors/code_editor.h"
 #include "editors/css_editor.h"
 #include "editors/html_editor.h"
 #include "editors/js_editor.h"
@@ -81,6 +82,60 @@ class TstJsEnv : public QObject {
     QTRY_COMPARE_WITH_TIMEOUT(editor->GetEditorText(), beautified, 30000);
     editor->Undo();
     QCOMPARE(editor->GetEditorText(), source);
+  }
+
+  // Beautify keeps the file's own indentation, line breaks and attribute lines, and formats a
+  // selection's lines alone, at their indentation.
+  void beautifyKeepsTheFilesLayout_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("selected");  // the text whose lines are selected; empty: none
+    QTest::addColumn<QString>("beautified");
+    QTest::newRow("css, four spaces")
+        << "css"
+        << "a {\n    color: red;\n}\nb{color:blue}\n"
+        << QString() << "a {\n    color: red;\n}\n\nb {\n    color: blue\n}\n";
+    QTest::newRow("js, two spaces, CRLF")
+        << "js"
+        << "if (a) {\r\n  b();\r\n}\r\nfunction g(){return 2}\r\n"
+        << QString() << "if (a) {\r\n  b();\r\n}\r\n\r\nfunction g() {\r\n  return 2\r\n}\r\n";
+    QTest::newRow("html, tabs, attributes on their own lines")
+        << "html"
+        << "<div>\n\t<a href=\"x\"\n\t\tclass=\"y\">t</a><p>p</p>\n</div>\n"
+        << QString() << "<div>\n\t<a href=\"x\"\n\t\tclass=\"y\">t</a>\n\t<p>p</p>\n</div>\n";
+    QTest::newRow("html, the selected lines alone")
+        << "html"
+        << "<body>\n  <ul><li>a</li></ul>\n<p>untouched</p>\n</body>\n"
+        << "<ul><li>a</li></ul>"
+        << "<body>\n  <ul>\n    <li>a</li>\n  </ul>\n<p>untouched</p>\n</body>\n";
+  }
+  void beautifyKeepsTheFilesLayout() {
+    QFETCH(QString, kind);
+    QFETCH(QString, source);
+    QFETCH(QString, selected);
+    QFETCH(QString, beautified);
+    TFilePageInfo page;
+    std::unique_ptr<TfraBaseEditor> editor;
+    if (kind == QStringLiteral("html")) {
+      editor =
+          std::make_unique<TfraHtmlEditor>(QStringLiteral("Noname1.html"), &page, FWindow.get());
+    } else if (kind == QStringLiteral("css")) {
+      editor = std::make_unique<TfraCssEditor>(QStringLiteral("Noname1.css"), &page, FWindow.get());
+    } else {
+      editor = std::make_unique<TfraJavaScriptEditor>(QStringLiteral("Noname1.js"), &page,
+                                                      FWindow.get());
+    }
+    TnuCodeEditor& sci = *editor->Editor();
+    sci.Send(TnuCodeEditor::SCI_SETEOLMODE, source.contains(QStringLiteral("\r\n"))
+                                                ? TnuCodeEditor::SC_EOL_CRLF
+                                                : TnuCodeEditor::SC_EOL_LF);
+    editor->SetEditorText(source, true);
+    if (!selected.isEmpty()) {
+      const int at = static_cast<int>(source.indexOf(selected));
+      editor->SetSelectionPos(at, at + static_cast<int>(selected.size()));
+    }
+    editor->FormatSourceCode();
+    QTRY_COMPARE_WITH_TIMEOUT(editor->GetEditorText(), beautified, 30000);
   }
 
   void aFrameWithoutBeautifierSaysSo() {

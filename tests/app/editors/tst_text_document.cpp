@@ -20,7 +20,7 @@ class TByteBuffer final : public ITextBuffer {
   bool Modified = false;
 
   QByteArray TextBytes() const override { return Text; }
-  void LoadTextBytes(const QByteArray& aText, int, bool) override {
+  void LoadTextBytes(const QByteArray& aText, int, bool, bool) override {
     Text = aText;
     Modified = false;
   }

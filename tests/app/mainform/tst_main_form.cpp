@@ -149,6 +149,21 @@ class TstMainForm : public QObject {
     QCOMPARE(warning, TfraBaseEditor::kReloadWarning);
   }
 
+  // Tabs of files with the same name show as much of their folders as tells them apart, the
+  // hint the whole path; closing one makes the other's name short again.
+  void tabsOfFilesWithTheSameNameShowTheirFolders() {
+    const QString css = WriteFile(FDir, QStringLiteral("css/index.html"), "a");
+    const QString docs = WriteFile(FDir, QStringLiteral("docs/index.html"), "b");
+    QVERIFY(FWindow->OpenFile(css, false, false, nullptr));
+    QCOMPARE(FWindow->TabText(0), QStringLiteral("index.html"));
+    QVERIFY(FWindow->OpenFile(docs, false, false, nullptr));
+    QCOMPARE(FWindow->TabText(0), QStringLiteral("css/index.html"));
+    QCOMPARE(FWindow->TabText(1), QStringLiteral("docs/index.html"));
+    QCOMPARE(FWindow->TabHeaders()->tabToolTip(1), docs);
+    QVERIFY(FWindow->ClosePage(0));
+    QCOMPARE(FWindow->TabText(0), QStringLiteral("index.html"));
+  }
+
   void anUnusedStyleSheetShowsTheOrphanHelp() {
     const QString css = WriteFile(FDir, QStringLiteral("lonely.css"), "p { color: red; }");
     QVERIFY(FWindow->OpenFile(css, false, true, nullptr));
@@ -302,7 +317,7 @@ class TstMainForm : public QObject {
     answers.Answer(FWindow.get(), {QStringLiteral("Cancel")});
     FWindow->CloseActiveTab();
     QCOMPARE(answers.Texts.size(), 1);
-    QVERIFY(answers.Texts[0].contains(QStringLiteral("File is modifed")));
+    QVERIFY(answers.Texts[0].contains(QStringLiteral("File is modified")));
     QCOMPARE(FWindow->GetActiveCodeEditor(), static_cast<ICodeEditor*>(editor));
 
     QVERIFY(editor->Save(false));

@@ -558,6 +558,10 @@ void TfraWebPreview::InjectPageScripts() {
   state.LockBrowserUIUpdate = FDoingFlickerFreeWebPageReload;
   state.InspectOn = FInspectOn;
   state.SelectedHtmlNodeId = PageIdOf(FCurrSelectedHtmlNodeId);
+  if (FPage->url().scheme() == AppSchemeName()) {
+    state.SiteHost = FPage->url().host();
+    state.SiteRootFileUrl = TPreviewSites::Inst().SiteRootFileUrl(state.SiteHost);
+  }
   ExecJs(BuildPageInjectionScript(state));
   FJsEnvInitialized = true;
 }

@@ -149,6 +149,7 @@ class TstWebPreview : public QObject {
   void linkClickFollowsInspectMode();
   void rulesReporterOrdersAndStrikes();
   void localPageReadsOnlyItsSite();
+  void rootRelativeAddressesNameTheSitesFiles();
   void remotePageReadsNothingOfTheEditors();
 
  private:
@@ -858,6 +859,9 @@ void TstWebPreview::localPageReadsOnlyItsSite() {
       QUrl::fromLocalFile(FDir->filePath(QStringLiteral("outside.js"))).path(QUrl::FullyEncoded);
   const std::pair<QString, QString> scripts[] = {
       {QStringLiteral("../shared/ok.js"), QStringLiteral("loaded ok")},
+      {QStringLiteral("/shared/ok.js"), QStringLiteral("loaded ok")},
+      {QStringLiteral("/../outside.js"), QStringLiteral("refused")},
+      {QStringLiteral("/.git/config.js"), QStringLiteral("refused")},
       {QStringLiteral("../../outside.js"), QStringLiteral("refused")},
       {QStringLiteral("%2e%2e/%2e%2e/outside.js"), QStringLiteral("refused")},
       {QStringLiteral("..%2f..%2foutside.js"), QStringLiteral("refused")},
@@ -928,6 +932,54 @@ void TstWebPreview::localPageReadsOnlyItsSite() {
            QUrl::fromLocalFile(project + QStringLiteral("/shared/style.css")).toString());
   QVERIFY(FPreview->ExternalFiles()[0].Opened);
   FMainForm->Editors.pop_back();
+}
+
+void TstWebPreview::rootRelativeAddressesNameTheSitesFiles() {
+  // A project's page in a sub-folder, naming the project's files from its root, through a base
+  // address too, as its web server would serve them.
+  const QString project = FDir->filePath(QStringLiteral("proj"));
+  WriteFile(project + QStringLiteral("/.git/HEAD"), "ref: refs/heads/main");
+  WriteFile(project + QStringLiteral("/icon.svg"),
+            "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\"></svg>");
+  WriteFile(project + QStringLiteral("/css/site.css"), "#p { color: rgb(1, 2, 3); }");
+  WriteFile(project + QStringLiteral("/sub/base.css"), "#q { color: rgb(4, 5, 6); }");
+  MakePreview(
+      PageCopy(QStringLiteral("<img id=\"i\" lumeid=\"10\" src=\"/icon.svg\">"
+                              "<p id=\"p\" lumeid=\"11\">p</p><p id=\"q\" lumeid=\"12\">q</p>"
+                              "<a id=\"l\" lumeid=\"13\" href=\"/site/other.html\" "
+                              "style=\"font-size:40px\">other</a>"),
+               QStringLiteral("<base lumeid=\"4\" href=\"/sub/\">"
+                              "<link lumeid=\"5\" rel=\"stylesheet\" href=\"/css/site.css\">"
+                              "<link lumeid=\"6\" rel=\"stylesheet\" href=\"base.css\">")),
+      QStringLiteral("proj/site/index.html"));
+  WaitForPageScripts();
+  QCOMPARE(FPreview->BrowserUrl().path(), QStringLiteral("/site/index.html"));
+  QCOMPARE(TPreviewSites::Inst().LocalFileForUrl(FPreview->BrowserUrl()), FEditor->GetFileName());
+  const auto color = [this](const char* aId) {
+    return Js(QStringLiteral("getComputedStyle(document.getElementById('%1')).color")
+                  .arg(QLatin1String(aId)))
+        .toString();
+  };
+  QTRY_COMPARE_WITH_TIMEOUT(color("p"), QStringLiteral("rgb(1, 2, 3)"), kTimeout);
+  QTRY_COMPARE_WITH_TIMEOUT(color("q"), QStringLiteral("rgb(4, 5, 6)"), kTimeout);
+  QTRY_COMPARE_WITH_TIMEOUT(Js(QStringLiteral("document.getElementById('i').naturalWidth")).toInt(),
+                            10, kTimeout);
+  // The program knows them by their files.
+  QTRY_COMPARE_WITH_TIMEOUT(FPreview->ExternalFiles().size(), std::size_t(2), kTimeout);
+  QStringList files;
+  for (const auto& file : FPreview->ExternalFiles()) {
+    files << QUrl(QString::fromStdString(file.FullUrl)).toLocalFile();
+  }
+  files.sort();
+  QCOMPARE(files, QStringList({project + QStringLiteral("/css/site.css"),
+                               project + QStringLiteral("/sub/base.css")}));
+  // A link to another page of the site names that page's file.
+  TMsgRecorder recorder;
+  UserClicks(QStringLiteral("l"));
+  const QString link = QStringLiteral("WebPreview_UserClickedLink");
+  QTRY_VERIFY_WITH_TIMEOUT(recorder.Last(link), kTimeout);
+  QCOMPARE(QUrl(recorder.Last(link)->Message.GetString(0)).toLocalFile(),
+           project + QStringLiteral("/site/other.html"));
 }
 
 void TstWebPreview::remotePageReadsNothingOfTheEditors() {

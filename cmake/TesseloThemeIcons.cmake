@@ -5,7 +5,8 @@
 set(TESSELO_ADWAITA_DIR /usr/share/icons/Adwaita)
 set(TESSELO_THEME_ICON_NAMES
   document-new document-open document-open-recent document-save edit-undo edit-redo view-wrapped
-  format-indent-more edit-find view-fullscreen view-refresh process-stop window-close)
+  format-indent-more edit-find view-fullscreen view-refresh process-stop window-close
+  media-playlist-repeat)
 set(TESSELO_THEME_ICON_FILES)
 foreach(size 16 24 32 48)
   foreach(name IN LISTS TESSELO_THEME_ICON_NAMES)

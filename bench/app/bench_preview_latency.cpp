@@ -1,14 +1,14 @@
 // Keystroke-to-DOM latency of the live preview: an edit is typed into a real HTML editor and the
 // clock runs until the preview's DOM holds it. Pages of 10 KB, 100 KB and 1 MB, each twice: as
-// plain markup, which the preview updates in place, and with a script of its own, which makes the
-// preview reload the page flicker-free. Beside them, a naive full reload of each of the two pages
-// (write the file, load it in a plain view, wait for the DOM) measured in the same run: the page
-// with the script costs the browser a script context the plain one does not, so each live figure
-// is set against the naive reload of its own page. Every keystroke meets an idle preview. Prints
-// median and 95th percentile in milliseconds and the ratios of the naive median to the live ones.
-// Each side runs its rounds in a pass of its own, so a few milliseconds of drift between passes
-// show in the small pages' ratios; bench_reload_vs_naive sets the reload against the naive one in
-// turns, round by round, for that comparison.
+// plain markup, which the preview updates in place, and with a script of its own, set to reload
+// on every edit, which makes the preview reload the page flicker-free. Beside them, a naive full
+// reload of each of the two pages (write the file, load it in a plain view, wait for the DOM)
+// measured in the same run: the page with the script costs the browser a script context the plain
+// one does not, so each live figure is set against the naive reload of its own page. Every
+// keystroke meets an idle preview. Prints median and 95th percentile in milliseconds and the ratios
+// of the naive median to the live ones. Each side runs its rounds in a pass of its own, so a few
+// milliseconds of drift between passes show in the small pages' ratios; bench_reload_vs_naive sets
+// the reload against the naive one in turns, round by round, for that comparison.
 //
 // Then typing does not wait for the preview: 150 keystrokes at 150 a second (and 60 at 20 a
 // second) into the largest page, and for each the time from when it was due until the editor
@@ -160,6 +160,8 @@ TFigures MeasureLivePreview(const QTemporaryDir& aDir, const QByteArray& aPage, 
   preview->LoadFromCodeEditor(true);
   WaitForJs(preview->BrowserView()->page(), QStringLiteral("!!document.getElementById('edits')"),
             30000);
+  // The page with a script is the reload's: an edit of it would go in place otherwise.
+  preview->SetReloadOnEveryEdit(aPage.contains("<script>"));
   const QByteArray anchor = "<div id=\"edits\">";
   for (int round = 0; round < aRounds; ++round) {
     // Each keystroke meets an idle preview: the previous reload has ended and settled.

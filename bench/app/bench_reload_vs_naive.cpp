@@ -1,4 +1,5 @@
-// The flicker-free reload of a page with a script of its own, keystroke to DOM, against a naive
+// The flicker-free reload of a page with a script of its own (set to reload on every edit),
+// keystroke to DOM, against a naive
 // reload of the same page (write the file, load it in a plain view, wait for the DOM), in turns:
 // round by round the two take turns, the one going first alternating, so that both see the same
 // load on a shared machine. Pages of 10 KB, 100 KB and 1 MB. Prints medians and 95th
@@ -68,6 +69,8 @@ class TLiveSide {
       FPreview->LoadFromCodeEditor(true);
       WaitForJs(FPreview->BrowserView()->page(),
                 QStringLiteral("!!document.getElementById('edits')"), 30000);
+      // Timed here is the reload, which an edit of this page would otherwise not need.
+      FPreview->SetReloadOnEveryEdit(true);
     }
   }
   ~TLiveSide() {

@@ -27,12 +27,9 @@ bool IsSameSite(const QUrl& aInitiator, const QUrl& aUrl) {
          aInitiator.port() == aUrl.port();
 }
 
-// The address aFileName has on the site of aSiteUrl.
+// The address aFileName has on the site of aSiteUrl; empty when the site may not serve it.
 QUrl SameSiteUrlOfFile(const QUrl& aSiteUrl, const QString& aFileName) {
-  QUrl url = QUrl::fromLocalFile(QFileInfo(aFileName).absoluteFilePath());
-  url.setScheme(aSiteUrl.scheme());
-  url.setHost(aSiteUrl.host());
-  return url;
+  return TPreviewSites::Inst().UrlOfFileInSite(aSiteUrl.host(), aFileName);
 }
 
 ICodeEditors* OpenEditors() {

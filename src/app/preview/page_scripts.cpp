@@ -113,6 +113,10 @@ QString BuildPageInjectionScript(const TPageScriptState& aState) {
                 "window.lumeHtmlPreviewPaneHandle = %2;")
                 .arg(aState.HtmlEditorHandle)
                 .arg(aState.PreviewHandle);
+  if (!aState.SiteHost.isEmpty() && !aState.SiteRootFileUrl.isEmpty()) {
+    script += QStringLiteral("window.lumeSiteRoots = {}; window.lumeSiteRoots[%1] = %2;")
+                  .arg(JsStringLiteral(aState.SiteHost), JsStringLiteral(aState.SiteRootFileUrl));
+  }
   script += aState.LockBrowserUIUpdate ? QStringLiteral("window.lumeLockBrowserUIUpdate = true;")
                                        : QStringLiteral("window.lumeLockBrowserUIUpdate = false;");
   script += InspectStateScript(aState.InspectOn);

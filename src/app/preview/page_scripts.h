@@ -14,6 +14,10 @@ struct TPageScriptState {
   bool LockBrowserUIUpdate = false;
   bool InspectOn = false;
   std::int64_t SelectedHtmlNodeId = -1;
+  // The page's site host and its root folder as a file URL (none for a page of no site): the
+  // scripts name the site's files to the program by their file URLs.
+  QString SiteHost;
+  QString SiteRootFileUrl;
 };
 QString BuildPageInjectionScript(const TPageScriptState& aState);
 

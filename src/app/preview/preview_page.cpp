@@ -30,14 +30,16 @@ TPreviewPage::TPreviewPage(QObject* aParent)
 }
 
 void TPreviewPage::InstallBridgeScripts() {
-  // The channel's client library, lumeApp and the in-place page update go into every document
-  // of the program's world before the page's own scripts run, so they exist whenever the
-  // program calls them.
+  // The channel's client library, lumeApp, the watch on the page scripts' changes and the
+  // in-place page update go into every document of the program's world before the page's own
+  // scripts run, so they exist whenever the program calls them and miss none of those changes.
   QWebEngineScript bridge;
   bridge.setName(QStringLiteral("lume_app_bridge"));
   bridge.setSourceCode(
       ReadResourceText(QStringLiteral(":/qtwebchannel/qwebchannel.js")) + QStringLiteral("\n") +
       ReadResourceText(QStringLiteral(":/preview/scripts/lume_app_bridge.js")) +
+      QStringLiteral("\n") +
+      ReadResourceText(QStringLiteral(":/preview/scripts/script_changes.js")) +
       QStringLiteral("\n") + ReadResourceText(QStringLiteral(":/preview/scripts/dom_patch.js")) +
       QStringLiteral("\n") +
       ReadResourceText(QStringLiteral(":/preview/scripts/sheet_replace.js")));

@@ -50,9 +50,32 @@ QUrl TPreviewSites::UrlForLocalFile(const QString& aFileName) {
     FHostByFolder.insert(root, host);
     FFolderByHost.insert(host, root);
   }
-  QUrl url = QUrl::fromLocalFile(QDir::cleanPath(info.absoluteFilePath()));
+  // The page's path from its site root, as a web server would serve the site: "/x" names the
+  // root's x. The root is a real path, so the page's folder is taken as one too.
+  const QString realFolder = QFileInfo(folder).canonicalFilePath();
+  const QString file =
+      (realFolder.isEmpty() ? folder : realFolder) + QLatin1Char('/') + info.fileName();
+  QUrl url;
   url.setScheme(AppSchemeName());
   url.setHost(host);
+  url.setPath(QLatin1Char('/') + QDir(root).relativeFilePath(file));
+  return url;
+}
+
+QUrl TPreviewSites::UrlOfFileInSite(const QString& aHost, const QString& aFileName) const {
+  const QString root = FFolderByHost.value(aHost);
+  if (root.isEmpty() || aFileName.isEmpty()) {
+    return {};
+  }
+  const std::string real = tesselo::ServablePathInSite(
+      QDir::cleanPath(QFileInfo(aFileName).absoluteFilePath()).toStdString(), root.toStdString());
+  if (real.empty()) {
+    return {};
+  }
+  QUrl url;
+  url.setScheme(AppSchemeName());
+  url.setHost(aHost);
+  url.setPath(QLatin1Char('/') + QDir(root).relativeFilePath(QString::fromStdString(real)));
   return url;
 }
 
@@ -68,14 +91,10 @@ QString TPreviewSites::LocalFileForUrl(const QUrl& aUrl) const {
   if (aUrl.scheme() != AppSchemeName() || !FFolderByHost.contains(aUrl.host())) {
     return {};
   }
-  QUrl file = aUrl.adjusted(QUrl::RemoveQuery | QUrl::RemoveFragment);
-  file.setScheme(QStringLiteral("file"));
-  file.setHost(QString());
-  const QString path = QDir::cleanPath(file.toLocalFile());
+  const QString root = FFolderByHost.value(aUrl.host());
+  const QString path = QDir::cleanPath(root + QLatin1Char('/') + aUrl.path(QUrl::FullyDecoded));
   // Only what lies inside the site's root, after links are resolved, outside hidden folders.
-  if (tesselo::ServablePathInSite(path.toStdString(),
-                                  FFolderByHost.value(aUrl.host()).toStdString())
-          .empty()) {
+  if (tesselo::ServablePathInSite(path.toStdString(), root.toStdString()).empty()) {
     return {};
   }
   return path;
@@ -83,6 +102,11 @@ QString TPreviewSites::LocalFileForUrl(const QUrl& aUrl) const {
 
 QString TPreviewSites::SiteFolder(const QString& aHost) const {
   return FFolderByHost.value(aHost);
+}
+
+QString TPreviewSites::SiteRootFileUrl(const QString& aHost) const {
+  const QString root = FFolderByHost.value(aHost);
+  return root.isEmpty() ? QString() : QUrl::fromLocalFile(root).toString(QUrl::FullyEncoded);
 }
 
 bool TPreviewSites::IsProgramPage(const QUrl& aUrl) const {

@@ -7,12 +7,13 @@
 
 // Where the preview's pages live in the program's URL scheme.
 //
-// A local page is shown as tesselo://<site>/<absolute path of the file>. The host names the
+// A local page is shown as tesselo://<site>/<path from the site root>. The host names the
 // page's site root (one host per root, so every previewed site is its own origin) and the path
-// is the file's path, so relative links resolve exactly as they would on disk. The root is the
-// page's project folder, found as a development server finds it (FindPreviewSiteRoot): nothing
-// outside it, behind a link leading out of it or in a hidden folder is ever served. The host
-// "app" holds the program's own pages (the loading-status page).
+// is the file's path below it, so relative links resolve exactly as they would on disk and
+// root-relative ones ("/css/site.css") as on the site's web server. The root is the page's
+// project folder, found as a development server finds it (FindPreviewSiteRoot), else the page's
+// own folder: nothing outside it, behind a link leading out of it or in a hidden folder is ever
+// served. The host "app" holds the program's own pages (the loading-status page).
 //
 // The registry also holds the page copies that previews are showing: the handler serves them in
 // place of the file on disk. Main thread only.
@@ -24,6 +25,12 @@ class TPreviewSites {
   QUrl UrlForLocalFile(const QString& aFileName);
   // A scheme URL for a page that has no file yet, unique per editor id.
   static QUrl UrlForUnsavedPage(std::int64_t aEditorId);
+  // The address aFileName has on site aHost; empty when the site may not serve it (outside its
+  // root, links resolved, or hidden).
+  QUrl UrlOfFileInSite(const QString& aHost, const QString& aFileName) const;
+  // The root folder of the site of aHost as a file URL, for the page scripts; empty for an
+  // unknown host.
+  QString SiteRootFileUrl(const QString& aHost) const;
   // The local file a scheme URL stands for, when the site may serve it; empty for another
   // scheme, the "app" host, an unknown site, or a file outside the site's root (links resolved)
   // or in a hidden folder.

@@ -163,6 +163,7 @@ void TfraWebPreview::LoadFromUrl(const QString& aUrl, bool aEnterInspectMode) {
   }
   SetInspectOn(aEnterInspectMode);
   SetUrl(aUrl);
+  ReadReloadOnEveryEdit();
   SetLoadingPreview(true);
   FCurrentHtmlCodeIsFromCodeEditor = false;
   SetShownCopy(QString());
@@ -254,6 +255,40 @@ QUrl TfraWebPreview::BrowserUrlForPage() const {
       FSourceHtmlCodeEditor ? FSourceHtmlCodeEditor->GetEditorId() : -FWindowHandle);
 }
 
+QString TfraWebPreview::SiteKey() const {
+  const QUrl url = BrowserUrlForPage();
+  if (url.scheme() == AppSchemeName()) {
+    return TPreviewSites::Inst().SiteFolder(url.host());
+  }
+  return url
+      .adjusted(QUrl::RemoveUserInfo | QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment)
+      .toString();
+}
+
+void TfraWebPreview::ReadReloadOnEveryEdit() {
+  // A page without a file keeps the choice made for it while it is open.
+  const QString site = SiteKey();
+  if (!site.isEmpty()) {
+    FReloadOnEveryEdit = TWebPreviewHelper::Inst().ReloadsOnEveryEdit(site);
+  }
+  actReloadOnEveryEdit->setChecked(FReloadOnEveryEdit);
+}
+
+void TfraWebPreview::SetReloadOnEveryEdit(bool aReload) {
+  actReloadOnEveryEdit->setChecked(aReload);
+  if (FReloadOnEveryEdit == aReload) {
+    return;
+  }
+  FReloadOnEveryEdit = aReload;
+  TWebPreviewHelper::Inst().SetReloadsOnEveryEdit(SiteKey(), aReload);
+  // What the scripts read at load may be older than edits that went in place: they read the
+  // page's text again now.
+  if (aReload && FBrowserInitialized && FCurrentHtmlCodeIsFromCodeEditor && !FLoadingPreview &&
+      FSourceHtmlCodeEditor) {
+    LoadFromCodeEditor(false);
+  }
+}
+
 QUrl TfraWebPreview::BrowserUrl() const {
   return FPage->url();
 }
@@ -289,6 +324,7 @@ void TfraWebPreview::LoadSourceString(const QString& aSource) {
   TBrowserActivity::Inst().SetLoading(FPage, true);
   const QUrl url = BrowserUrlForPage();
   SetShownCopy(aSource);
+  ReadReloadOnEveryEdit();  // the page may have moved to another site (saved elsewhere)
   if (url.scheme() == AppSchemeName()) {
     TPreviewSites::Inst().SetPageCopy(url, aSource);
     if (FPage->history()->currentItem().url() == url) {
@@ -522,6 +558,10 @@ void TfraWebPreview::InjectPageScripts() {
   state.LockBrowserUIUpdate = FDoingFlickerFreeWebPageReload;
   state.InspectOn = FInspectOn;
   state.SelectedHtmlNodeId = PageIdOf(FCurrSelectedHtmlNodeId);
+  if (FPage->url().scheme() == AppSchemeName()) {
+    state.SiteHost = FPage->url().host();
+    state.SiteRootFileUrl = TPreviewSites::Inst().SiteRootFileUrl(state.SiteHost);
+  }
   ExecJs(BuildPageInjectionScript(state));
   FJsEnvInitialized = true;
 }

@@ -82,6 +82,10 @@ class TfraWebPreview final : public QWidget, public IWebPreview, public IEventsO
   bool IsLoadingPreview() const { return FLoadingPreview; }
   bool IsDoingFlickerFreeReload() const { return FDoingFlickerFreeWebPageReload; }
   bool IsPatchingPage() const { return FPatchingPage; }
+  // "Reload the page on every edit": every edit reloads the page instead of reaching it in place,
+  // for pages whose scripts read the markup as they load. Remembered per site.
+  bool ReloadsOnEveryEdit() const { return FReloadOnEveryEdit; }
+  void SetReloadOnEveryEdit(bool aReload);
   double ZoomLevel() const { return FZoomLevel; }
   const std::vector<tesselo::TExternalFileInfo>& ExternalFiles() const { return FExternalFiles; }
   bool IsRightPaneVisible() const;
@@ -124,6 +128,10 @@ class TfraWebPreview final : public QWidget, public IWebPreview, public IEventsO
   void OnProcessMessage(const TProcessMessage& aMessage);
   void SetUrl(const QString& aUrl);
   QUrl BrowserUrlForPage() const;
+  // What the reload choice is remembered by: the page's site root, a remote page's origin;
+  // empty for a page without a file.
+  QString SiteKey() const;
+  void ReadReloadOnEveryEdit();
   void LoadSourceString(const QString& aSource);
   // Before a load: stops one under way, or else asks the shown page for its scroll position
   // (without waiting for the answer) and shows the loading state.
@@ -184,6 +192,7 @@ class TfraWebPreview final : public QWidget, public IWebPreview, public IEventsO
   // that compares it with a newer copy.
   std::shared_ptr<const std::string> FShownCopy;
   bool FShownCopyRunsScripts = true;
+  bool FReloadOnEveryEdit = false;
   tesselo::TPageIdMap FPageIds;  // the page's ids of the editor's node ids, where they differ
   QString FPendingUrlToLoad;
   bool FLoadEditorPageWhenInitialized = false;
@@ -209,6 +218,7 @@ class TfraWebPreview final : public QWidget, public IWebPreview, public IEventsO
   QAction* actReload = nullptr;
   QAction* actToggleInspect = nullptr;
   QAction* actToggleMaximizeMode = nullptr;
+  QAction* actReloadOnEveryEdit = nullptr;
   QToolButton* btnCss = nullptr;
   QLineEdit* edtAddr = nullptr;
   QSplitter* FSplitter = nullptr;

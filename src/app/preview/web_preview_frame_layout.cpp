@@ -84,6 +84,16 @@ void TfraWebPreview::BuildLayout() {
     ToggleWebPreviewMaximizedMode();
     FView->setFocus();
   });
+  actReloadOnEveryEdit = new QAction(QStringLiteral("Reload the page on every edit"), this);
+  actReloadOnEveryEdit->setToolTip(
+      QStringLiteral("Reload the page on every edit, so that its scripts run again on the new "
+                     "text, instead of updating it in place (remembered for this site)"));
+  actReloadOnEveryEdit->setIcon(ThemeIcon(QStringLiteral("media-playlist-repeat")));
+  actReloadOnEveryEdit->setCheckable(true);
+  connect(actReloadOnEveryEdit, &QAction::triggered, this, [this](bool aChecked) {
+    SetReloadOnEveryEdit(aChecked);
+    FView->setFocus();
+  });
   edtAddr = new QLineEdit(addressBar);
   edtAddr->setObjectName(QStringLiteral("edtAddr"));
   edtAddr->setReadOnly(true);
@@ -100,14 +110,22 @@ void TfraWebPreview::BuildLayout() {
   QToolButton* btnInspect = MakeButton(addressBar, actToggleInspect);
   QToolButton* btnReload = MakeButton(addressBar, actReload);
   QToolButton* btnMaximize = MakeButton(addressBar, actToggleMaximizeMode);
+  // The bar is narrow: this one shows its icon only, its name in the tooltip.
+  auto* btnReloadOnEveryEdit = new QToolButton(addressBar);
+  btnReloadOnEveryEdit->setObjectName(QStringLiteral("btnReloadOnEveryEdit"));
+  btnReloadOnEveryEdit->setDefaultAction(actReloadOnEveryEdit);
+  btnReloadOnEveryEdit->setAutoRaise(true);
+  btnReloadOnEveryEdit->setAccessibleName(actReloadOnEveryEdit->text());
   bar->addWidget(btnInspect);
   bar->addWidget(btnReload);
+  bar->addWidget(btnReloadOnEveryEdit);
   bar->addWidget(edtAddr, 1);
   bar->addWidget(btnCss);
   bar->addWidget(btnMaximize);
   // Tab goes through the bar from left to right, then into the page.
   QWidget::setTabOrder(btnInspect, btnReload);
-  QWidget::setTabOrder(btnReload, edtAddr);
+  QWidget::setTabOrder(btnReload, btnReloadOnEveryEdit);
+  QWidget::setTabOrder(btnReloadOnEveryEdit, edtAddr);
   QWidget::setTabOrder(edtAddr, btnCss);
   QWidget::setTabOrder(btnCss, btnMaximize);
   root->addWidget(addressBar);

@@ -1,7 +1,17 @@
 #include "preview/web_preview_helper.h"
 
+#include <exception>
+#include <string_view>
+#include <variant>
+
 #include "core/settings/app_settings.h"
 #include "shell/ts_app.h"
+
+namespace {
+
+constexpr std::string_view kReloadOnEveryEditSection = "PreviewReloadOnEveryEdit";
+
+}  // namespace
 
 TWebPreviewHelper& TWebPreviewHelper::Inst() {
   static TWebPreviewHelper instance;
@@ -59,4 +69,43 @@ bool TWebPreviewHelper::DeleteURLAndLocalFileMap(const QString& aUrl) {
                               aSettings.DeleteURLAndLocalFileMap(url);
                             });
   return true;
+}
+
+bool TWebPreviewHelper::ReloadsOnEveryEdit(const QString& aSite) {
+  if (aSite.isEmpty()) {
+    return false;
+  }
+  if (const auto known = FReloadsOnEveryEdit.constFind(aSite);
+      known != FReloadsOnEveryEdit.constEnd()) {
+    return *known;
+  }
+  bool reload = false;
+  try {
+    const tesselo::TDbValue value =
+        TsApp().AppSettings().ReadValue(aSite.toStdString(), kReloadOnEveryEditSection);
+    // The settings table keeps its values as text.
+    if (const auto* text = std::get_if<std::string>(&value)) {
+      reload = *text == "1";
+    }
+  } catch (const std::exception& e) {
+    qWarning("Reload on every edit setting: %s", e.what());
+  }
+  FReloadsOnEveryEdit.insert(aSite, reload);
+  return reload;
+}
+
+void TWebPreviewHelper::SetReloadsOnEveryEdit(const QString& aSite, bool aReload) {
+  if (aSite.isEmpty()) {
+    return;
+  }
+  FReloadsOnEveryEdit.insert(aSite, aReload);
+  TsApp().PostSettingsWrite(
+      QStringLiteral("whether the pages of \"%1\" reload on every edit").arg(aSite),
+      [site = aSite.toStdString(), aReload](tesselo::TMyAppSettings& aSettings) {
+        if (aReload) {
+          aSettings.ForceStringValue(site, "1", kReloadOnEveryEditSection);
+        } else {
+          aSettings.DeleteValue(site, kReloadOnEveryEditSection);
+        }
+      });
 }

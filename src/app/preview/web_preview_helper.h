@@ -1,10 +1,12 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
-// The previews' shared memory in the settings database: the history of remote pages shown, and
-// the local file the user linked to each remote URL. Main thread only.
+// The previews' shared memory in the settings database: the history of remote pages shown, the
+// local file the user linked to each remote URL and the sites that reload on every edit. Main
+// thread only.
 class TWebPreviewHelper {
  public:
   static TWebPreviewHelper& Inst();
@@ -18,10 +20,16 @@ class TWebPreviewHelper {
   bool SaveURLAndLocalFileMap(const QString& aUrl, const QString& aFilename);
   bool DeleteURLAndLocalFileMap(const QString& aUrl);
 
+  // Whether the pages of a site (its root folder, or a remote page's origin) reload on every
+  // edit instead of taking it in place: for sites whose scripts read the markup as they load.
+  bool ReloadsOnEveryEdit(const QString& aSite);
+  void SetReloadsOnEveryEdit(const QString& aSite, bool aReload);
+
  private:
   TWebPreviewHelper() = default;
   void AppendToHistoryList(const QString& aUrl);
 
   QStringList FURLHistory;
+  QHash<QString, bool> FReloadsOnEveryEdit;  // read once per site; the writes go out queued
   bool FHistoryRead = false;
 };

@@ -1,8 +1,12 @@
 // The in-place page update: an edit reaches the page without a reload when the page can take it.
 // Typing inside a paragraph, a heading, a list item, a style block replaces that one element's
-// content, whatever the size of the page; other edits on a small page change the nodes that
-// differ. Pages that must load again (their scripts have to run on the new text) and everything
-// else take the flicker-free reload.
+// content, whatever the size of the page, and on a page with scripts too: its scripts are not run
+// again, so what they built, form input and running animations stay. That content must hold no
+// script, event handler or frame before or after the edit, and no script of the page may have
+// changed the element or anything in it (the page itself refuses those, script_changes.js).
+// Other edits on a small page without scripts change the nodes that differ. Everything else, and
+// every edit of a site whose pages are set to reload on every edit (their scripts read the
+// markup when the page loads), takes the flicker-free reload.
 #include <QCoreApplication>
 #include <QPointer>
 #include <QThreadPool>
@@ -42,16 +46,19 @@ struct TPatchPlan {
 
 namespace {
 
-TPatchPlan PlanPatch(const std::string& aShown, const tesselo::TPageIdMap& aPageIds,
-                     const QString& aSource) {
+TPatchPlan PlanPatch(const std::string& aShown, bool aShownRunsScripts,
+                     const tesselo::TPageIdMap& aPageIds, const QString& aSource) {
   TPatchPlan plan;
   auto copy = std::make_shared<std::string>(aSource.toStdString());
-  // The shown copy runs no scripts, and outside the new content the new copy is the shown one
-  // renumbered: only the new content needs looking at, not the whole of a big page.
+  // Outside the new content the new copy is the shown one renumbered: only the content replaced
+  // needs looking at, not the whole of a big page. A script or handler leaving with the old
+  // content would have run in a fresh load of it; one coming with the new content must run.
   const auto patch = tesselo::DiffPageCopies(aShown, *copy);
   if (patch) {
     if (tesselo::CopyMayRunScripts(std::string_view(*copy).substr(
-            patch->ContentStart, patch->ContentEnd - patch->ContentStart))) {
+            patch->ContentStart, patch->ContentEnd - patch->ContentStart)) ||
+        tesselo::CopyMayRunScripts(std::string_view(aShown).substr(
+            patch->OldContentStart, patch->OldContentEnd - patch->OldContentStart))) {
       return plan;
     }
     // The elements outside the new content stay in the page under the ids it knows them by.
@@ -66,7 +73,9 @@ TPatchPlan PlanPatch(const std::string& aShown, const tesselo::TPageIdMap& aPage
                         .arg(aPageIds.PageIdOf(patch->OldElementId))
                         .arg(JsStringLiteral(content));
     }
-  } else if (copy->size() <= kMaxWholePagePatchBytes && !tesselo::CopyMayRunScripts(*copy)) {
+  } else if (copy->size() <= kMaxWholePagePatchBytes && !aShownRunsScripts &&
+             !tesselo::CopyMayRunScripts(*copy)) {
+    // The whole document is brought to the new text, which would undo what scripts did.
     plan.Kind = TPatchPlan::TKind::WholeDocument;
     plan.Script = QStringLiteral("lumePatchDocument(%1)").arg(JsStringLiteral(aSource));
   }
@@ -96,7 +105,7 @@ bool TfraWebPreview::CanPatchPage() const {
   // in place; one update at a time, so they reach the page in the order of the edits.
   return FBrowserInitialized && !FExiting && FSourceHtmlCodeEditor && !FLoadingPreview &&
          !FDoingFlickerFreeWebPageReload && !FPatchingPage && FCurrentHtmlCodeIsFromCodeEditor &&
-         FJsEnvInitialized && FShownCopy && !FShownCopy->empty() && !FShownCopyRunsScripts &&
+         FJsEnvInitialized && FShownCopy && !FShownCopy->empty() && !FReloadOnEveryEdit &&
          FPage->url() == BrowserUrlForPage();
 }
 
@@ -108,19 +117,20 @@ void TfraWebPreview::ShowEditedSource(const QString& aSource) {
   // From here the update is on its way: later edits wait for it (and are folded into one).
   FPatchingPage = true;
   QPointer<TfraWebPreview> self(this);
-  QThreadPool::globalInstance()->start(
-      [self, shown = FShownCopy, pageIds = FPageIds, aSource, generation = FPageGeneration] {
-        auto plan = std::make_shared<TPatchPlan>(PlanPatch(*shown, pageIds, aSource));
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [self, plan, aSource, generation] {
-              // A load that began meanwhile has made the plan worthless (and ended the update).
-              if (self && self->FPageGeneration == generation && self->FPatchingPage) {
-                self->ApplyPatchPlan(aSource, *plan);
-              }
-            },
-            Qt::QueuedConnection);
-      });
+  QThreadPool::globalInstance()->start([self, shown = FShownCopy,
+                                        shownRunsScripts = FShownCopyRunsScripts,
+                                        pageIds = FPageIds, aSource, generation = FPageGeneration] {
+    auto plan = std::make_shared<TPatchPlan>(PlanPatch(*shown, shownRunsScripts, pageIds, aSource));
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [self, plan, aSource, generation] {
+          // A load that began meanwhile has made the plan worthless (and ended the update).
+          if (self && self->FPageGeneration == generation && self->FPatchingPage) {
+            self->ApplyPatchPlan(aSource, *plan);
+          }
+        },
+        Qt::QueuedConnection);
+  });
 }
 
 void TfraWebPreview::ApplyPatchPlan(const QString& aSource, const TPatchPlan& aPlan) {

@@ -431,6 +431,8 @@ std::optional<TPageCopyPatch> DiffPageCopies(std::string_view aOld, std::string_
     patch.OldElementId = oldMarks[mark].Id;
     patch.ContentStart = element.ContentStart;
     patch.ContentEnd = *newEnd;
+    patch.OldContentStart = oldContentStart;
+    patch.OldContentEnd = *oldEnd;
     for (std::size_t i = 0; i < first && newMarks[i].ValueStart < element.ContentStart; ++i) {
       patch.KeptIds.emplace_back(oldMarks[i].Id, newMarks[i].Id);
     }

@@ -28,6 +28,9 @@ struct TPageCopyPatch {
   // Its new content: bytes [ContentStart, ContentEnd) of the new copy.
   std::size_t ContentStart = 0;
   std::size_t ContentEnd = 0;
+  // The content it replaces: bytes [OldContentStart, OldContentEnd) of the old copy.
+  std::size_t OldContentStart = 0;
+  std::size_t OldContentEnd = 0;
   // (old id, new id) of every element that stays in the page, i.e. outside the new content.
   std::vector<std::pair<std::int64_t, std::int64_t>> KeptIds;
 };

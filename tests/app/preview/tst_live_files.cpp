@@ -146,12 +146,14 @@ void TstLiveFiles::editedSheetSurvivesAPageReload() {
   const QString site = FDir->filePath(QStringLiteral("my [draft] site"));
   WriteFile(site + QStringLiteral("/index.html"), "<p>saved</p>");
   WriteFile(site + QStringLiteral("/style.css"), "#p { color: rgb(0, 0, 0); }");
-  // The page has a script, so an edit of it reloads the page.
+  // The page's script has changed the paragraph, so an edit of it reloads the page.
   const auto page = [](const char* aText) {
     return QStringLiteral(
                "<!DOCTYPE html><html lumeid=\"1\"><head lumeid=\"2\">"
                "<link lumeid=\"4\" rel=\"stylesheet\" href=\"style.css\">"
-               "<script lumeid=\"5\">window.loads = (window.loads || 0) + 1;</script></head>"
+               "<script lumeid=\"5\">window.loads = (window.loads || 0) + 1;"
+               "document.addEventListener('DOMContentLoaded', function() {"
+               "  document.getElementById('p').title = 'seen'; });</script></head>"
                "<body lumeid=\"3\"><p id=\"p\" lumeid=\"6\">%1</p></body></html>")
         .arg(QLatin1String(aText));
   };

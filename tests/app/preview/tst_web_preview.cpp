@@ -2,12 +2,16 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QScopeGuard>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 #include <QWebEngineView>
 #include <memory>
 
+#include "core/settings/app_settings.h"
 #include "mainform/startup.h"
 #include "preview/page_scripts.h"
 #include "preview/preview_page.h"
@@ -59,8 +63,65 @@ QString TallPage(const QString& aMarker, const QString& aHead = QString()) {
                   aHead);
 }
 
-// A page with a script of its own: edits reach it by a full reload, so the script runs again.
-const QString kScriptHead = QStringLiteral("<script lumeid=\"4\">window.runs = 1;</script>");
+// A page whose script changes the elements the tests edit: those edits reach it by a full reload,
+// so the script runs again.
+const QString kScriptHead = QStringLiteral(
+    "<script lumeid=\"4\">window.runs = 1; document.addEventListener('DOMContentLoaded', "
+    "function() { var e = document.getElementById('m') || document.getElementById('v');"
+    "  if (e) { e.title = 'seen'; } });</script>");
+
+// The copy of the next parse of aCopy's text: every element numbered anew.
+QString Renumbered(const QString& aCopy, int aBy) {
+  static const QRegularExpression id(QStringLiteral("lumeid=\"(\\d+)\""));
+  QString result;
+  qsizetype at = 0;
+  for (auto it = id.globalMatch(aCopy); it.hasNext();) {
+    const auto match = it.next();
+    result += aCopy.mid(at, match.capturedStart() - at) +
+              QStringLiteral("lumeid=\"%1\"").arg(match.captured(1).toInt() + aBy);
+    at = match.capturedEnd();
+  }
+  return result + aCopy.mid(at);
+}
+
+// The document as markup, without what differs between a page updated in place and a fresh load
+// of the same text by design: the ids (kept elements keep theirs) and the inspector's outline.
+const QString kDocumentMarkup = QStringLiteral(
+    "(function() { var root = document.documentElement.cloneNode(true);"
+    "  [root].concat(Array.from(root.querySelectorAll('*'))).forEach(function(e) {"
+    "    e.removeAttribute('lumeid');"
+    "    if (e.style && e.style.boxShadow) { e.style.boxShadow = ''; }"
+    "    if (e.getAttribute('style') === '') { e.removeAttribute('style'); }"
+    "  });"
+    "  return root.outerHTML; })()");
+
+// What a browser shows for aText, its scripts run, loaded afresh in a page of its own.
+QString FreshlyLoadedMarkup(const QString& aText) {
+  QWebEnginePage page;
+  QSignalSpy loaded(&page, &QWebEnginePage::loadFinished);
+  page.setHtml(aText, QUrl(QStringLiteral("http://fresh.invalid/")));
+  if (!loaded.wait(kTimeout)) {
+    return QStringLiteral("(not loaded)");
+  }
+  return EvalJs(&page, kDocumentMarkup).toString();
+}
+
+// A dashboard's scripts at work: one builds content, one changes a card's class, one fills in a
+// status line, once the page has loaded.
+const QString kDashboardHead = QStringLiteral(
+    "<script lumeid=\"4\">document.addEventListener('DOMContentLoaded', function() {"
+    "  var item = document.createElement('li'); item.textContent = 'built';"
+    "  document.getElementById('built').appendChild(item);"
+    "  document.getElementById('card').classList.add('active');"
+    "  document.getElementById('status').textContent = 'ready';"
+    "});</script>");
+const QString kDashboardBody = QStringLiteral(
+    "<p id=\"text\" lumeid=\"5\">Some text</p>"
+    "<div id=\"card\" class=\"card\" lumeid=\"6\"><h2 lumeid=\"7\">Title</h2></div>"
+    "<ul id=\"list\" lumeid=\"8\"><li lumeid=\"9\">one</li></ul>"
+    "<ul id=\"built\" lumeid=\"10\"></ul>"
+    "<p lumeid=\"11\">Status: <span id=\"status\" lumeid=\"12\">loading</span></p>"
+    "<input id=\"field\" lumeid=\"13\">");
 
 }  // namespace
 
@@ -75,6 +136,9 @@ class TstWebPreview : public QObject {
   void inPlaceUpdateGivesTheFreshPage_data();
   void inPlaceUpdateGivesTheFreshPage();
   void aBurstOfEditsEndsAsTheLastText();
+  void editsOnAPageWithScripts_data();
+  void editsOnAPageWithScripts();
+  void reloadOnEveryEditIsAChoiceOfTheSite();
   void keptElementsAnswerToTheEditorsIds();
   void onlyTheLatestTextSurvivesALoad();
   void anEditBeforeTheBrowserIsUpLoadsThePageOnce();
@@ -85,6 +149,7 @@ class TstWebPreview : public QObject {
   void linkClickFollowsInspectMode();
   void rulesReporterOrdersAndStrikes();
   void localPageReadsOnlyItsSite();
+  void rootRelativeAddressesNameTheSitesFiles();
   void remotePageReadsNothingOfTheEditors();
 
  private:
@@ -198,7 +263,7 @@ void TstWebPreview::typingUpdatesThePageAndKeepsItsScroll_data() {
   QTest::addColumn<QString>("head");
   QTest::addColumn<int>("loads");
   QTest::newRow("a page without scripts is updated in place") << QString() << 0;
-  QTest::newRow("a page with a script is reloaded") << kScriptHead << 1;
+  QTest::newRow("an element a script changed is reloaded") << kScriptHead << 1;
 }
 
 void TstWebPreview::typingUpdatesThePageAndKeepsItsScroll() {
@@ -380,6 +445,138 @@ void TstWebPreview::aBurstOfEditsEndsAsTheLastText() {
                                .contains(QStringLiteral("red")),
                            kTimeout);
 }
+void TstWebPreview::editsOnAPageWithScripts_data() {
+  QTest::addColumn<QString>("from");
+  QTest::addColumn<QString>("to");
+  QTest::addColumn<bool>("inPlace");
+  const auto edit = [](const char* aFrom, const char* aTo) {
+    return QStringList{QString::fromUtf8(aFrom), QString::fromUtf8(aTo)};
+  };
+  const QList<std::pair<const char*, QStringList>> rows = {
+      {"text in a paragraph", edit("Some text", "Some more text")},
+      {"text in a card whose class a script changed", edit(">Title<", ">Title two<")},
+      {"an attribute of a card", edit("class=\"card\"", "class=\"card wide\"")},
+      {"a new list item", edit("one</li>", "one</li><li>two</li>")},
+      {"text a script has replaced", edit(">loading<", ">loading now<")},
+      {"the script itself", edit("= 'ready'", "= 'set'")},
+  };
+  for (const auto& [name, change] : rows) {
+    const bool inPlace = QString::fromUtf8(name).startsWith(QStringLiteral("text in a "));
+    QTest::newRow(name) << change[0] << change[1] << inPlace;
+  }
+}
+
+void TstWebPreview::editsOnAPageWithScripts() {
+  QFETCH(QString, from);
+  QFETCH(QString, to);
+  QFETCH(bool, inPlace);
+  const QString before = PageCopy(kDashboardBody, kDashboardHead);
+  QString after = Renumbered(before, 100);
+  QVERIFY(after.contains(from));
+  after.replace(from, to);
+  MakePreview(before);
+  WaitForPageScripts();
+  QTRY_VERIFY_WITH_TIMEOUT(!FPreview->IsDoingFlickerFreeReload(), kTimeout);
+  QCOMPARE(Js(QStringLiteral("document.getElementById('status').textContent")).toString(),
+           QStringLiteral("ready"));
+  // The program's own changes are not the scripts': the inspector outlines the paragraph.
+  FPreview->ToggleInspectMode();
+  MoveEditorCaretTo(5);
+  QTRY_VERIFY_WITH_TIMEOUT(Js(QStringLiteral("document.getElementById('text').style.boxShadow"))
+                               .toString()
+                               .contains(QStringLiteral("red")),
+                           kTimeout);
+  Js(
+      QStringLiteral("document.documentElement.kept = true;"
+                     "document.getElementById('field').value = 'typed';"));
+  int loads = 0;
+  connect(FPreview, &TfraWebPreview::PreviewLoadFinished, this, [&loads] { ++loads; });
+
+  Edit(after);
+  // Either way the page is what a fresh load of the new text shows, its scripts run once.
+  const QString fresh = FreshlyLoadedMarkup(after);
+  QTRY_COMPARE_WITH_TIMEOUT(Js(kDocumentMarkup).toString(), fresh, kTimeout);
+  QTRY_VERIFY_WITH_TIMEOUT(!FPreview->IsDoingFlickerFreeReload() && !FPreview->IsPatchingPage(),
+                           kTimeout);
+  QCOMPARE(Js(kDocumentMarkup).toString(), fresh);
+  QCOMPARE(loads, inPlace ? 0 : 1);
+  // In place the page keeps its state: its nodes and what the user typed into it.
+  QCOMPARE(Js(QStringLiteral("document.documentElement.kept === true && "
+                             "document.getElementById('field').value === 'typed'"))
+               .toBool(),
+           inPlace);
+}
+
+void TstWebPreview::reloadOnEveryEditIsAChoiceOfTheSite() {
+  // The script reads the markup as the page loads: an edit in place leaves what it read.
+  const auto page = [](const char* aText, int aRenumber) {
+    return Renumbered(
+        PageCopy(QStringLiteral("<p id=\"text\" lumeid=\"5\">%1</p><p id=\"echo\" "
+                                "lumeid=\"6\"></p>")
+                     .arg(QString::fromUtf8(aText)),
+                 QStringLiteral("<script lumeid=\"4\">document.addEventListener("
+                                "'DOMContentLoaded', function() {"
+                                "  document.getElementById('echo').textContent ="
+                                "    document.getElementById('text').textContent; });</script>")),
+        aRenumber);
+  };
+  const QString echo = QStringLiteral("document.getElementById('echo').textContent");
+  MakePreview(page("one", 0), QStringLiteral("site/a.html"));
+  WaitForPageScripts();
+  QTRY_VERIFY_WITH_TIMEOUT(!FPreview->IsDoingFlickerFreeReload(), kTimeout);
+  QCOMPARE(Js(echo).toString(), QStringLiteral("one"));
+  auto* button = FPreview->findChild<QToolButton*>(QStringLiteral("btnReloadOnEveryEdit"));
+  QVERIFY(button);
+  QVERIFY(!button->isChecked());
+  Js(QStringLiteral("document.documentElement.kept = true;"));
+  Edit(page("two", 10));
+  QTRY_COMPARE_WITH_TIMEOUT(
+      Js(QStringLiteral("document.getElementById('text').textContent")).toString(),
+      QStringLiteral("two"), kTimeout);
+  QCOMPARE(Js(echo).toString(), QStringLiteral("one"));
+
+  // Set to reload: the page loads the text again at once, and every edit after.
+  QTest::mouseClick(button, Qt::LeftButton);
+  QVERIFY(FPreview->ReloadsOnEveryEdit());
+  QTRY_COMPARE_WITH_TIMEOUT(Js(echo).toString(), QStringLiteral("two"), kTimeout);
+  QTRY_VERIFY_WITH_TIMEOUT(!FPreview->IsDoingFlickerFreeReload(), kTimeout);
+  Js(QStringLiteral("document.documentElement.kept = true;"));
+  Edit(page("three", 20));
+  QTRY_COMPARE_WITH_TIMEOUT(Js(echo).toString(), QStringLiteral("three"), kTimeout);
+  QCOMPARE(Js(QStringLiteral("document.documentElement.kept === true")).toBool(), false);
+
+  // Remembered for the site: in the settings, and for another page of it; not for another site.
+  const auto stored = [this] {
+    const QString root = TPreviewSites::Inst().SiteFolder(FPreview->BrowserUrl().host());
+    if (!TsApp().FlushSettingsWrites(kTimeout)) {
+      return QStringLiteral("(not written)");
+    }
+    const tesselo::TDbValue value =
+        TsApp().AppSettings().ReadValue(root.toStdString(), "PreviewReloadOnEveryEdit");
+    const auto* text = std::get_if<std::string>(&value);
+    return text ? QString::fromStdString(*text) : QString();
+  };
+  QCOMPARE(stored(), QStringLiteral("1"));
+  for (const auto& [fileName, reloads] :
+       {std::pair{QStringLiteral("site/b.html"), true}, {QStringLiteral("other/c.html"), false}}) {
+    FPreview->AboutToCloseWebPreview();
+    delete FPreview;
+    FPreview = nullptr;
+    FMainForm->Editors.clear();
+    MakePreview(page("four", 30), fileName);
+    QTRY_COMPARE_WITH_TIMEOUT(Js(echo).toString(), QStringLiteral("four"), kTimeout);
+    QCOMPARE(FPreview->ReloadsOnEveryEdit(), reloads);
+    button = FPreview->findChild<QToolButton*>(QStringLiteral("btnReloadOnEveryEdit"));
+    QVERIFY(button);
+    QCOMPARE(button->isChecked(), reloads);
+  }
+  // Set back, the choice is forgotten.
+  FPreview->SetReloadOnEveryEdit(true);
+  QCOMPARE(stored(), QStringLiteral("1"));
+  FPreview->SetReloadOnEveryEdit(false);
+  QCOMPARE(stored(), QString());
+}
+
 void TstWebPreview::keptElementsAnswerToTheEditorsIds() {
   MakePreview(
       PageCopy(QStringLiteral("<p id=\"a\" lumeid=\"5\">one</p>"
@@ -662,6 +859,9 @@ void TstWebPreview::localPageReadsOnlyItsSite() {
       QUrl::fromLocalFile(FDir->filePath(QStringLiteral("outside.js"))).path(QUrl::FullyEncoded);
   const std::pair<QString, QString> scripts[] = {
       {QStringLiteral("../shared/ok.js"), QStringLiteral("loaded ok")},
+      {QStringLiteral("/shared/ok.js"), QStringLiteral("loaded ok")},
+      {QStringLiteral("/../outside.js"), QStringLiteral("refused")},
+      {QStringLiteral("/.git/config.js"), QStringLiteral("refused")},
       {QStringLiteral("../../outside.js"), QStringLiteral("refused")},
       {QStringLiteral("%2e%2e/%2e%2e/outside.js"), QStringLiteral("refused")},
       {QStringLiteral("..%2f..%2foutside.js"), QStringLiteral("refused")},
@@ -732,6 +932,54 @@ void TstWebPreview::localPageReadsOnlyItsSite() {
            QUrl::fromLocalFile(project + QStringLiteral("/shared/style.css")).toString());
   QVERIFY(FPreview->ExternalFiles()[0].Opened);
   FMainForm->Editors.pop_back();
+}
+
+void TstWebPreview::rootRelativeAddressesNameTheSitesFiles() {
+  // A project's page in a sub-folder, naming the project's files from its root, through a base
+  // address too, as its web server would serve them.
+  const QString project = FDir->filePath(QStringLiteral("proj"));
+  WriteFile(project + QStringLiteral("/.git/HEAD"), "ref: refs/heads/main");
+  WriteFile(project + QStringLiteral("/icon.svg"),
+            "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\"></svg>");
+  WriteFile(project + QStringLiteral("/css/site.css"), "#p { color: rgb(1, 2, 3); }");
+  WriteFile(project + QStringLiteral("/sub/base.css"), "#q { color: rgb(4, 5, 6); }");
+  MakePreview(
+      PageCopy(QStringLiteral("<img id=\"i\" lumeid=\"10\" src=\"/icon.svg\">"
+                              "<p id=\"p\" lumeid=\"11\">p</p><p id=\"q\" lumeid=\"12\">q</p>"
+                              "<a id=\"l\" lumeid=\"13\" href=\"/site/other.html\" "
+                              "style=\"font-size:40px\">other</a>"),
+               QStringLiteral("<base lumeid=\"4\" href=\"/sub/\">"
+                              "<link lumeid=\"5\" rel=\"stylesheet\" href=\"/css/site.css\">"
+                              "<link lumeid=\"6\" rel=\"stylesheet\" href=\"base.css\">")),
+      QStringLiteral("proj/site/index.html"));
+  WaitForPageScripts();
+  QCOMPARE(FPreview->BrowserUrl().path(), QStringLiteral("/site/index.html"));
+  QCOMPARE(TPreviewSites::Inst().LocalFileForUrl(FPreview->BrowserUrl()), FEditor->GetFileName());
+  const auto color = [this](const char* aId) {
+    return Js(QStringLiteral("getComputedStyle(document.getElementById('%1')).color")
+                  .arg(QLatin1String(aId)))
+        .toString();
+  };
+  QTRY_COMPARE_WITH_TIMEOUT(color("p"), QStringLiteral("rgb(1, 2, 3)"), kTimeout);
+  QTRY_COMPARE_WITH_TIMEOUT(color("q"), QStringLiteral("rgb(4, 5, 6)"), kTimeout);
+  QTRY_COMPARE_WITH_TIMEOUT(Js(QStringLiteral("document.getElementById('i').naturalWidth")).toInt(),
+                            10, kTimeout);
+  // The program knows them by their files.
+  QTRY_COMPARE_WITH_TIMEOUT(FPreview->ExternalFiles().size(), std::size_t(2), kTimeout);
+  QStringList files;
+  for (const auto& file : FPreview->ExternalFiles()) {
+    files << QUrl(QString::fromStdString(file.FullUrl)).toLocalFile();
+  }
+  files.sort();
+  QCOMPARE(files, QStringList({project + QStringLiteral("/css/site.css"),
+                               project + QStringLiteral("/sub/base.css")}));
+  // A link to another page of the site names that page's file.
+  TMsgRecorder recorder;
+  UserClicks(QStringLiteral("l"));
+  const QString link = QStringLiteral("WebPreview_UserClickedLink");
+  QTRY_VERIFY_WITH_TIMEOUT(recorder.Last(link), kTimeout);
+  QCOMPARE(QUrl(recorder.Last(link)->Message.GetString(0)).toLocalFile(),
+           project + QStringLiteral("/site/other.html"));
 }
 
 void TstWebPreview::remotePageReadsNothingOfTheEditors() {

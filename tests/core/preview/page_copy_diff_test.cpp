@@ -116,6 +116,8 @@ TEST(DiffPageCopies, KeepsTheIdsOfEveryElementOutsideTheNewContent) {
   const auto patch = DiffPageCopies(oldCopy, newCopy);
   ASSERT_TRUE(patch);
   EXPECT_EQ(patch->OldElementId, 5);
+  EXPECT_EQ(oldCopy.substr(patch->OldContentStart, patch->OldContentEnd - patch->OldContentStart),
+            "a <b lumeid=\"6\">b</b> c");
   // The bold run is rebuilt with the new content; everything else stays, renumbered.
   EXPECT_THAT(patch->KeptIds, ElementsAre(Pair(1, 11), Pair(2, 12), Pair(3, 13), Pair(4, 14),
                                           Pair(5, 15), Pair(7, 17)));

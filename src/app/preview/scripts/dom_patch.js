@@ -3,8 +3,10 @@
 // program's own script world with the bridge, so they are there in every document.
 //
 // lumeReplaceContent(id, html) gives the element with that lumeid new content; the program has
-// made sure the content is built the same way a reload would build it. Answers 'patched', or
-// 'reload' when the element is not in the page.
+// made sure the content is built the same way a reload would build it and holds no script or
+// event handler. Answers 'patched', or 'reload' when the element is not in the page or one of
+// the page's scripts has changed it or anything inside it (script_changes.js): a reload runs
+// that script again on the new text, an update in place would undo its work.
 //
 // lumePatchDocument(html) brings the whole document up to date by changing only the nodes that
 // differ. The program sends only pages without scripts or event handler attributes (those must
@@ -28,11 +30,13 @@ function lumeForgetOutlines() {
 
 function lumeReplaceContent(aId, aHtml) {
   var element = document.querySelector('[lumeid="' + aId + '"]');
-  if (!element) {
+  if (!element || lumeScriptChanges.touches(element)) {
     return 'reload';
   }
   lumeForgetOutlines();
-  element.innerHTML = aHtml;
+  lumeOwnDomChange(function() {
+    element.innerHTML = aHtml;
+  });
   return 'patched';
 }
 
@@ -166,8 +170,10 @@ var lumePatchDocument = (function() {
       return 'reload';
     }
     lumeForgetOutlines();
-    patchAttributes(document.documentElement, doc.documentElement);
-    patchChildren(document.documentElement, doc.documentElement);
+    lumeOwnDomChange(function() {
+      patchAttributes(document.documentElement, doc.documentElement);
+      patchChildren(document.documentElement, doc.documentElement);
+    });
     return 'patched';
   };
 }());

@@ -8,7 +8,9 @@ var lumeSelectedShadow = '0 0 1px 2px red';
 // but not put back.
 function lumeRestoreOldBoxShadow(node) {
   if (node && node.style) {
-    node.style.boxShadow = '';
+    lumeOwnDomChange(function() {
+      node.style.boxShadow = '';
+    });
   }
 }
 
@@ -17,7 +19,9 @@ function lumeRestoreOldBoxShadow(node) {
 window.lumeOutlinedNodes = window.lumeOutlinedNodes || [];
 
 function lumeOutline(node, shadow) {
-  node.style.boxShadow = shadow;
+  lumeOwnDomChange(function() {
+    node.style.boxShadow = shadow;
+  });
   if (window.lumeOutlinedNodes.indexOf(node) < 0) {
     window.lumeOutlinedNodes.push(node);
   }

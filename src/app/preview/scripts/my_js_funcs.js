@@ -16,7 +16,9 @@ function lumeProgramUrl(url) {
   try {
     var u = new URL(url, document.baseURI);
     if (u.protocol === 'tesselo:' && /^site\d+$/.test(u.hostname)) {
-      return 'file://' + u.pathname + u.search;
+      // The path is the file's path from its site's root.
+      var root = (window.lumeSiteRoots || {})[u.hostname];
+      return root === undefined ? u.href : root + u.pathname + u.search;
     }
     return u.href;
   } catch (e) {

@@ -40,7 +40,9 @@ var lumeSwapSheet = (function() {
       }
       done = true;
       if (old.parentNode) {
-        old.parentNode.removeChild(old);
+        lumeOwnDomChange(function() {
+          old.parentNode.removeChild(old);
+        });
       }
       settled();
     }
@@ -49,7 +51,9 @@ var lumeSwapSheet = (function() {
     setTimeout(arrived, kGiveUpMs);
     fresh.setAttribute('href', spelled + (spelled.indexOf('?') >= 0 ? '&' : '?') +
                                    'lume_reload=' + new Date().getTime() + '.' + (++swaps));
-    old.parentNode.insertBefore(fresh, old.nextSibling);
+    lumeOwnDomChange(function() {
+      old.parentNode.insertBefore(fresh, old.nextSibling);
+    });
   }
 
   return function(aUrl, aDone) {

@@ -648,7 +648,10 @@ bool TNuCssParser::TakeAtInRule() {
   std::string prelude(text.substr(preludeStart, open - preludeStart));
   TrimWhiteSpace(prelude, true);
   std::size_t textEnd = open;
-  while (textEnd > FBytePos && IsCssWhiteSpace(static_cast<unsigned char>(text[textEnd - 1]))) {
+  // Bytes, not characters: only ASCII white space is trimmed, since the bytes 0x85 and 0xA0 (the
+  // code points of NEL and NBSP) are also the last bytes of many a multi-byte character.
+  while (textEnd > FBytePos && static_cast<unsigned char>(text[textEnd - 1]) < 0x80 &&
+         IsCssWhiteSpace(static_cast<unsigned char>(text[textEnd - 1]))) {
     --textEnd;
   }
   Advance(textEnd - FBytePos);

@@ -182,6 +182,10 @@ TEST(CssParser, RulesInGroupingBlocksAndNestedRules) {
        "b@28-29=c@30-31"},
       {"@media print{.a{ .b > p {x:y} }}",
        ".a@14-16-31[print]\n.b > p@18-24-29[print]<.a x@26-27=y@28-29"},
+      // A character whose last byte is 0xA0 (U+0800) ends the condition: it is no white space,
+      // and the positions after it count it once (found by the fuzzer).
+      {"a{@supports x\xE0\xA0\xA0{b:c}}",
+       "a@1-2-20\n&@3-15-19[@supports x\xE0\xA0\xA0]<a b@16-17=c@18-19"},
   };
   for (const TCase& c : cases) {
     EXPECT_EQ(Parse(c.css), c.rules) << "css: " << c.css;

@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto chars = static_cast<std::int32_t>(Utf8CountChars(text.data(), text.data() + size));
   TNuHtmlNodeList nodes;
   std::string pageCopy;
-  TMyHtmlParser::ParseHtml("", text, pageCopy, &nodes, nullptr, nullptr, nullptr);
+  TMyHtmlParser::ParseHtml("", text, pageCopy, {.NodeList = &nodes});
   const std::int32_t step = chars > 256 ? chars / 64 : 1;
   for (std::int32_t caret = -1; caret <= chars + 1; caret += step) {
     TCodeCompContext context;

@@ -40,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   TNuHtmlNodeList nodes;
   std::string copy;
-  if (!TMyHtmlParser::ParseHtml("fuzz.html", text, copy, &nodes, nullptr, nullptr, nullptr)) {
+  if (!TMyHtmlParser::ParseHtml("fuzz.html", text, copy, {.NodeList = &nodes})) {
     std::abort();
   }
   std::int32_t nextPos = 1;
@@ -64,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::abort();
   }
   std::string copyOnly;
-  TMyHtmlParser::ParseHtml("fuzz.html", text, copyOnly, nullptr, nullptr, nullptr, nullptr);
+  TMyHtmlParser::ParseHtml("fuzz.html", text, copyOnly);
   if (WithoutIds(copyOnly) != WithoutIds(copy)) {
     std::abort();
   }

@@ -162,7 +162,7 @@ int Complete(const std::string& aFile, const std::string& aText, long aCaret) {
   } else {
     TNuHtmlNodeList nodes;
     std::string pageCopy;
-    TMyHtmlParser::ParseHtml(aFile, aText, pageCopy, &nodes, nullptr, nullptr, nullptr);
+    TMyHtmlParser::ParseHtml(aFile, aText, pageCopy, {.NodeList = &nodes});
     ok =
         THtmlCodeCompContextParser::Inst().ParseCodeCompleteContext(context, charPos, aText, nodes);
   }
@@ -263,7 +263,8 @@ int main(int argc, char** argv) {
       if (mode == "html") {
         TNuHtmlNodeList nodes;
         std::string pageCopy;
-        TMyHtmlParser::ParseHtml(fileName, *text, pageCopy, &nodes, nullptr, nullptr, &files);
+        TMyHtmlParser::ParseHtml(fileName, *text, pageCopy,
+                                 {.NodeList = &nodes, .FileMgr = &files});
       } else {
         TNuCssRuleList rules(true);
         rules.ParseCSSText(*text);
@@ -286,7 +287,7 @@ int main(int argc, char** argv) {
   if (mode == "html") {
     TNuHtmlNodeList nodes;
     std::string pageCopy;
-    TMyHtmlParser::ParseHtml(fileName, *text, pageCopy, &nodes, nullptr, nullptr, &files);
+    TMyHtmlParser::ParseHtml(fileName, *text, pageCopy, {.NodeList = &nodes, .FileMgr = &files});
     if (memory) {
       // The whole process at its peak, the text read from the file included, as an editor
       // holding the page, its nodes and its copy would be.

@@ -83,8 +83,8 @@ void BM_CoreParseOnly(benchmark::State& state) {
   for (auto _ : state) {
     tesselo::TNuHtmlNodeList nodes;
     std::string copy;
-    benchmark::DoNotOptimize(tesselo::TMyHtmlParser::ParseHtml("/bench/big.html", page, copy,
-                                                               &nodes, nullptr, nullptr, nullptr));
+    benchmark::DoNotOptimize(
+        tesselo::TMyHtmlParser::ParseHtml("/bench/big.html", page, copy, {.NodeList = &nodes}));
   }
 }
 BENCHMARK(BM_CoreParseOnly)->Unit(benchmark::kMillisecond);

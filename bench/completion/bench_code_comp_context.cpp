@@ -100,7 +100,7 @@ void BM_HtmlContextIn1MB(benchmark::State& aState) {
   }
   TNuHtmlNodeList nodes;
   std::string pageCopy;
-  TMyHtmlParser::ParseHtml("", page, pageCopy, &nodes, nullptr, nullptr, nullptr);
+  TMyHtmlParser::ParseHtml("", page, pageCopy, {.NodeList = &nodes});
   // The caret after "cla": count the characters up to it (the page is ASCII).
   const auto caret = static_cast<std::int32_t>(page.find(marker) + marker.size());
   for (auto _ : aState) {

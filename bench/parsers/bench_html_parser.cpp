@@ -51,7 +51,7 @@ void BM_ParseHtml(benchmark::State& state) {
     for (const auto& page : pages) {
       TNuHtmlNodeList nodes;
       std::string copy;
-      TMyHtmlParser::ParseHtml("page.html", page, copy, &nodes, nullptr, nullptr, nullptr);
+      TMyHtmlParser::ParseHtml("page.html", page, copy, {.NodeList = &nodes});
       benchmark::DoNotOptimize(copy.data());
     }
   }
@@ -65,7 +65,7 @@ void BM_ParseHtml2MiBPage(benchmark::State& state) {
   for (auto _ : state) {
     TNuHtmlNodeList nodes;
     std::string copy;
-    TMyHtmlParser::ParseHtml("page.html", page, copy, &nodes, nullptr, nullptr, nullptr);
+    TMyHtmlParser::ParseHtml("page.html", page, copy, {.NodeList = &nodes});
     benchmark::DoNotOptimize(copy.data());
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * page.size()));
@@ -77,7 +77,7 @@ void BM_PageCopyOnly(benchmark::State& state) {
   for (auto _ : state) {
     for (const auto& page : Pages()) {
       std::string copy;
-      TMyHtmlParser::ParseHtml("page.html", page, copy, nullptr, nullptr, nullptr, nullptr);
+      TMyHtmlParser::ParseHtml("page.html", page, copy);
       benchmark::DoNotOptimize(copy.data());
     }
   }
@@ -121,8 +121,8 @@ void BM_IncludeFanOut(benchmark::State& state) {
   for (auto _ : state) {
     TNuHtmlNodeList nodes;
     std::string copy;
-    TMyHtmlParser::ParseHtml((dir / name(0)).string(), main, copy, &nodes, nullptr, nullptr,
-                             &files);
+    TMyHtmlParser::ParseHtml((dir / name(0)).string(), main, copy,
+                             {.NodeList = &nodes, .FileMgr = &files});
     copySize = copy.size();
     benchmark::DoNotOptimize(copy.data());
   }

@@ -28,7 +28,7 @@ std::string Page(const std::string& aFirstWord) {
 std::string Copy(const std::string& aSource) {
   std::string copy;
   tesselo::TNuHtmlNodeList nodes;
-  tesselo::TMyHtmlParser::ParseHtml("page.html", aSource, copy, &nodes, nullptr, nullptr, nullptr);
+  tesselo::TMyHtmlParser::ParseHtml("page.html", aSource, copy, {.NodeList = &nodes});
   return copy;
 }
 

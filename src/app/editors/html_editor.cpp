@@ -139,8 +139,9 @@ TParseTask::TBody TfraHtmlEditor::CreateParseTaskBody(const QByteArray& aText) {
       auto list = std::make_shared<tesselo::TNuHtmlNodeList>();
       std::string copy;
       const std::string_view text(source.constData(), static_cast<std::size_t>(source.size()));
-      if (!tesselo::TMyHtmlParser::ParseHtml(fileName, text, copy, list.get(), nullptr, &aStop,
-                                             fileMgr.get()) ||
+      if (!tesselo::TMyHtmlParser::ParseHtml(
+              fileName, text, copy,
+              {.NodeList = list.get(), .Stop = &aStop, .FileMgr = fileMgr.get()}) ||
           aStop.stop_requested()) {
         return;
       }
@@ -218,8 +219,8 @@ void TfraHtmlEditor::ForceParseSourceCode() {
   if (ICodeEditors* editors = MainWindowEditors()) {
     fileMgr = std::make_unique<TAppFileMgr>(editors);
   }
-  if (!tesselo::TMyHtmlParser::ParseHtml(GetFileName().toStdString(), source, copy, list.get(),
-                                         nullptr, nullptr, fileMgr.get())) {
+  if (!tesselo::TMyHtmlParser::ParseHtml(GetFileName().toStdString(), source, copy,
+                                         {.NodeList = list.get(), .FileMgr = fileMgr.get()})) {
     return;
   }
   // This parse describes the text as it is now; one pending or running would replace it.

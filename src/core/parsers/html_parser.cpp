@@ -225,21 +225,21 @@ bool ParseHtmlInChain(const std::string& aFileName, std::string_view aSrcCode,
 }  // namespace
 
 bool TMyHtmlParser::ParseHtml(const std::string& aFileName, std::string_view aSrcCode,
-                              std::string& aParsedHtml, TNuHtmlNodeList* aNodeList,
-                              TNuHtmlNode* aParentFileNode, const std::stop_token* aThread,
-                              IAppFileMgr* aAppFileMgr) {
+                              std::string& aParsedHtml, const THtmlParseOptions& aOptions) {
   TIncludes includes;
   includes.Chain.push_back(std::filesystem::path(aFileName).lexically_normal().string());
   THtmlUidSource uids;
+  TNuHtmlNodeList* const nodeList = aOptions.NodeList;
   // A parse into a list that already holds the PHP node including this file nests under it.
+  const TNuHtmlNode* const parent = aOptions.ParentFileNode;
   const std::uint32_t parentFile =
-      aParentFileNode != nullptr && aNodeList != nullptr && &aParentFileNode->List() == aNodeList
-          ? aParentFileNode->Index() + 1
+      parent != nullptr && nodeList != nullptr && &parent->List() == nodeList
+          ? parent->Index() + 1
           : TNuHtmlNodeList::kNone;
-  const bool parsed = ParseHtmlInChain(aFileName, aSrcCode, aParsedHtml, aNodeList, parentFile,
-                                       aThread, aAppFileMgr, includes, uids);
-  if (aNodeList != nullptr) {
-    aNodeList->IncludedTextLimitReached = includes.LimitReached;
+  const bool parsed = ParseHtmlInChain(aFileName, aSrcCode, aParsedHtml, nodeList, parentFile,
+                                       aOptions.Stop, aOptions.FileMgr, includes, uids);
+  if (nodeList != nullptr) {
+    nodeList->IncludedTextLimitReached = includes.LimitReached;
   }
   return parsed;
 }

@@ -17,6 +17,22 @@ class IAppFileMgr {
   virtual std::string GetFileTextContent(const std::string& aFileName, bool aThreadSafe) = 0;
 };
 
+// What TMyHtmlParser::ParseHtml fills in besides the page copy, and how it runs; every member
+// is optional.
+struct THtmlParseOptions {
+  // Receives the nodes with their tree links, text children and style-block rules; without
+  // it only the page copy is made.
+  TNuHtmlNodeList* NodeList = nullptr;
+  // A node of NodeList, the PHP node that includes the file (the parse follows includes
+  // itself: callers leave it out).
+  const TNuHtmlNode* ParentFileNode = nullptr;
+  // Polled once per piece. A parse given one runs on a worker thread, so included files are
+  // read through the file manager's thread-safe route.
+  const std::stop_token* Stop = nullptr;
+  // Reads included files; without it includes are not followed.
+  IAppFileMgr* FileMgr = nullptr;
+};
+
 // Parses HTML documents into a node list and writes the page copy the preview loads, in which
 // every start and empty-element tag carries lumeid="<node UID>".
 class TMyHtmlParser {
@@ -30,16 +46,10 @@ class TMyHtmlParser {
   // tells (IncludedTextLimitReached).
   static constexpr std::size_t kMaxIncludedBytes = std::size_t{16} << 20;
 
-  // Parses aSrcCode of aFileName. aNodeList (optional) receives the nodes with their tree
-  // links, text children and style-block rules; without it only the page copy is made.
-  // aParentFileNode, a node of aNodeList, is the PHP node that includes aFileName (the parse
-  // follows includes itself: callers pass nullptr). aThread (optional) is
-  // polled once per piece; aAppFileMgr (optional) reads included files. Returns false when
+  // Parses aSrcCode of aFileName into aParsedHtml, the page copy. Returns false when
   // cancelled; aParsedHtml is set only on success.
   static bool ParseHtml(const std::string& aFileName, std::string_view aSrcCode,
-                        std::string& aParsedHtml, TNuHtmlNodeList* aNodeList,
-                        TNuHtmlNode* aParentFileNode, const std::stop_token* aThread,
-                        IAppFileMgr* aAppFileMgr);
+                        std::string& aParsedHtml, const THtmlParseOptions& aOptions = {});
 
   // The page copy's normal form: every piece written by the same rules, without lumeid and
   // with PHP blocks as they are. Removing the lumeid attributes from the page copy of a

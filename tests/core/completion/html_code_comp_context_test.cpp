@@ -13,7 +13,7 @@ std::string HtmlContext(std::string_view aFixture) {
   const test::TCaretText input = test::SplitCaret(aFixture);
   TNuHtmlNodeList nodes;
   std::string pageCopy;
-  TMyHtmlParser::ParseHtml("page.html", input.Text, pageCopy, &nodes, nullptr, nullptr, nullptr);
+  TMyHtmlParser::ParseHtml("page.html", input.Text, pageCopy, {.NodeList = &nodes});
   TCodeCompContext context;
   if (!THtmlCodeCompContextParser::Inst().ParseCodeCompleteContext(context, input.Caret + 1,
                                                                    input.Text, nodes)) {
@@ -66,7 +66,7 @@ TEST(HtmlCodeCompContext, ParentPositionsStayInTheTagsCoordinates) {
   const test::TCaretText input = test::SplitCaret("<p>x</p><a href=\"ab|c\">");
   TNuHtmlNodeList nodes;
   std::string pageCopy;
-  TMyHtmlParser::ParseHtml("", input.Text, pageCopy, &nodes, nullptr, nullptr, nullptr);
+  TMyHtmlParser::ParseHtml("", input.Text, pageCopy, {.NodeList = &nodes});
   TCodeCompContext context;
   ASSERT_TRUE(THtmlCodeCompContextParser::Inst().ParseCodeCompleteContext(context, input.Caret + 1,
                                                                           input.Text, nodes));
@@ -81,7 +81,7 @@ TEST(HtmlCodeCompContext, TextThatNoLongerMatchesTheListIsReadSafely) {
   TNuHtmlNodeList nodes;
   std::string pageCopy;
   const std::string parsed = "<p>x</p><a href=\"abc\" title=\"t\">";
-  TMyHtmlParser::ParseHtml("", parsed, pageCopy, &nodes, nullptr, nullptr, nullptr);
+  TMyHtmlParser::ParseHtml("", parsed, pageCopy, {.NodeList = &nodes});
   TCodeCompContext context;
   // The editor shortened the text after the parse: the piece is cut, nothing is read past it.
   EXPECT_TRUE(THtmlCodeCompContextParser::Inst().ParseCodeCompleteContext(context, 13,

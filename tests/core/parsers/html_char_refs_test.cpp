@@ -73,13 +73,11 @@ TEST(HtmlCharRefs, ReferencesThatGrowFitTheRoomOfTheWholeText) {
   // Through the parser, whose text store and buffer are sized the same way.
   std::string copy;
   TNuHtmlNodeList nodes;
-  ASSERT_TRUE(
-      TMyHtmlParser::ParseHtml("page.html", "<p>" + text, copy, &nodes, nullptr, nullptr, nullptr));
+  ASSERT_TRUE(TMyHtmlParser::ParseHtml("page.html", "<p>" + text, copy, {.NodeList = &nodes}));
   EXPECT_TRUE(nodes.Nodes(1)->Content() == shown);
   EXPECT_TRUE(copy.ends_with(shown));
   std::string copyOnly;
-  ASSERT_TRUE(TMyHtmlParser::ParseHtml("page.html", "<p>" + text, copyOnly, nullptr, nullptr,
-                                       nullptr, nullptr));
+  ASSERT_TRUE(TMyHtmlParser::ParseHtml("page.html", "<p>" + text, copyOnly));
   EXPECT_TRUE(copyOnly.ends_with(shown));
 }
 
@@ -88,7 +86,7 @@ TEST(HtmlCharRefs, TitleAndTextReachTheNodesAndThePageCopyDecoded) {
   std::string copy;
   ASSERT_TRUE(TMyHtmlParser::ParseHtml(
       "page.html", "<title>&copy 2024 &rarr; Informaci&oacute;n</title><p>&frac12; &AMP; &lt;b&gt;",
-      copy, &nodes, nullptr, nullptr, nullptr));
+      copy, {.NodeList = &nodes}));
   ASSERT_EQ(nodes.Count(), 5);
   EXPECT_EQ(nodes.Nodes(1)->Content(), "\xC2\xA9 2024 \xE2\x86\x92 Informaci\xC3\xB3n");
   EXPECT_EQ(nodes.Nodes(4)->Content(), "\xC2\xBD & <b>");

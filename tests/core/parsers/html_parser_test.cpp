@@ -49,8 +49,8 @@ struct TParsed {
 std::unique_ptr<TParsed> Parse(std::string_view aSrc, const std::string& aFileName = "page.html",
                                IAppFileMgr* aFileMgr = nullptr) {
   auto parsed = std::make_unique<TParsed>();
-  parsed->Ok = TMyHtmlParser::ParseHtml(aFileName, aSrc, parsed->Copy, &parsed->Nodes, nullptr,
-                                        nullptr, aFileMgr);
+  parsed->Ok = TMyHtmlParser::ParseHtml(aFileName, aSrc, parsed->Copy,
+                                        {.NodeList = &parsed->Nodes, .FileMgr = aFileMgr});
   return parsed;
 }
 
@@ -288,7 +288,8 @@ TEST(HtmlParser, PhpMarkerAndIncludes) {
     TNuHtmlNodeList nodes;
     std::string copy;
     EXPECT_TRUE(TMyHtmlParser::ParseHtml((dir / "i.php").string(), "<?php include('part.html');?>",
-                                         copy, &nodes, nullptr, &token, &files));
+                                         copy,
+                                         {.NodeList = &nodes, .Stop = &token, .FileMgr = &files}));
     EXPECT_TRUE(files.LastThreadSafe);
   }
   fs::remove_all(dir);
@@ -439,7 +440,7 @@ TEST(HtmlParser, CancellationAndCopyOnlyParse) {
   std::string copy = "old";
   TNuHtmlNodeList nodes;
   EXPECT_FALSE(
-      TMyHtmlParser::ParseHtml("p.html", "<p>x</p>", copy, &nodes, nullptr, &token, nullptr));
+      TMyHtmlParser::ParseHtml("p.html", "<p>x</p>", copy, {.NodeList = &nodes, .Stop = &token}));
   EXPECT_EQ(copy, "");
   EXPECT_EQ(nodes.Count(), 0);
 
@@ -447,8 +448,7 @@ TEST(HtmlParser, CancellationAndCopyOnlyParse) {
   const std::string src = ReadFile(kDataDir / "tree_links.html");
   const auto withNodes = Parse(src);
   std::string copyOnly;
-  ASSERT_TRUE(
-      TMyHtmlParser::ParseHtml("p.html", src, copyOnly, nullptr, nullptr, nullptr, nullptr));
+  ASSERT_TRUE(TMyHtmlParser::ParseHtml("p.html", src, copyOnly));
   EXPECT_EQ(StripLumeids(copyOnly), StripLumeids(withNodes->Copy));
 }
 
@@ -491,8 +491,7 @@ TEST(HtmlParser, NodeTextsOutliveTheSource) {
   src += "<pre>" + std::string(600000, 'y') + "&lt;\n\n</pre>" + std::string(700000, 'z');
   const auto parsed = Parse(src);
   std::string copyOnly;
-  ASSERT_TRUE(
-      TMyHtmlParser::ParseHtml("p.html", src, copyOnly, nullptr, nullptr, nullptr, nullptr));
+  ASSERT_TRUE(TMyHtmlParser::ParseHtml("p.html", src, copyOnly));
   std::fill(src.begin(), src.end(), 'Z');
 
   const TNuHtmlNodeList& n = parsed->Nodes;
@@ -555,8 +554,7 @@ TEST(HtmlParser, UidsAreUniqueAcrossThreads) {
       for (int i = 0; i < 50; ++i) {
         TNuHtmlNodeList nodes;
         std::string copy;
-        TMyHtmlParser::ParseHtml("t.html", "<p>a<b>c</b></p>", copy, &nodes, nullptr, nullptr,
-                                 nullptr);
+        TMyHtmlParser::ParseHtml("t.html", "<p>a<b>c</b></p>", copy, {.NodeList = &nodes});
         for (int k = 0; k < nodes.Count(); ++k) {
           mine.push_back(nodes.Nodes(k)->UID());
         }

@@ -184,6 +184,32 @@ TEST(SettingsStore, LockExcludesOtherHoldersUntilReleased) {
   EXPECT_TRUE(entered);
 }
 
+// How a try of the settings lock from another process ends.
+enum class TOtherTry { Took, Busy, Failed };
+
+TOtherTry TryLockFromAnotherProcess(const std::string& aLockFile) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    int code = 2;
+    try {
+      const TSettingsLock lock(aLockFile, std::chrono::milliseconds(0));
+      code = 0;
+    } catch (const ESettingsBusy&) {
+      code = 1;
+    } catch (...) {
+    }
+    ::_exit(code);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) > 1) {
+    return TOtherTry::Failed;
+  }
+  return WEXITSTATUS(status) == 0 ? TOtherTry::Took : TOtherTry::Busy;
+}
+
+// The lock a dead process took is free, and once taken here it keeps other processes out until
+// it is released.
 TEST(SettingsStore, ALockHeldByADeadProcessDoesNotBlock) {
   TempFolder dir;
   const std::string lockFile = dir.File(kSettingsLockFileName);
@@ -194,8 +220,11 @@ TEST(SettingsStore, ALockHeldByADeadProcessDoesNotBlock) {
   }
   int status = 0;
   ::waitpid(child, &status, 0);
-  const TSettingsLock mine(lockFile);  // returns at once; a hang here fails the test by timeout
-  SUCCEED();
+  {
+    const TSettingsLock mine(lockFile);  // returns at once; a hang here fails the test by timeout
+    EXPECT_EQ(TryLockFromAnotherProcess(lockFile), TOtherTry::Busy);
+  }
+  EXPECT_EQ(TryLockFromAnotherProcess(lockFile), TOtherTry::Took);
 }
 
 // Two real processes record 60 files each through the program's locked path at the same time.

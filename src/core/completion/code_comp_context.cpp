@@ -1,5 +1,6 @@
 #include "core/completion/code_comp_context.h"
 
+#include "core/common/white_space.h"
 #include "core/completion/css_tokenizer.h"
 #include "core/parsers/html_start_tag_tokenizer.h"
 #include "core/parsers/utf8_chars.h"
@@ -36,7 +37,7 @@ const char* CodeCompTokenTypeName(TCodeCompTokenType aType) {
 
 bool IsBlankText(std::string_view aText) {
   for (const char c : aText) {
-    if (c != ' ' && c != '\t' && c != '\n' && c != '\r' && c != '\f' && c != '\v') {
+    if (!IsCLocaleWhiteSpace(c)) {
       return false;
     }
   }

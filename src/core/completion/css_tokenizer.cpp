@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/common/string_utils.h"
+#include "core/common/white_space.h"
 #include "core/completion/code_comp_context.h"
 #include "core/completion/parse_tick.h"
 #include "core/parsers/utf8_chars.h"
@@ -11,9 +12,6 @@ namespace tesselo {
 
 namespace {
 
-bool IsCssWhiteSpace(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
-}
 bool IsDigit(char c) {
   return c >= '0' && c <= '9';
 }

@@ -1,4 +1,5 @@
 #include "core/completion/html_code_comp_context.h"
+#include "core/common/white_space.h"
 #include "core/parsers/utf8_chars.h"
 
 #include <algorithm>
@@ -14,11 +15,10 @@ bool IsAnyOf(TNuHtmlTokenType aType, std::initializer_list<TNuHtmlTokenType> aTy
 }
 
 std::string_view TrimWhiteSpace(std::string_view aText) {
-  const auto isSpace = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
-  while (!aText.empty() && isSpace(aText.front())) {
+  while (!aText.empty() && IsCLocaleWhiteSpace(aText.front())) {
     aText.remove_prefix(1);
   }
-  while (!aText.empty() && isSpace(aText.back())) {
+  while (!aText.empty() && IsCLocaleWhiteSpace(aText.back())) {
     aText.remove_suffix(1);
   }
   return aText;

@@ -5,16 +5,12 @@
 #include <new>
 
 #include "core/common/string_utils.h"
+#include "core/common/white_space.h"
 #include "core/parsers/utf8_chars.h"
 
 namespace tesselo {
 
 namespace {
-
-// "\s" of the normalising pattern: ASCII white space only.
-bool IsPatternSpace(char c) {
-  return c == ' ' || (c >= '\t' && c <= '\r');
-}
 
 // The same at-rule text, ignoring case and white space: a browser writes a condition back in
 // its own spacing ("(display:grid)" becomes "(display: grid)").
@@ -22,10 +18,10 @@ bool SameMediaText(std::string_view aX, std::string_view aY) {
   std::size_t i = 0;
   std::size_t j = 0;
   while (true) {
-    while (i < aX.size() && IsPatternSpace(aX[i])) {
+    while (i < aX.size() && IsCLocaleWhiteSpace(aX[i])) {
       ++i;
     }
-    while (j < aY.size() && IsPatternSpace(aY[j])) {
+    while (j < aY.size() && IsCLocaleWhiteSpace(aY[j])) {
       ++j;
     }
     if (i == aX.size() || j == aY.size()) {
@@ -79,8 +75,8 @@ bool TNuCssRuleList::SelectorIsNormal(std::string_view aSelector) {
     if (c == '\r' && i + 1 < size && aSelector[i + 1] == '\n') {
       return false;
     }
-    if (c == ',' && ((i > 0 && IsPatternSpace(aSelector[i - 1])) ||
-                     (i + 1 < size && IsPatternSpace(aSelector[i + 1])))) {
+    if (c == ',' && ((i > 0 && IsCLocaleWhiteSpace(aSelector[i - 1])) ||
+                     (i + 1 < size && IsCLocaleWhiteSpace(aSelector[i + 1])))) {
       return false;
     }
   }
@@ -112,13 +108,13 @@ std::string TNuCssRuleList::NormalizeSelector(std::string_view aSelector) {
   for (std::size_t comma = text.find(','); comma != std::string_view::npos;
        comma = text.find(',', copied)) {
     std::size_t before = comma;
-    while (before > copied && IsPatternSpace(text[before - 1])) {
+    while (before > copied && IsCLocaleWhiteSpace(text[before - 1])) {
       --before;
     }
     out.append(text, copied, before - copied);
     out.push_back(',');
     copied = comma + 1;
-    while (copied < text.size() && IsPatternSpace(text[copied])) {
+    while (copied < text.size() && IsCLocaleWhiteSpace(text[copied])) {
       ++copied;
     }
   }

@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <string_view>
 
+#include "core/common/white_space.h"
+
 namespace tesselo::css_lexing {
 
 // The few pieces of CSS whose insides are not structure, read the way CSS reads them: strings,
@@ -60,7 +62,7 @@ inline bool OpensUnquotedUrl(std::string_view aText, std::size_t aParen) {
     return false;
   }
   std::size_t i = aParen + 1;
-  while (i < aText.size() && (aText[i] == ' ' || aText[i] == '\t' || IsNewline(aText[i]))) {
+  while (i < aText.size() && IsCssWhiteSpace(aText[i])) {
     ++i;
   }
   return i >= aText.size() || (aText[i] != '"' && aText[i] != '\'');

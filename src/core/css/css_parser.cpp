@@ -16,7 +16,7 @@ namespace tesselo {
 namespace {
 
 // White space of the scan: code points 9 to 13, 32, 133 and 160.
-bool IsCssWhiteSpace(std::uint32_t cp) {
+bool IsScanWhiteSpace(std::uint32_t cp) {
   return cp == 32 || (cp >= 9 && cp <= 13) || cp == 133 || cp == 160;
 }
 
@@ -249,7 +249,7 @@ bool TNuCssParser::ParseNextPiece() {
       FLiteralStart = at;
     }
     const bool event = TakeCharacter(cp, bytes, len);
-    FWhiteSpaceRun = IsCssWhiteSpace(cp) ? FWhiteSpaceRun + 1 : 0;
+    FWhiteSpaceRun = IsScanWhiteSpace(cp) ? FWhiteSpaceRun + 1 : 0;
     if (event) {
       return true;
     }
@@ -279,7 +279,7 @@ void TNuCssParser::TakeLiteralRest() {
     target->append(rest);
   }
   // Only an escaped space can end a literal in white space.
-  FWhiteSpaceRun = rest.size() == 1 && IsCssWhiteSpace(static_cast<unsigned char>(rest[0]))
+  FWhiteSpaceRun = rest.size() == 1 && IsScanWhiteSpace(static_cast<unsigned char>(rest[0]))
                        ? FWhiteSpaceRun + 1
                        : 0;
   Advance(rest.size());
@@ -439,7 +439,7 @@ bool TNuCssParser::TakeInRules(std::uint32_t aCp, const char* aBytes, std::size_
         case '@':
           return TakeAt();
         default:
-          if (IsCssWhiteSpace(aCp) || aCp <= 32) {
+          if (IsScanWhiteSpace(aCp) || aCp <= 32) {
             return false;
           }
           CurrCssSelector.clear();
@@ -483,7 +483,7 @@ bool TNuCssParser::TakeInRules(std::uint32_t aCp, const char* aBytes, std::size_
   }
   CountNesting(aCp);
   std::string* target = CollectingTarget();
-  if (IsCssWhiteSpace(aCp)) {
+  if (IsScanWhiteSpace(aCp)) {
     if (!target->empty()) {
       target->append(aBytes, aLen);
     }
@@ -584,7 +584,7 @@ bool TNuCssParser::TakeInBody(std::uint32_t aCp, const char* aBytes, std::size_t
       break;
   }
   std::string* target = FAfterColon ? &CurrAttrValue : &CurrAttrName;
-  if (IsCssWhiteSpace(aCp)) {
+  if (IsScanWhiteSpace(aCp)) {
     if (!target->empty()) {
       target->append(aBytes, aLen);
     }
@@ -651,7 +651,7 @@ bool TNuCssParser::TakeAtInRule() {
   // Bytes, not characters: only ASCII white space is trimmed, since the bytes 0x85 and 0xA0 (the
   // code points of NEL and NBSP) are also the last bytes of many a multi-byte character.
   while (textEnd > FBytePos && static_cast<unsigned char>(text[textEnd - 1]) < 0x80 &&
-         IsCssWhiteSpace(static_cast<unsigned char>(text[textEnd - 1]))) {
+         IsScanWhiteSpace(static_cast<unsigned char>(text[textEnd - 1]))) {
     --textEnd;
   }
   Advance(textEnd - FBytePos);

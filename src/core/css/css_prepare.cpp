@@ -4,6 +4,7 @@
 #include <array>
 
 #include "core/common/string_utils.h"
+#include "core/common/white_space.h"
 #include "core/css/css_lexing.h"
 
 namespace tesselo {
@@ -11,10 +12,6 @@ namespace tesselo {
 namespace {
 
 using namespace css_lexing;
-
-bool IsSpace(char c) {
-  return c == ' ' || c == '\t' || IsNewline(c) || c == '\v';
-}
 
 bool StartsWithNoCase(std::string_view aText, std::size_t aPos, std::string_view aWord) {
   return aPos <= aText.size() && aText.size() - aPos >= aWord.size() &&
@@ -24,7 +21,7 @@ bool StartsWithNoCase(std::string_view aText, std::size_t aPos, std::string_view
 // "important" after the '!' at aText[aPos] and any white space: the end of the marker, else 0.
 std::size_t ImportantEnd(std::string_view aText, std::size_t aPos) {
   std::size_t i = aPos + 1;
-  while (i < aText.size() && IsSpace(aText[i])) {
+  while (i < aText.size() && IsCLocaleWhiteSpace(aText[i])) {
     ++i;
   }
   static constexpr std::string_view kImportant = "important";

@@ -1,5 +1,6 @@
 #include "core/css/css_url_rewrite.h"
 
+#include "core/common/white_space.h"
 #include "core/css/css_lexing.h"
 
 namespace tesselo {
@@ -7,10 +8,6 @@ namespace tesselo {
 namespace {
 
 using namespace css_lexing;
-
-bool IsSpace(char c) {
-  return c == ' ' || c == '\t' || IsNewline(c);
-}
 
 bool StartsWithNoCase(std::string_view aText, std::size_t aPos, std::string_view aWord) {
   if (aText.size() - aPos < aWord.size()) {
@@ -79,7 +76,7 @@ std::string RewriteCssUrls(std::string_view aCss,
       out += c;
       ++i;
       std::size_t j = i;
-      while (j < aCss.size() && IsSpace(aCss[j])) {
+      while (j < aCss.size() && IsCssWhiteSpace(aCss[j])) {
         ++j;
       }
       out.append(aCss.substr(i, j - i));
@@ -92,7 +89,7 @@ std::string RewriteCssUrls(std::string_view aCss,
       const bool closed = end <= aCss.size() && end > i && aCss[end - 1] == ')';
       std::size_t last = closed ? end - 1 : end;
       std::size_t trail = last;
-      while (trail > i && IsSpace(aCss[trail - 1])) {
+      while (trail > i && IsCssWhiteSpace(aCss[trail - 1])) {
         --trail;
       }
       const std::string_view inner = aCss.substr(i, trail - i);
@@ -110,7 +107,7 @@ std::string RewriteCssUrls(std::string_view aCss,
                (i + 7 >= aCss.size() || !IsNameByte(aCss[i + 7]))) {
       out.append(aCss.substr(i, 7));
       i += 7;
-      while (i < aCss.size() && IsSpace(aCss[i])) {
+      while (i < aCss.size() && IsCssWhiteSpace(aCss[i])) {
         out += aCss[i++];
       }
       if (i < aCss.size() && (aCss[i] == '"' || aCss[i] == '\'')) {

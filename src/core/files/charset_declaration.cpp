@@ -1,15 +1,12 @@
 #include "core/files/charset_declaration.h"
 
 #include "core/common/string_utils.h"
+#include "core/common/white_space.h"
 
 namespace tesselo {
 namespace {
 
 constexpr std::size_t kScanLimit = 64 * 1024;
-
-bool IsSpace(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
-}
 
 bool IsCharsetNameChar(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
@@ -26,14 +23,14 @@ bool StartsWithIgnoreCase(std::string_view aText, std::size_t aPos, std::string_
 std::optional<TCharsetDeclaration> ValueAfterCharset(std::string_view aText, std::size_t aPos,
                                                      std::size_t aEnd) {
   std::size_t p = aPos + 7;
-  while (p < aEnd && IsSpace(aText[p])) {
+  while (p < aEnd && IsHtmlWhiteSpace(aText[p])) {
     ++p;
   }
   if (p >= aEnd || aText[p] != '=') {
     return std::nullopt;
   }
   ++p;
-  while (p < aEnd && IsSpace(aText[p])) {
+  while (p < aEnd && IsHtmlWhiteSpace(aText[p])) {
     ++p;
   }
   if (p < aEnd && (aText[p] == '"' || aText[p] == '\'')) {
@@ -70,7 +67,7 @@ std::optional<TCharsetDeclaration> FindCharsetDeclaration(std::string_view aText
       continue;
     }
     if (!StartsWithIgnoreCase(text, pos, "<meta") || pos + 5 >= text.size() ||
-        !(IsSpace(text[pos + 5]) || text[pos + 5] == '/')) {
+        !(IsHtmlWhiteSpace(text[pos + 5]) || text[pos + 5] == '/')) {
       continue;
     }
     const std::size_t end = text.find('>', pos);

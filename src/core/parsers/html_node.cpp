@@ -7,6 +7,7 @@
 #include <new>
 
 #include "core/common/string_utils.h"
+#include "core/common/white_space.h"
 #include "core/parsers/utf8_chars.h"
 
 namespace tesselo {
@@ -16,13 +17,12 @@ namespace {
 std::atomic<std::int64_t> gNextUid{0};
 
 bool IsWhiteSpaceOnlyAround(std::string_view aText, std::string_view aCore) {
-  const auto isSpace = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
   std::size_t start = 0;
   std::size_t end = aText.size();
-  while (start < end && isSpace(aText[start])) {
+  while (start < end && IsCLocaleWhiteSpace(aText[start])) {
     ++start;
   }
-  while (end > start && isSpace(aText[end - 1])) {
+  while (end > start && IsCLocaleWhiteSpace(aText[end - 1])) {
     --end;
   }
   return aText.substr(start, end - start) == aCore;

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <string>
 
+#include "core/common/white_space.h"
 #include "core/parsers/html_node.h"
 
 namespace tesselo {
@@ -13,9 +14,6 @@ namespace {
 constexpr std::string_view kIdAttr = "lumeid=\"";
 constexpr std::size_t npos = std::string_view::npos;
 
-bool IsSpace(char aChar) {
-  return aChar == ' ' || aChar == '\t' || aChar == '\n' || aChar == '\r' || aChar == '\f';
-}
 bool IsAsciiAlpha(char aChar) {
   const char lower = static_cast<char>(aChar | 0x20);
   return lower >= 'a' && lower <= 'z';
@@ -69,7 +67,7 @@ std::vector<TIdMark> FindIdMarks(std::string_view aText) {
   std::size_t at = 0;
   while ((at = aText.find(kIdAttr, at)) != npos) {
     const std::size_t start = at + kIdAttr.size();
-    const bool isAttribute = at > 0 && IsSpace(aText[at - 1]);
+    const bool isAttribute = at > 0 && IsHtmlWhiteSpace(aText[at - 1]);
     at = start;
     std::size_t end = start;
     std::int64_t id = 0;
@@ -102,7 +100,8 @@ std::string_view Slice(std::string_view aText, std::pair<std::size_t, std::size_
 // The lower-case tag name starting at aAt.
 std::string ReadName(std::string_view aText, std::size_t aAt) {
   std::string name;
-  while (aAt < aText.size() && !IsSpace(aText[aAt]) && aText[aAt] != '/' && aText[aAt] != '>') {
+  while (aAt < aText.size() && !IsHtmlWhiteSpace(aText[aAt]) && aText[aAt] != '/' &&
+         aText[aAt] != '>') {
     name += AsciiLower(aText[aAt++]);
   }
   return name;
@@ -119,7 +118,7 @@ std::size_t TagEnd(std::string_view aText, std::size_t aAt) {
     }
     ++at;
     if (c == '=') {
-      while (at < aText.size() && IsSpace(aText[at])) {
+      while (at < aText.size() && IsHtmlWhiteSpace(aText[at])) {
         ++at;
       }
       if (at < aText.size() && (aText[at] == '"' || aText[at] == '\'')) {
@@ -145,7 +144,7 @@ std::size_t RawTextEnd(std::string_view aText, std::size_t aFrom, std::string_vi
     for (std::size_t i = 0; i < aName.size() && same; ++i) {
       same = AsciiLower(aText[at + 2 + i]) == aName[i];
     }
-    if (same && (after == aText.size() || IsSpace(aText[after]) || aText[after] == '/' ||
+    if (same && (after == aText.size() || IsHtmlWhiteSpace(aText[after]) || aText[after] == '/' ||
                  aText[after] == '>')) {
       return at;
     }
@@ -451,7 +450,8 @@ bool CopyMayRunScripts(std::string_view aCopy) {
   static constexpr std::array<std::string_view, 8> kScripted = {
       "script", "noscript", "template", "frameset", "object", "embed", "iframe", "frame"};
   auto isDelimiter = [&aCopy](std::size_t aAt) {
-    return aAt == aCopy.size() || IsSpace(aCopy[aAt]) || aCopy[aAt] == '/' || aCopy[aAt] == '>';
+    return aAt == aCopy.size() || IsHtmlWhiteSpace(aCopy[aAt]) || aCopy[aAt] == '/' ||
+           aCopy[aAt] == '>';
   };
   for (std::size_t at = aCopy.find('<'); at != npos; at = aCopy.find('<', at + 1)) {
     for (const std::string_view name : kScripted) {
@@ -474,7 +474,7 @@ bool CopyMayRunScripts(std::string_view aCopy) {
   for (const std::string_view on : {"on", "ON", "On", "oN"}) {
     for (std::size_t at = aCopy.find(on, 1); at != npos; at = aCopy.find(on, at + 2)) {
       const char before = aCopy[at - 1];
-      if (!(IsSpace(before) || before == '/' || before == '"' || before == '\'') ||
+      if (!(IsHtmlWhiteSpace(before) || before == '/' || before == '"' || before == '\'') ||
           at + 2 >= aCopy.size() || !IsAsciiAlpha(aCopy[at + 2])) {
         continue;
       }
@@ -482,7 +482,7 @@ bool CopyMayRunScripts(std::string_view aCopy) {
       while (end < aCopy.size() && IsAsciiAlpha(aCopy[end])) {
         ++end;
       }
-      while (end < aCopy.size() && IsSpace(aCopy[end])) {
+      while (end < aCopy.size() && IsHtmlWhiteSpace(aCopy[end])) {
         ++end;
       }
       if (end < aCopy.size() && aCopy[end] == '=') {

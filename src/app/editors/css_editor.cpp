@@ -113,7 +113,6 @@ TParseTask::TBody TfraCssEditor::CreateParseTaskBody(const QByteArray& aText) {
       if (!rules->ParseCSSText(source, &aStop) || aStop.stop_requested()) {
         return;
       }
-      rules->ParsedTick = TParseTask::CurrentTick();
       rules->SortByName();
       aPost(TParseTask::kMsgTokenList, std::shared_ptr<tesselo::TNuTokenList>(std::move(rules)));
     } catch (...) {

@@ -145,7 +145,6 @@ TParseTask::TBody TfraHtmlEditor::CreateParseTaskBody(const QByteArray& aText) {
           aStop.stop_requested()) {
         return;
       }
-      list->ParsedTick = TParseTask::CurrentTick();
       aPost(TParseTask::kMsgTokenList, std::shared_ptr<tesselo::TNuTokenList>(std::move(list)));
       aPost(TParseTask::kMsgAmendedSource, QString::fromStdString(copy));
     } catch (...) {
@@ -228,7 +227,6 @@ void TfraHtmlEditor::ForceParseSourceCode() {
   FCurrNodeHierarchy.clear();
   FCaretNode = {};
   FParserAmendedSrcCode = QString::fromStdString(copy);
-  list->ParsedTick = TParseTask::CurrentTick();
   list->FileUri = GetFileNameAsUri(true).toStdString();
   const std::shared_ptr<tesselo::TNuTokenList> previous = std::exchange(FParsedSrcTree, list);
   Parses().MarkResultCurrent();

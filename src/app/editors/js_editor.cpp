@@ -98,7 +98,6 @@ TParseTask::TBody TfraJavaScriptEditor::CreateParseTaskBody(const QByteArray&) {
     if (!tesselo::BuildJsOutline(json, *list, source) || aStop.stop_requested()) {
       return;
     }
-    list->ParsedTick = TParseTask::CurrentTick();
     aPost(TParseTask::kMsgTokenList, std::shared_ptr<tesselo::TNuTokenList>(std::move(list)));
   };
 }

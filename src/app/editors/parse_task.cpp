@@ -3,7 +3,6 @@
 #include <QCoreApplication>
 #include <QThreadPool>
 #include <atomic>
-#include <chrono>
 
 #include "shell/exception_report.h"
 
@@ -22,12 +21,6 @@ TParseTask::TParseTask(TBody aBody, std::function<void(int, const std::any&)> aO
 
 TParseTask::~TParseTask() {
   FShared->Stop.request_stop();
-}
-
-std::uint32_t TParseTask::CurrentTick() {
-  const auto sinceBoot = std::chrono::steady_clock::now().time_since_epoch();
-  return static_cast<std::uint32_t>(
-      std::chrono::duration_cast<std::chrono::milliseconds>(sinceBoot).count());
 }
 
 bool TParseTask::IsRunning() const {

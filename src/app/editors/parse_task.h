@@ -3,7 +3,6 @@
 #include <QObject>
 #include <QPointer>
 #include <any>
-#include <cstdint>
 #include <functional>
 #include <memory>
 #include <stop_token>
@@ -17,10 +16,6 @@ class TParseTask final : public QObject {
   // Message numbers of the parse tasks: the amended source text, then the token list.
   static constexpr int kMsgAmendedSource = 1;
   static constexpr int kMsgTokenList = 2;
-
-  // Milliseconds on the monotonic clock (since boot), the stamp of a finished parse's list; the
-  // editors compare it with the time of their last edit.
-  static std::uint32_t CurrentTick();
 
   using TPost = std::function<void(int aMsgId, std::any aPayload)>;
   using TBody = std::function<void(std::stop_token aStop, const TPost& aPost)>;

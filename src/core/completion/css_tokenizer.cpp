@@ -5,7 +5,6 @@
 #include "core/common/string_utils.h"
 #include "core/common/white_space.h"
 #include "core/completion/code_comp_context.h"
-#include "core/completion/parse_tick.h"
 #include "core/parsers/utf8_chars.h"
 
 namespace tesselo {
@@ -289,7 +288,6 @@ bool THclCSSTokenList::Tokenize(std::string_view aCssText, const std::stop_token
       return false;
     }
   }
-  ParsedTick = GetTickCount32();
   return true;
 }
 

@@ -54,8 +54,8 @@ struct THclCSSToken {
 // comment, string or url() runs to where it must stop.
 class THclCSSTokenList {
  public:
-  // Replaces the list with the tokens of aCssText and stamps ParsedTick. aCancel is polled
-  // after every token; a cancelled run leaves the list empty and returns false.
+  // Replaces the list with the tokens of aCssText. aCancel is polled after every token; a
+  // cancelled run leaves the list empty and returns false.
   bool Tokenize(std::string_view aCssText, const std::stop_token* aCancel = nullptr);
 
   int Count() const { return static_cast<int>(FItems.size()); }
@@ -69,9 +69,6 @@ class THclCSSTokenList {
   // Classifies the caret: aCharPos is the 1-based index of the character after the caret (the
   // 0-based caret offset + 1). False when no token stands before the caret.
   bool ParseCodeCompleteContext(std::int32_t aCharPos, TCodeCompContext& aCCContext) const;
-
-  // Milliseconds tick (GetTickCount32) when the list was built.
-  std::uint32_t ParsedTick = 0;
 
  private:
   std::vector<THclCSSToken> FItems;

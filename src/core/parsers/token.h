@@ -83,8 +83,6 @@ class TNuTokenList {
   virtual void RenameFile(std::string_view aOldName, std::string_view aNewName);
 
   std::string FileUri;
-  // Milliseconds since boot when the list was produced; editors compare it with their last edit.
-  std::uint32_t ParsedTick = 0;
 
  protected:
   // Destroys a token an owning list lets go of.

@@ -5,7 +5,6 @@
 #include "core/completion/code_comp_context.h"
 #include "core/completion/code_comp_item.h"
 #include "core/completion/code_comp_mgr.h"
-#include "core/completion/parse_tick.h"
 
 namespace tesselo {
 namespace {
@@ -142,15 +141,6 @@ TEST(CodeCompMgr, AsksEachProviderOnceInOrderAndSorts) {
   TCodeCompMgr empty;
   TCodeCompItemList none;
   EXPECT_FALSE(empty.QueryCodeCompItems(context, nullptr, true, none));
-}
-
-TEST(ParseTick, StaleListsAreToldApartAcrossTheWrap) {
-  EXPECT_TRUE(IsParsedTickCurrent(1000, 1000));
-  EXPECT_TRUE(IsParsedTickCurrent(1001, 1000));
-  EXPECT_FALSE(IsParsedTickCurrent(999, 1000));
-  // The edit just before the counter wraps, the parse just after it.
-  EXPECT_TRUE(IsParsedTickCurrent(5, 0xFFFFFFF0u));
-  EXPECT_FALSE(IsParsedTickCurrent(0xFFFFFFF0u, 5));
 }
 
 }  // namespace

@@ -79,10 +79,8 @@ TEST(CssTokenizer, CancellationLeavesNoList) {
   stop.request_stop();
   const std::stop_token token = stop.get_token();
   THclCSSTokenList list;
-  list.ParsedTick = 7;
   EXPECT_FALSE(list.Tokenize("a{b:c}", &token));
   EXPECT_EQ(list.Count(), 0);
-  EXPECT_EQ(list.ParsedTick, 7u);
 
   std::stop_source idle;
   const std::stop_token notStopped = idle.get_token();

@@ -283,7 +283,7 @@ TEchoFigures MeasureTypingEcho(const QTemporaryDir& aDir, const QByteArray& aPag
   WaitUntil([&] { return opened.elapsed() > 200 && !layout.Pending(); }, 30000);
   figures.LayoutMs = static_cast<double>(opened.elapsed());
   if (preview) {
-    QObject::connect(preview, &TfraWebPreview::PreviewLoadFinished,
+    QObject::connect(preview, &TfraWebPreview::previewLoadFinished,
                      [&figures] { ++figures.Reloads; });
   }
   const QByteArray anchor = "<div id=\"edits\">";

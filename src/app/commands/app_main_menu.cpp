@@ -45,7 +45,7 @@ TfrmAppMainMenu::TfrmAppMainMenu(QWidget* aParent)
   frameLayout->setContentsMargins(10, 10, 10, 10);
   FMenuFrame = new TfraSearchableMenu(TdmAppMainMenuDataProvider::Inst(), pnlMain);
   frameLayout->addWidget(FMenuFrame);
-  connect(FMenuFrame, &TfraSearchableMenu::BeforeExecute, this, [this] { hide(); });
+  connect(FMenuFrame, &TfraSearchableMenu::beforeExecute, this, [this] { hide(); });
   // Losing the program's focus hides the menu.
   connect(qApp, &QGuiApplication::applicationStateChanged, this,
           [this](Qt::ApplicationState aState) {

@@ -248,7 +248,7 @@ void TfraSearchableMenu::ExecItem(QTreeWidgetItem* aItem) {
   }
   const QString catName = FCurrMenuCatName;
   const int index = aItem->data(0, kIndexRole).toInt();
-  Q_EMIT BeforeExecute();
+  Q_EMIT beforeExecute();
   FMenuDataProvider->ExecMenuItem(catName, index);
 }
 

@@ -31,7 +31,7 @@ class TfraSearchableMenu final : public QWidget {
 
  Q_SIGNALS:
   // A command is about to run; the menu window hides itself.
-  void BeforeExecute();
+  void beforeExecute();
 
  protected:
   bool eventFilter(QObject* aWatched, QEvent* aEvent) override;

@@ -11,7 +11,7 @@ void TBackgroundLayoutPacer::EnsureInstalled() {
   if (!pacer && QCoreApplication::instance()) {
     pacer = new TBackgroundLayoutPacer(QCoreApplication::instance());
     QCoreApplication::instance()->installEventFilter(pacer);
-    connect(&TBrowserActivity::Inst(), &TBrowserActivity::AllLoadsEnded, pacer,
+    connect(&TBrowserActivity::Inst(), &TBrowserActivity::allLoadsEnded, pacer,
             &TBackgroundLayoutPacer::ResumeFullPace);
   }
 }

@@ -214,8 +214,8 @@ void TfraFileBrowser::BuildLayout() {
   });
 
   FPathBar = new TFolderPathBar(this);
-  connect(FPathBar, &TFolderPathBar::PathChanged, this, &TfraFileBrowser::OnPathBarChanged);
-  connect(FPathBar, &TFolderPathBar::TabPressed, this, [this] { FocusShellListView(); });
+  connect(FPathBar, &TFolderPathBar::pathChanged, this, &TfraFileBrowser::OnPathBarChanged);
+  connect(FPathBar, &TFolderPathBar::tabPressed, this, [this] { FocusShellListView(); });
 
   FShellList = new QTreeView(this);
   FShellList->setObjectName(QStringLiteral("ShellList"));
@@ -239,7 +239,7 @@ void TfraFileBrowser::BuildLayout() {
   connect(FShellList, &QTreeView::activated, this, [this](const QModelIndex&) { OpenSelected(); });
   connect(FShellList->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
     UpdateActions();
-    Q_EMIT SelectionChanged();
+    Q_EMIT selectionChanged();
   });
   connect(FModel, &QFileSystemModel::rootPathChanged, this, [this] { UpdateActions(); });
 
@@ -309,7 +309,7 @@ void TfraFileBrowser::ApplyRecentFolders(const QStringList& aFolders) {
   }
   FSuspendRecentSelection = false;
   FLblLoading->hide();
-  Q_EMIT RecentFoldersLoaded();
+  Q_EMIT recentFoldersLoaded();
 }
 
 void TfraFileBrowser::OnRecentFolderSelected() {
@@ -348,7 +348,7 @@ void TfraFileBrowser::Navigate(const QString& aFolder) {
   }
   FSuspendRecentSelection = false;
   UpdateActions();
-  Q_EMIT CurrentFolderChanged(folder);
+  Q_EMIT currentFolderChanged(folder);
 }
 
 void TfraFileBrowser::BrowseTo(const QString& aFolder, const QString& aFile) {

@@ -61,11 +61,11 @@ class TfraFileBrowser final : public QWidget {
 
  Q_SIGNALS:
   // The list moved to another folder.
-  void CurrentFolderChanged(const QString& aFolder);
+  void currentFolderChanged(const QString& aFolder);
   // The selection of the list changed.
-  void SelectionChanged();
+  void selectionChanged();
   // Recent folders have been loaded and shown.
-  void RecentFoldersLoaded();
+  void recentFoldersLoaded();
 
  protected:
   bool eventFilter(QObject* aWatched, QEvent* aEvent) override;

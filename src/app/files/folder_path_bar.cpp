@@ -39,7 +39,7 @@ TFolderPathBar::TFolderPathBar(QWidget* aParent) : QWidget(aParent) {
   connect(FEdit, &QLineEdit::returnPressed, this, [this] {
     const QString typed = FEdit->text().trimmed();
     StopEditing();
-    Q_EMIT PathChanged(typed);
+    Q_EMIT pathChanged(typed);
   });
   RebuildCrumbs();
 }
@@ -104,7 +104,7 @@ void TFolderPathBar::RebuildCrumbs() {
     crumb->setFocusPolicy(Qt::NoFocus);
     crumb->setAutoRaise(true);
     const QString target = targets[i];
-    connect(crumb, &QToolButton::clicked, this, [this, target] { Q_EMIT PathChanged(target); });
+    connect(crumb, &QToolButton::clicked, this, [this, target] { Q_EMIT pathChanged(target); });
     FCrumbLayout->addWidget(crumb);
   }
   FCrumbLayout->addStretch(1);
@@ -148,12 +148,12 @@ bool TFolderPathBar::eventFilter(QObject* aWatched, QEvent* aEvent) {
       const auto* key = static_cast<QKeyEvent*>(aEvent);
       if (key->key() == Qt::Key_Escape) {
         StopEditing();
-        Q_EMIT TabPressed();
+        Q_EMIT tabPressed();
         return true;
       }
       if (key->key() == Qt::Key_Tab) {
         StopEditing();
-        Q_EMIT TabPressed();
+        Q_EMIT tabPressed();
         return true;
       }
     } else if (aEvent->type() == QEvent::FocusOut) {

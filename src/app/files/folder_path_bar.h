@@ -25,9 +25,9 @@ class TFolderPathBar final : public QWidget {
 
  Q_SIGNALS:
   // The user chose a crumb or confirmed a typed path.
-  void PathChanged(const QString& aPath);
+  void pathChanged(const QString& aPath);
   // Tab in the edit box: the owner moves the focus on.
-  void TabPressed();
+  void tabPressed();
 
  protected:
   void mousePressEvent(QMouseEvent* aEvent) override;

@@ -34,7 +34,7 @@ TfraGetOpenFileName::TfraGetOpenFileName(QWidget* aParent) : QWidget(aParent) {
   FFileBrowser->SetOnOpenFileEvent([this](const QString& aFile, bool& aHandled) {
     aHandled = true;
     FOpenedFile = aFile;
-    Q_EMIT FileOpened();
+    Q_EMIT fileOpened();
   });
 }
 
@@ -85,7 +85,7 @@ TfrmGetOpenFileName::TfrmGetOpenFileName(QWidget* aParent) : QDialog(aParent) {
   setWindowTitle(QStringLiteral("Open A File"));
   FFrame = new TfraGetOpenFileName(this);
   BuildFileWindow(this, FFrame);
-  connect(FFrame, &TfraGetOpenFileName::FileOpened, this, &TfrmGetOpenFileName::accept);
+  connect(FFrame, &TfraGetOpenFileName::fileOpened, this, &TfrmGetOpenFileName::accept);
 }
 
 void TfrmGetOpenFileName::accept() {

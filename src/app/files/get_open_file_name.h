@@ -25,7 +25,7 @@ class TfraGetOpenFileName final : public QWidget {
 
  Q_SIGNALS:
   // The user opened a file in the browser: the window takes it as OK.
-  void FileOpened();
+  void fileOpened();
 
  private:
   TfraFileBrowser* FFileBrowser;

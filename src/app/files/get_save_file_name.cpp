@@ -57,15 +57,15 @@ TfraGetSaveFileName::TfraGetSaveFileName(QWidget* aParent) : QWidget(aParent) {
   FFileBrowser->SetOnOpenFileEvent([this](const QString& aFile, bool& aHandled) {
     aHandled = true;
     SetNameSilently(QFileInfo(aFile).fileName());
-    Q_EMIT Confirmed();
+    Q_EMIT confirmed();
   });
-  connect(FFileBrowser, &TfraFileBrowser::SelectionChanged, this, [this] {
+  connect(FFileBrowser, &TfraFileBrowser::selectionChanged, this, [this] {
     const QFileInfo selected(FFileBrowser->GetSelectedFile());
     if (selected.isFile()) {
       SetNameSilently(selected.fileName());
     }
   });
-  connect(FEdtFileName, &QLineEdit::returnPressed, this, &TfraGetSaveFileName::Confirmed);
+  connect(FEdtFileName, &QLineEdit::returnPressed, this, &TfraGetSaveFileName::confirmed);
   connect(FEdtFileName, &QLineEdit::textChanged, this, [this] {
     if (FSuspendTyping) {
       return;
@@ -144,7 +144,7 @@ TfrmGetSaveFileName::TfrmGetSaveFileName(QWidget* aParent) : QDialog(aParent) {
   setWindowTitle(QStringLiteral("Save A File"));
   FFrame = new TfraGetSaveFileName(this);
   BuildFileWindow(this, FFrame);
-  connect(FFrame, &TfraGetSaveFileName::Confirmed, this, &TfrmGetSaveFileName::accept);
+  connect(FFrame, &TfraGetSaveFileName::confirmed, this, &TfrmGetSaveFileName::accept);
 }
 
 void TfrmGetSaveFileName::accept() {

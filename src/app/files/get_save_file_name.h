@@ -24,7 +24,7 @@ class TfraGetSaveFileName final : public QWidget {
 
  Q_SIGNALS:
   // Enter in the name field or a file opened in the list: the window takes it as OK.
-  void Confirmed();
+  void confirmed();
 
  protected:
   bool eventFilter(QObject* aWatched, QEvent* aEvent) override;

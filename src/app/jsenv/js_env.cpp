@@ -36,7 +36,7 @@ TfrmJsEnv& TfrmJsEnv::Inst() {
 
 TfrmJsEnv::TfrmJsEnv(QObject* aParent) : QObject(aParent), FPage(new TPreviewPage(this)) {
   connect(FPage, &QWebEnginePage::loadFinished, this, &TfrmJsEnv::OnLoadFinished);
-  connect(FPage, &TPreviewPage::ProcessMessageReceived, this, &TfrmJsEnv::OnProcessMessage);
+  connect(FPage, &TPreviewPage::processMessageReceived, this, &TfrmJsEnv::OnProcessMessage);
   FPage->setHtml(
       QStringLiteral("<!DOCTYPE html><html><head><meta charset=\"utf-8\">"
                      "<title>Tesselo scripts</title></head><body></body></html>"));
@@ -52,7 +52,7 @@ void TfrmJsEnv::OnLoadFinished(bool aOk) {
   for (const QString& script : queued) {
     FPage->RunScript(script);
   }
-  emit Ready();
+  emit ready();
 }
 
 void TfrmJsEnv::RunStartupBatches() {

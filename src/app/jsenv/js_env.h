@@ -52,7 +52,7 @@ class TfrmJsEnv final : public QObject, public IJsEnv {
   static constexpr int kAnswerTimeoutMs = 60000;
 
  signals:
-  void Ready();
+  void ready();
 
  private:
   explicit TfrmJsEnv(QObject* aParent);

@@ -57,7 +57,7 @@ void TCssInfoLabel::SetHovered(bool aValue) {
 
 void TCssInfoLabel::mousePressEvent(QMouseEvent* aEvent) {
   if (aEvent->button() == Qt::LeftButton && FItem) {
-    emit Clicked(this);
+    emit clicked(this);
     return;
   }
   QLabel::mousePressEvent(aEvent);
@@ -103,7 +103,7 @@ void TfraHtmlNodeProps::ShowRules(const QString& aRulesJson, std::int64_t aHtmlN
   FHint->hide();
   while (FHtmlLabels.size() < FItemList.size()) {
     auto* label = new TCssInfoLabel(FContent);
-    connect(label, &TCssInfoLabel::Clicked, this, [this](TCssInfoLabel* aLabel) {
+    connect(label, &TCssInfoLabel::clicked, this, [this](TCssInfoLabel* aLabel) {
       if (aLabel->Item() && OnCssPropClick) {
         const TCSSInfoItem item = *aLabel->Item();  // the handler may refill the list
         OnCssPropClick(item);

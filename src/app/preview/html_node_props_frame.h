@@ -18,7 +18,7 @@ class TCssInfoLabel final : public QLabel {
   const TCSSInfoItem* Item() const { return FItem; }
 
  signals:
-  void Clicked(TCssInfoLabel* aLabel);
+  void clicked(TCssInfoLabel* aLabel);
 
  protected:
   void mousePressEvent(QMouseEvent* aEvent) override;

@@ -3,27 +3,27 @@
 #include "shell/global_msgs.h"
 
 void TJsHostProxy::InspectHtmlNode(int aWebPrevHandle, int aNodeInspId, const QString& aCssInfo) {
-  emit ProcessMessageReceived(TProcessMessage(QString(GlobalMsgs::WebPreview_InspectHtmlNode),
+  emit processMessageReceived(TProcessMessage(QString(GlobalMsgs::WebPreview_InspectHtmlNode),
                                               {aWebPrevHandle, aNodeInspId, aCssInfo}));
 }
 
 void TJsHostProxy::LocateHtmlSourceCode(int aEditorHandle, int aNodeInspId, int aTextElementIdx,
                                         int aCharIdx) {
-  emit ProcessMessageReceived(
+  emit processMessageReceived(
       TProcessMessage(QString(GlobalMsgs::WebPreview_LocateHtmlSourceCode),
                       {aEditorHandle, aNodeInspId, aTextElementIdx, aCharIdx}));
 }
 
 void TJsHostProxy::SendStringValueToHostApp(const QString& aValueId, const QString& aStrValue) {
-  emit ProcessMessageReceived(
+  emit processMessageReceived(
       TProcessMessage(QString(PageMsgs::cCefSendStrValueFromJsToHost), {aValueId, aStrValue}));
 }
 
 void TJsHostProxy::SendWinMsg(int aHandle, int aMsg, int aWParam, int aLParam) {
-  emit WinMsgReceived(aHandle, aMsg, aWParam, aLParam);
+  emit winMsgReceived(aHandle, aMsg, aWParam, aLParam);
 }
 
 void TJsHostProxy::UserClickedLink(const QString& aUrl) {
-  emit ProcessMessageReceived(
+  emit processMessageReceived(
       TProcessMessage(QString(GlobalMsgs::WebPreview_UserClickedLink), {aUrl, QString()}));
 }

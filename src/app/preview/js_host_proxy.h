@@ -25,6 +25,6 @@ class TJsHostProxy final : public QObject {
   void UserClickedLink(const QString& aUrl);
 
  signals:
-  void ProcessMessageReceived(const TProcessMessage& aMessage);
-  void WinMsgReceived(int aHandle, int aMsg, int aWParam, int aLParam);
+  void processMessageReceived(const TProcessMessage& aMessage);
+  void winMsgReceived(int aHandle, int aMsg, int aWParam, int aLParam);
 };

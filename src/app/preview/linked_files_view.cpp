@@ -12,7 +12,7 @@ TLinkedFilesView::TLinkedFilesView(QWidget* aParent) : QTreeWidget(aParent) {
   setSelectionMode(QAbstractItemView::SingleSelection);
   setMouseTracking(true);
   connect(this, &QTreeWidget::itemClicked, this,
-          [this](QTreeWidgetItem* aItem) { emit FileChosen(indexOfTopLevelItem(aItem)); });
+          [this](QTreeWidgetItem* aItem) { emit fileChosen(indexOfTopLevelItem(aItem)); });
 }
 
 void TLinkedFilesView::SetFiles(const std::vector<tesselo::TExternalFileInfo>& aFiles) {
@@ -58,7 +58,7 @@ void TLinkedFilesView::paintEvent(QPaintEvent* aEvent) {
 
 void TLinkedFilesView::keyPressEvent(QKeyEvent* aEvent) {
   if ((aEvent->key() == Qt::Key_Return || aEvent->key() == Qt::Key_Enter) && currentItem()) {
-    emit FileChosen(indexOfTopLevelItem(currentItem()));
+    emit fileChosen(indexOfTopLevelItem(currentItem()));
     return;
   }
   QTreeWidget::keyPressEvent(aEvent);

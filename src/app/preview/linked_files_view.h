@@ -18,7 +18,7 @@ class TLinkedFilesView final : public QTreeWidget {
 
  signals:
   // The user clicked an entry or pressed Enter on it; the index is into the files given.
-  void FileChosen(int aIndex);
+  void fileChosen(int aIndex);
 
  protected:
   void paintEvent(QPaintEvent* aEvent) override;

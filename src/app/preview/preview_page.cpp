@@ -23,9 +23,9 @@ TPreviewPage::TPreviewPage(QObject* aParent)
       FProxy(new TJsHostProxy(this)) {
   FChannel->registerObject(QStringLiteral("lumeHost"), FProxy);
   setWebChannel(FChannel, kScriptWorld);
-  connect(FProxy, &TJsHostProxy::ProcessMessageReceived, this,
-          &TPreviewPage::ProcessMessageReceived);
-  connect(FProxy, &TJsHostProxy::WinMsgReceived, this, &TPreviewPage::WinMsgReceived);
+  connect(FProxy, &TJsHostProxy::processMessageReceived, this,
+          &TPreviewPage::processMessageReceived);
+  connect(FProxy, &TJsHostProxy::winMsgReceived, this, &TPreviewPage::winMsgReceived);
   InstallBridgeScripts();
 }
 
@@ -80,5 +80,5 @@ void TPreviewPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel aLevel
                                             const QString& aMessage, int aLineNumber,
                                             const QString& aSourceId) {
   (void)aLevel;
-  emit ConsoleMessage(aMessage, aSourceId, aLineNumber);
+  emit consoleMessage(aMessage, aSourceId, aLineNumber);
 }

@@ -23,10 +23,10 @@ class TPreviewPage final : public QWebEnginePage {
   void RunScript(const QString& aScript);
 
  signals:
-  void ProcessMessageReceived(const TProcessMessage& aMessage);
-  void WinMsgReceived(int aHandle, int aMsg, int aWParam, int aLParam);
+  void processMessageReceived(const TProcessMessage& aMessage);
+  void winMsgReceived(int aHandle, int aMsg, int aWParam, int aLParam);
   // A console message of the page (message, source, line), for the developer's log.
-  void ConsoleMessage(const QString& aMessage, const QString& aSource, int aLine);
+  void consoleMessage(const QString& aMessage, const QString& aSource, int aLine);
 
  protected:
   bool acceptNavigationRequest(const QUrl& aUrl, NavigationType aType, bool aIsMainFrame) override;

@@ -93,8 +93,8 @@ TfraWebPreview::TfraWebPreview(QWidget* aParent, ICodeEditor* aHtmlEdtr, QObject
   BuildLayout();
   connect(FPage, &QWebEnginePage::loadStarted, this, &TfraWebPreview::OnLoadStarted);
   connect(FPage, &QWebEnginePage::loadFinished, this, &TfraWebPreview::OnLoadFinished);
-  connect(FPage, &TPreviewPage::ProcessMessageReceived, this, &TfraWebPreview::OnProcessMessage);
-  connect(FPage, &TPreviewPage::ConsoleMessage, this,
+  connect(FPage, &TPreviewPage::processMessageReceived, this, &TfraWebPreview::OnProcessMessage);
+  connect(FPage, &TPreviewPage::consoleMessage, this,
           [](const QString& aMessage, const QString& aSource, int aLine) {
             qCInfo(lcPageConsole).noquote() << aSource << ':' << aLine << aMessage;
           });
@@ -546,7 +546,7 @@ void TfraWebPreview::OnLoadFinished(bool aOk) {
   TGlobalMsgMgr::Inst().BroadcastMsg(QString(GlobalMsgs::WebPreview_PageLoaded),
                                      TMsgValue::FromString(FUrl),
                                      TMsgValue::FromInterface(static_cast<IWebPreview*>(this)));
-  emit PreviewLoadFinished(aOk);
+  emit previewLoadFinished(aOk);
 }
 
 void TfraWebPreview::InjectPageScripts() {
@@ -772,7 +772,7 @@ void TfraWebPreview::ShowExternalFileList() {
                                                                QUrl(raw).toLocalFile(), false)));
         }
         self->UpdateLinkedFilesView();
-        emit self->LinkedFilesChanged();
+        emit self->linkedFilesChanged();
       });
 }
 

@@ -102,9 +102,9 @@ class TfraWebPreview final : public QWidget, public IWebPreview, public IEventsO
 
  signals:
   // The browser finished loading a page of this preview (after the scripts were injected).
-  void PreviewLoadFinished(bool aOk);
+  void previewLoadFinished(bool aOk);
   // The linked-files list was rebuilt.
-  void LinkedFilesChanged();
+  void linkedFilesChanged();
 
  protected:
   bool eventFilter(QObject* aWatched, QEvent* aEvent) override;

@@ -192,7 +192,7 @@ void TfraWebPreview::BuildLayout() {
   lblFilesTab = new QLabel(QStringLiteral("Linked Files in Webpage"), filesPanel);
   lblFilesTab->setStyleSheet(QStringLiteral("font-weight: bold;"));
   treeFiles = new TLinkedFilesView(filesPanel);
-  connect(treeFiles, &TLinkedFilesView::FileChosen, this, &TfraWebPreview::OpenExternalFile);
+  connect(treeFiles, &TLinkedFilesView::fileChosen, this, &TfraWebPreview::OpenExternalFile);
   files->addWidget(lblFilesTab);
   files->addWidget(treeFiles, 1);
   right->addWidget(rightSplitter);

@@ -24,7 +24,7 @@ void TBrowserActivity::SetLoading(QObject* aPage, bool aLoading) {
             Qt::UniqueConnection);
   }
   if (wasLoading && !AnyLoading()) {
-    Q_EMIT AllLoadsEnded();
+    Q_EMIT allLoadsEnded();
   }
 }
 
@@ -33,7 +33,7 @@ void TBrowserActivity::OnPageDestroyed() {
   const bool wasLoading = !FLoadingPages.isEmpty();
   DropGonePages();
   if (wasLoading && FLoadingPages.isEmpty()) {
-    Q_EMIT AllLoadsEnded();
+    Q_EMIT allLoadsEnded();
   }
 }
 

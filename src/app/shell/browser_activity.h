@@ -21,7 +21,7 @@ class TBrowserActivity final : public QObject {
 
  Q_SIGNALS:
   // The last page loading has ended its load (or gone).
-  void AllLoadsEnded();
+  void allLoadsEnded();
 
  private:
   using QObject::QObject;

@@ -197,7 +197,7 @@ void TRecentFilesListView::mouseReleaseEvent(QMouseEvent* aEvent) {
   const QPoint pos = aEvent->position().toPoint();
   const int row = indexAt(pos).row();
   if (const tesselo::TFileInfoRec* entry = EntryAt(row)) {
-    Q_EMIT EntryChosen(row, entry->IsLocalFilePath() && pos.x() > kClickFolderX);
+    Q_EMIT entryChosen(row, entry->IsLocalFilePath() && pos.x() > kClickFolderX);
   }
 }
 

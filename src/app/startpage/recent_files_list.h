@@ -34,7 +34,7 @@ class TRecentFilesListView final : public QListWidget {
 
  Q_SIGNALS:
   // A click or Enter: aFolderColumn when the click was on a local entry's folder.
-  void EntryChosen(int aRow, bool aFolderColumn);
+  void entryChosen(int aRow, bool aFolderColumn);
 
  protected:
   void mouseMoveEvent(QMouseEvent* aEvent) override;

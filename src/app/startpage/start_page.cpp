@@ -227,7 +227,7 @@ void TfraStartPage::BuildLayout() {
         },
         QStringLiteral("TfraStartPage.SearchChanged"));
   });
-  connect(FLvRecentFiles, &TRecentFilesListView::EntryChosen, this, &TfraStartPage::OnEntryChosen);
+  connect(FLvRecentFiles, &TRecentFilesListView::entryChosen, this, &TfraStartPage::OnEntryChosen);
   connect(FLvRecentFiles, &QWidget::customContextMenuRequested, this, [this](const QPoint& aPos) {
     if (SelectedRow() >= 0) {
       FPmRecentFiles->popup(FLvRecentFiles->viewport()->mapToGlobal(aPos));

@@ -131,7 +131,7 @@ class TstCommands : public QObject {
       for (int row = 0; row < list->model()->rowCount(list->rootIndex()); ++row) {
         listed << list->model()->index(row, 0, list->rootIndex()).data().toString();
       }
-      browser->PathBar()->PathChanged(QStringLiteral("c.js"));
+      browser->PathBar()->pathChanged(QStringLiteral("c.js"));
     });
     TsApp().ExecCmd(QStringLiteral("FileOpenFile"));
     QCOMPARE(folder, dir.path());

@@ -7,14 +7,14 @@
 #include <QTest>
 #include <QTreeView>
 
-#include "support/box_answer.h"
 #include "core/settings/app_settings.h"
 #include "files/file_browser.h"
 #include "files/file_dialogs.h"
+#include "files/folder_path_bar.h"
 #include "files/get_open_file_name.h"
 #include "files/get_save_file_name.h"
-#include "files/folder_path_bar.h"
 #include "shell/ts_app.h"
+#include "support/box_answer.h"
 
 namespace {
 
@@ -155,7 +155,7 @@ class TstFileWindows : public QObject {
     TfraFileBrowser browser;
     QVERIFY(browser.LoadingLabel()->isVisibleTo(&browser));
     browser.LoadRecentFolderList();
-    QSignalSpy loaded(&browser, &TfraFileBrowser::RecentFoldersLoaded);
+    QSignalSpy loaded(&browser, &TfraFileBrowser::recentFoldersLoaded);
     QVERIFY(loaded.wait(5000));
     QVERIFY(browser.RecentFolders().contains(kept));
     QVERIFY(!browser.RecentFolders().contains(gone));

@@ -173,7 +173,7 @@ void TstLiveFiles::editedSheetSurvivesAPageReload() {
   QTRY_COMPARE_WITH_TIMEOUT(Color("p"), QStringLiteral("rgb(4, 5, 6)"), kTimeout);
   // ... and a keystroke in the page that reloads it keeps the sheet as edited.
   int loads = 0;
-  connect(FPreview, &TfraWebPreview::PreviewLoadFinished, this, [&loads] { ++loads; });
+  connect(FPreview, &TfraWebPreview::previewLoadFinished, this, [&loads] { ++loads; });
   htmlEditor.SetEditorText(page("two"));
   TGlobalMsgMgr::Inst().BroadcastMsg(QString(GlobalMsgs::htmledtr_html_edited),
                                      TMsgValue::FromString(page("two")),

@@ -275,7 +275,7 @@ void TstStylesPane::remoteSheetMappedToALocalFileStaysLive() {
       content = aWindow->HasRemoteContent();
       aWindow->reject();
     });
-    emit files->FileChosen(0);
+    emit files->fileChosen(0);
     return label + (content ? QStringLiteral("|content") : QStringLiteral("|"));
   };
   QCOMPARE(FPreview->ExternalFiles()[0].FullUrl,

@@ -281,7 +281,7 @@ void TstWebPreview::typingUpdatesThePageAndKeepsItsScroll() {
   Js(QStringLiteral("window.scrollTo(0, 1200); document.getElementById('m').kept = true;"));
   QTRY_COMPARE_WITH_TIMEOUT(Js(QStringLiteral("window.pageYOffset")).toInt(), 1200, kTimeout);
   int loadsSeen = 0;
-  connect(FPreview, &TfraWebPreview::PreviewLoadFinished, this, [&] { ++loadsSeen; });
+  connect(FPreview, &TfraWebPreview::previewLoadFinished, this, [&] { ++loadsSeen; });
 
   Edit(TallPage(QStringLiteral("second"), head));
   QTRY_COMPARE_WITH_TIMEOUT(Js(QStringLiteral("document.getElementById('m') && "
@@ -420,7 +420,7 @@ void TstWebPreview::aBurstOfEditsEndsAsTheLastText() {
   QTRY_VERIFY_WITH_TIMEOUT(!FPreview->IsDoingFlickerFreeReload(), kTimeout);
   Js(QStringLiteral("document.documentElement.kept = true;"));
   int loads = 0;
-  connect(FPreview, &TfraWebPreview::PreviewLoadFinished, this, [&] { ++loads; });
+  connect(FPreview, &TfraWebPreview::previewLoadFinished, this, [&] { ++loads; });
   // Each edit arrives while the one before is still being compared or on its way to the page;
   // every parse numbers the elements afresh.
   QString last;
@@ -490,7 +490,7 @@ void TstWebPreview::editsOnAPageWithScripts() {
       QStringLiteral("document.documentElement.kept = true;"
                      "document.getElementById('field').value = 'typed';"));
   int loads = 0;
-  connect(FPreview, &TfraWebPreview::PreviewLoadFinished, this, [&loads] { ++loads; });
+  connect(FPreview, &TfraWebPreview::previewLoadFinished, this, [&loads] { ++loads; });
 
   Edit(after);
   // Either way the page is what a fresh load of the new text shows, its scripts run once.
@@ -621,7 +621,7 @@ void TstWebPreview::onlyTheLatestTextSurvivesALoad() {
                             QStringLiteral("v0"), kTimeout);
   QTRY_VERIFY_WITH_TIMEOUT(!FPreview->IsLoadingPreview(), kTimeout);
   QStringList loadedTexts;
-  connect(FPreview, &TfraWebPreview::PreviewLoadFinished, this, [&] {
+  connect(FPreview, &TfraWebPreview::previewLoadFinished, this, [&] {
     loadedTexts << Js(QStringLiteral("document.getElementById('v').textContent")).toString();
   });
   // Two more edits arrive while the first one's page is loading.

@@ -35,15 +35,15 @@ TfrmAppMainMenu::TfrmAppMainMenu(QWidget* aParent)
   resize(FOriginalSize);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
-  pnlMain = new QWidget(this);
-  pnlMain->setObjectName(QStringLiteral("pnlMain"));
-  pnlMain->setStyleSheet(
+  FPnlMain = new QWidget(this);
+  FPnlMain->setObjectName(QStringLiteral("pnlMain"));
+  FPnlMain->setStyleSheet(
       QStringLiteral("#pnlMain { background: #F5F9FE; border: 1px solid #353535; }"
                      "#pnlMain QTreeWidget { background: #F5F9FE; }"));
-  layout->addWidget(pnlMain);
-  auto* frameLayout = new QVBoxLayout(pnlMain);
+  layout->addWidget(FPnlMain);
+  auto* frameLayout = new QVBoxLayout(FPnlMain);
   frameLayout->setContentsMargins(10, 10, 10, 10);
-  FMenuFrame = new TfraSearchableMenu(TdmAppMainMenuDataProvider::Inst(), pnlMain);
+  FMenuFrame = new TfraSearchableMenu(TdmAppMainMenuDataProvider::Inst(), FPnlMain);
   frameLayout->addWidget(FMenuFrame);
   connect(FMenuFrame, &TfraSearchableMenu::beforeExecute, this, [this] { hide(); });
   // Losing the program's focus hides the menu.

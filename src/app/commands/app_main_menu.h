@@ -37,7 +37,7 @@ class TfrmAppMainMenu final : public QWidget {
   QRect MainFormCenterRect() const;
   void FinishAnimation();
 
-  QWidget* pnlMain;
+  QWidget* FPnlMain;
   TfraSearchableMenu* FMenuFrame;
   QPropertyAnimation* FAnimation = nullptr;
   QSize FOriginalSize{650, 450};

@@ -111,17 +111,17 @@ void TfraSearchableMenu::BuildLayout() {
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(8);
-  edtSearch = new QLineEdit(this);
-  edtSearch->setObjectName(QStringLiteral("edtSearch"));
-  edtSearch->setPlaceholderText(QStringLiteral("type to search"));
+  FEdtSearch = new QLineEdit(this);
+  FEdtSearch->setObjectName(QStringLiteral("edtSearch"));
+  FEdtSearch->setPlaceholderText(QStringLiteral("type to search"));
   // Qt's clear button shows only while the box has text.
-  edtSearch->setClearButtonEnabled(true);
-  for (QAction* action : edtSearch->findChildren<QAction*>()) {
+  FEdtSearch->setClearButtonEnabled(true);
+  for (QAction* action : FEdtSearch->findChildren<QAction*>()) {
     action->setToolTip(QStringLiteral("Clear input"));
   }
-  edtSearch->setMinimumHeight(30);
-  edtSearch->installEventFilter(this);
-  connect(edtSearch, &QLineEdit::textChanged, this, [this] {
+  FEdtSearch->setMinimumHeight(30);
+  FEdtSearch->installEventFilter(this);
+  connect(FEdtSearch, &QLineEdit::textChanged, this, [this] {
     PostDelayedProc(
         [self = QPointer<TfraSearchableMenu>(this)] {
           if (self) {
@@ -135,49 +135,49 @@ void TfraSearchableMenu::BuildLayout() {
   auto* listsLayout = new QHBoxLayout(lists);
   listsLayout->setContentsMargins(0, 0, 0, 0);
   listsLayout->setSpacing(8);
-  treeCat = MakeList(lists, QStringLiteral("treeCat"), 2);
+  FTreeCat = MakeList(lists, QStringLiteral("treeCat"), 2);
   QFont catFont(QStringLiteral("Segoe UI"));
   catFont.setPointSizeF(font().pointSizeF() + 1);
-  treeCat->setFont(catFont);
-  treeCat->setFixedWidth(180);
-  treeCat->header()->setStretchLastSection(false);
-  treeCat->header()->setSectionResizeMode(0, QHeaderView::Stretch);
-  treeCat->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
-  treeItems = MakeList(lists, QStringLiteral("treeItems"), 2);
+  FTreeCat->setFont(catFont);
+  FTreeCat->setFixedWidth(180);
+  FTreeCat->header()->setStretchLastSection(false);
+  FTreeCat->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+  FTreeCat->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+  FTreeItems = MakeList(lists, QStringLiteral("treeItems"), 2);
   // The caption column is 300 pixels wide at the menu's full size; the key column takes the rest
   // and the list never scrolls sideways.
-  treeItems->header()->setStretchLastSection(true);
-  treeItems->header()->setMinimumSectionSize(100);
-  treeItems->setColumnWidth(0, 300);
-  treeItems->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  listsLayout->addWidget(treeCat);
-  listsLayout->addWidget(treeItems, 1);
-  layout->addWidget(edtSearch);
+  FTreeItems->header()->setStretchLastSection(true);
+  FTreeItems->header()->setMinimumSectionSize(100);
+  FTreeItems->setColumnWidth(0, 300);
+  FTreeItems->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  listsLayout->addWidget(FTreeCat);
+  listsLayout->addWidget(FTreeItems, 1);
+  layout->addWidget(FEdtSearch);
   layout->addWidget(lists, 1);
 
-  for (QTreeWidget* list : {treeCat, treeItems}) {
+  for (QTreeWidget* list : {FTreeCat, FTreeItems}) {
     list->installEventFilter(this);
     list->viewport()->installEventFilter(this);
   }
-  connect(treeCat, &QTreeWidget::currentItemChanged, this,
+  connect(FTreeCat, &QTreeWidget::currentItemChanged, this,
           [this](QTreeWidgetItem* aCurrent, QTreeWidgetItem*) {
             if (aCurrent) {
               ShowCategory(aCurrent->text(0));
             }
           });
-  connect(treeItems, &QTreeWidget::itemClicked, this,
+  connect(FTreeItems, &QTreeWidget::itemClicked, this,
           [this](QTreeWidgetItem* aItem) { ExecItem(aItem); });
 
-  TimerCheckHotMenuCat = new QTimer(this);
-  TimerCheckHotMenuCat->setInterval(100);
-  TimerCheckHotMenuCat->setSingleShot(true);
-  connect(TimerCheckHotMenuCat, &QTimer::timeout, this, [this] { CheckHotCategory(); });
+  FTimerCheckHotMenuCat = new QTimer(this);
+  FTimerCheckHotMenuCat->setInterval(100);
+  FTimerCheckHotMenuCat->setSingleShot(true);
+  connect(FTimerCheckHotMenuCat, &QTimer::timeout, this, [this] { CheckHotCategory(); });
 }
 
 void TfraSearchableMenu::FillCategories() {
-  treeCat->clear();
+  FTreeCat->clear();
   for (int i = 0; i < FMenuDataProvider->GetCategoryCount(); ++i) {
-    auto* item = new QTreeWidgetItem(treeCat);
+    auto* item = new QTreeWidgetItem(FTreeCat);
     item->setText(0, FMenuDataProvider->GetCategoryName(i));
     item->setText(1, QStringLiteral("(%1)").arg(FMenuDataProvider->GetMenuItemCount(i)));
     item->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
@@ -186,15 +186,15 @@ void TfraSearchableMenu::FillCategories() {
 }
 
 void TfraSearchableMenu::SelectFirstCategory() {
-  if (treeCat->topLevelItemCount() > 0) {
-    treeCat->setCurrentItem(treeCat->topLevelItem(0));
-    ShowCategory(treeCat->topLevelItem(0)->text(0));
+  if (FTreeCat->topLevelItemCount() > 0) {
+    FTreeCat->setCurrentItem(FTreeCat->topLevelItem(0));
+    ShowCategory(FTreeCat->topLevelItem(0)->text(0));
   }
 }
 
 void TfraSearchableMenu::FocusSearchBox() {
-  edtSearch->setFocus();
-  edtSearch->selectAll();
+  FEdtSearch->setFocus();
+  FEdtSearch->selectAll();
 }
 
 void TfraSearchableMenu::ShowCategory(const QString& aCatName) {
@@ -204,10 +204,10 @@ void TfraSearchableMenu::ShowCategory(const QString& aCatName) {
 
 void TfraSearchableMenu::FillItems(const QString& aCatName) {
   const bool search = aCatName == FMenuDataProvider->GetCatNameForSearchResult();
-  treeItems->clear();
+  FTreeItems->clear();
   for (int i = 0; i < FMenuDataProvider->GetMenuItemCount(aCatName); ++i) {
     const TNuCmd* cmd = FMenuDataProvider->GetMenuItem(aCatName, i);
-    auto* item = new QTreeWidgetItem(treeItems);
+    auto* item = new QTreeWidgetItem(FTreeItems);
     item->setText(0, cmd->Caption());
     item->setData(0, kMarkupRole,
                   search ? cmd->CaptionHighlightMatchingStr() : cmd->Caption().toHtmlEscaped());
@@ -223,22 +223,22 @@ bool TfraSearchableMenu::SearchResultsShown() const {
 }
 
 void TfraSearchableMenu::OnSearchTextChanged() {
-  const QString text = edtSearch->text().trimmed();
+  const QString text = FEdtSearch->text().trimmed();
   QPointer<TfraSearchableMenu> self(this);
   FMenuDataProvider->SearchMenuItems(text, [self](const QString& aCatName) {
     if (self) {
       self->OnSearchDone(aCatName);
     }
   });
-  treeCat->setCurrentItem(nullptr);
-  treeCat->clearSelection();
+  FTreeCat->setCurrentItem(nullptr);
+  FTreeCat->clearSelection();
 }
 
 void TfraSearchableMenu::OnSearchDone(const QString& aCatName) {
   FCurrMenuCatName = aCatName;
   FillItems(aCatName);
-  if (treeItems->topLevelItemCount() > 0) {
-    treeItems->setCurrentItem(treeItems->topLevelItem(0));
+  if (FTreeItems->topLevelItemCount() > 0) {
+    FTreeItems->setCurrentItem(FTreeItems->topLevelItem(0));
   }
 }
 
@@ -253,7 +253,7 @@ void TfraSearchableMenu::ExecItem(QTreeWidgetItem* aItem) {
 }
 
 bool TfraSearchableMenu::ExecSelectedItem() {
-  QTreeWidgetItem* item = treeItems->currentItem();
+  QTreeWidgetItem* item = FTreeItems->currentItem();
   if (!item) {
     return false;
   }
@@ -262,16 +262,16 @@ bool TfraSearchableMenu::ExecSelectedItem() {
 }
 
 void TfraSearchableMenu::FocusItemList() {
-  treeItems->setFocus();
-  if (!treeItems->currentItem() && treeItems->topLevelItemCount() > 0) {
-    treeItems->setCurrentItem(treeItems->topLevelItem(0));
+  FTreeItems->setFocus();
+  if (!FTreeItems->currentItem() && FTreeItems->topLevelItemCount() > 0) {
+    FTreeItems->setCurrentItem(FTreeItems->topLevelItem(0));
   }
 }
 
 void TfraSearchableMenu::FocusCategoryList() {
-  treeCat->setFocus();
-  if (treeCat->topLevelItemCount() > 0) {
-    treeCat->setCurrentItem(treeCat->topLevelItem(0));
+  FTreeCat->setFocus();
+  if (FTreeCat->topLevelItemCount() > 0) {
+    FTreeCat->setCurrentItem(FTreeCat->topLevelItem(0));
   }
 }
 
@@ -283,12 +283,12 @@ bool TfraSearchableMenu::HandleSearchBoxKey(QKeyEvent* aKey) {
         return false;
       }
       QTreeWidget* target;
-      if (SearchResultsShown() && treeItems->topLevelItemCount() > 0) {
-        target = treeItems;
-        treeItems->setFocus();
-        treeItems->setCurrentItem(treeItems->topLevelItem(0));
+      if (SearchResultsShown() && FTreeItems->topLevelItemCount() > 0) {
+        target = FTreeItems;
+        FTreeItems->setFocus();
+        FTreeItems->setCurrentItem(FTreeItems->topLevelItem(0));
       } else {
-        target = treeCat;
+        target = FTreeCat;
         FocusCategoryList();
       }
       if (aKey->key() == Qt::Key_PageDown) {
@@ -304,7 +304,7 @@ bool TfraSearchableMenu::HandleSearchBoxKey(QKeyEvent* aKey) {
     case Qt::Key_Backspace:
       if (aKey->modifiers() & Qt::ControlModifier) {
         PostDelayedProc(
-            [box = QPointer<QLineEdit>(edtSearch)] {
+            [box = QPointer<QLineEdit>(FEdtSearch)] {
               if (box) {
                 box->clear();
               }
@@ -324,69 +324,69 @@ bool TfraSearchableMenu::HandleListKey(QTreeWidget* aList, QKeyEvent* aKey) {
     FocusSearchBox();
     return true;
   }
-  if (aList == treeCat && aKey->key() == Qt::Key_Right && IsPlainKey(aKey)) {
+  if (aList == FTreeCat && aKey->key() == Qt::Key_Right && IsPlainKey(aKey)) {
     FocusItemList();
     return true;
   }
-  if (aList == treeItems && aKey->key() == Qt::Key_Left && IsPlainKey(aKey)) {
-    treeItems->clearSelection();
-    treeItems->setCurrentItem(nullptr);
-    treeCat->setFocus();
+  if (aList == FTreeItems && aKey->key() == Qt::Key_Left && IsPlainKey(aKey)) {
+    FTreeItems->clearSelection();
+    FTreeItems->setCurrentItem(nullptr);
+    FTreeCat->setFocus();
     return true;
   }
-  if (aList == treeItems && (aKey->key() == Qt::Key_Return || aKey->key() == Qt::Key_Enter)) {
+  if (aList == FTreeItems && (aKey->key() == Qt::Key_Return || aKey->key() == Qt::Key_Enter)) {
     ExecSelectedItem();
     return true;
   }
   // Typing anywhere in the menu goes to the search box.
   const bool commandKey = aKey->modifiers() & (Qt::ControlModifier | Qt::AltModifier);
   if (!commandKey && aKey->key() == Qt::Key_Backspace) {
-    edtSearch->setFocus();
-    edtSearch->end(false);
-    edtSearch->backspace();
+    FEdtSearch->setFocus();
+    FEdtSearch->end(false);
+    FEdtSearch->backspace();
     return true;
   }
   if (!commandKey && !aKey->text().isEmpty() && aKey->text().at(0).isPrint()) {
-    edtSearch->setFocus();
-    edtSearch->setText(aKey->text());
+    FEdtSearch->setFocus();
+    FEdtSearch->setText(aKey->text());
     return true;
   }
   return false;
 }
 
 void TfraSearchableMenu::CheckHotCategory() {
-  const QPoint pos = treeCat->viewport()->mapFromGlobal(QCursor::pos());
-  QTreeWidgetItem* item = treeCat->itemAt(pos);
+  const QPoint pos = FTreeCat->viewport()->mapFromGlobal(QCursor::pos());
+  QTreeWidgetItem* item = FTreeCat->itemAt(pos);
   if (item && item == FHotCategory && !SearchResultsShown()) {
-    treeCat->setCurrentItem(item);
-    treeCat->setFocus();
+    FTreeCat->setCurrentItem(item);
+    FTreeCat->setFocus();
   }
 }
 
 bool TfraSearchableMenu::eventFilter(QObject* aWatched, QEvent* aEvent) {
   if (aEvent->type() == QEvent::KeyPress) {
     auto* key = static_cast<QKeyEvent*>(aEvent);
-    if (aWatched == edtSearch) {
+    if (aWatched == FEdtSearch) {
       return HandleSearchBoxKey(key);
     }
-    if (aWatched == treeCat || aWatched == treeItems) {
+    if (aWatched == FTreeCat || aWatched == FTreeItems) {
       return HandleListKey(static_cast<QTreeWidget*>(aWatched), key);
     }
-  } else if (aEvent->type() == QEvent::FocusIn && aWatched == edtSearch) {
-    QTimer::singleShot(0, edtSearch, &QLineEdit::selectAll);
-  } else if (aEvent->type() == QEvent::MouseMove && aWatched == treeCat->viewport()) {
+  } else if (aEvent->type() == QEvent::FocusIn && aWatched == FEdtSearch) {
+    QTimer::singleShot(0, FEdtSearch, &QLineEdit::selectAll);
+  } else if (aEvent->type() == QEvent::MouseMove && aWatched == FTreeCat->viewport()) {
     // A category under the mouse for 100 ms becomes current (not while search results show).
     auto* mouse = static_cast<QMouseEvent*>(aEvent);
-    QTreeWidgetItem* item = treeCat->itemAt(mouse->position().toPoint());
+    QTreeWidgetItem* item = FTreeCat->itemAt(mouse->position().toPoint());
     if (item != FHotCategory) {
       FHotCategory = item;
       if (item && !SearchResultsShown()) {
-        TimerCheckHotMenuCat->start();
+        FTimerCheckHotMenuCat->start();
       }
     }
-  } else if (aEvent->type() == QEvent::Leave && aWatched == treeCat->viewport()) {
+  } else if (aEvent->type() == QEvent::Leave && aWatched == FTreeCat->viewport()) {
     FHotCategory = nullptr;
-    TimerCheckHotMenuCat->stop();
+    FTimerCheckHotMenuCat->stop();
   }
   return QWidget::eventFilter(aWatched, aEvent);
 }

@@ -23,9 +23,9 @@ class TfraSearchableMenu final : public QWidget {
   // The category listed, or the search results' pseudo category.
   QString CurrMenuCatName() const { return FCurrMenuCatName; }
 
-  QLineEdit* SearchBox() const { return edtSearch; }
-  QTreeWidget* CategoryList() const { return treeCat; }
-  QTreeWidget* ItemList() const { return treeItems; }
+  QLineEdit* SearchBox() const { return FEdtSearch; }
+  QTreeWidget* CategoryList() const { return FTreeCat; }
+  QTreeWidget* ItemList() const { return FTreeItems; }
   // Runs the selected command (hiding the window first); false when none is selected.
   bool ExecSelectedItem();
 
@@ -53,9 +53,9 @@ class TfraSearchableMenu final : public QWidget {
 
   IMenuDataProvider* FMenuDataProvider;
   QString FCurrMenuCatName;
-  QLineEdit* edtSearch;
-  QTreeWidget* treeCat;
-  QTreeWidget* treeItems;
-  QTimer* TimerCheckHotMenuCat;
+  QLineEdit* FEdtSearch;
+  QTreeWidget* FTreeCat;
+  QTreeWidget* FTreeItems;
+  QTimer* FTimerCheckHotMenuCat;
   QTreeWidgetItem* FHotCategory = nullptr;
 };

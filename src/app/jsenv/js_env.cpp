@@ -103,7 +103,7 @@ QString TfrmJsEnv::GenerateUniqueString() {
 }
 
 void TfrmJsEnv::OnProcessMessage(const TProcessMessage& aMessage) {
-  if (aMessage.GetName() != PageMsgs::cCefSendStrValueFromJsToHost) {
+  if (aMessage.GetName() != PageMsgs::kSendStrValueFromJsToHost) {
     return;  // nothing else of this page concerns anyone
   }
   const TWaiting waiting = FReceiveValueFromJsProcList.take(aMessage.GetString(0));

@@ -55,52 +55,52 @@ TfrmAskLocalFilenameOfUrl::TfrmAskLocalFilenameOfUrl(QWidget* aParent) : QDialog
   setWindowTitle(QStringLiteral("Open remote file"));
   setModal(true);
   auto* layout = new QVBoxLayout(this);
-  lblTitle = new QLabel(this);
-  lblTitle->setObjectName(QStringLiteral("lblTitle"));
-  lblTitle->setStyleSheet(QStringLiteral("font-weight: bold;"));
+  FLblTitle = new QLabel(this);
+  FLblTitle->setObjectName(QStringLiteral("lblTitle"));
+  FLblTitle->setStyleSheet(QStringLiteral("font-weight: bold;"));
   auto* url = new TUrlLabel(this);
   url->setCursor(Qt::PointingHandCursor);
-  lblUrl = url;
-  lblUrl->setObjectName(QStringLiteral("lblUrl"));
-  layout->addWidget(lblTitle);
-  layout->addWidget(lblUrl);
+  FLblUrl = url;
+  FLblUrl->setObjectName(QStringLiteral("lblUrl"));
+  layout->addWidget(FLblTitle);
+  layout->addWidget(FLblUrl);
 
   auto* remote = new QHBoxLayout();
   auto* download = new QLabel(
       QStringLiteral("<a href=\"#\">Download and open remote file in code editor.</a>"), this);
   connect(download, &QLabel::linkActivated, this, [this] { OpenRemoteFile(); });
-  lblDownload = new QLabel(QStringLiteral("Downloading file..."), this);
-  lblDownload->setObjectName(QStringLiteral("lblDownload"));
-  lblDownload->setToolTip(kDownloadingHint);
+  FLblDownload = new QLabel(QStringLiteral("Downloading file..."), this);
+  FLblDownload->setObjectName(QStringLiteral("lblDownload"));
+  FLblDownload->setToolTip(kDownloadingHint);
   FAnimation = new TBusyIndicator(this);
   FAnimation->hide();
-  btnOpenRemote = new QPushButton(QStringLiteral("Open &Remote File"), this);
-  btnOpenRemote->setObjectName(QStringLiteral("btnOpenRemote"));
-  btnOpenRemote->hide();
-  connect(btnOpenRemote, &QPushButton::clicked, this, [this] { OpenRemoteFile(); });
+  FBtnOpenRemote = new QPushButton(QStringLiteral("Open &Remote File"), this);
+  FBtnOpenRemote->setObjectName(QStringLiteral("btnOpenRemote"));
+  FBtnOpenRemote->hide();
+  connect(FBtnOpenRemote, &QPushButton::clicked, this, [this] { OpenRemoteFile(); });
   remote->addWidget(download);
   remote->addStretch(1);
-  remote->addWidget(lblDownload);
+  remote->addWidget(FLblDownload);
   remote->addWidget(FAnimation);
-  remote->addWidget(btnOpenRemote);
+  remote->addWidget(FBtnOpenRemote);
   layout->addLayout(remote);
 
   layout->addWidget(new QLabel(QStringLiteral("Or open a local copy of it:"), this));
   auto* local = new QHBoxLayout();
-  edtLocalFile = new QLineEdit(this);
-  edtLocalFile->setObjectName(QStringLiteral("edtLocalFile"));
-  edtLocalFile->installEventFilter(this);
+  FEdtLocalFile = new QLineEdit(this);
+  FEdtLocalFile->setObjectName(QStringLiteral("edtLocalFile"));
+  FEdtLocalFile->installEventFilter(this);
   auto* browse = new QPushButton(QStringLiteral("..."), this);
   browse->setMaximumWidth(30);
   connect(browse, &QPushButton::clicked, this, [this] { BrowseLocalFile(); });
-  btnOpenLocal = new QPushButton(QStringLiteral("Open &Local File"), this);
-  btnOpenLocal->setObjectName(QStringLiteral("btnOpenLocal"));
-  btnOpenLocal->hide();
-  connect(btnOpenLocal, &QPushButton::clicked, this, [this] { OpenLocalFile(); });
-  connect(edtLocalFile, &QLineEdit::textChanged, this, [this] { UpdateLocalButton(); });
-  local->addWidget(edtLocalFile, 1);
+  FBtnOpenLocal = new QPushButton(QStringLiteral("Open &Local File"), this);
+  FBtnOpenLocal->setObjectName(QStringLiteral("btnOpenLocal"));
+  FBtnOpenLocal->hide();
+  connect(FBtnOpenLocal, &QPushButton::clicked, this, [this] { OpenLocalFile(); });
+  connect(FEdtLocalFile, &QLineEdit::textChanged, this, [this] { UpdateLocalButton(); });
+  local->addWidget(FEdtLocalFile, 1);
   local->addWidget(browse);
-  local->addWidget(btnOpenLocal);
+  local->addWidget(FBtnOpenLocal);
   layout->addLayout(local);
 
   auto* close = new QPushButton(QStringLiteral("&Close"), this);
@@ -119,7 +119,7 @@ TfrmAskLocalFilenameOfUrl::~TfrmAskLocalFilenameOfUrl() {
 }
 
 QString TfrmAskLocalFilenameOfUrl::GetLocalFilename() const {
-  return edtLocalFile->text();
+  return FEdtLocalFile->text();
 }
 
 void TfrmAskLocalFilenameOfUrl::showEvent(QShowEvent* aEvent) {
@@ -130,16 +130,16 @@ void TfrmAskLocalFilenameOfUrl::showEvent(QShowEvent* aEvent) {
   FShown = true;
   const QString url = QString::fromStdString(FFileInfo.FullUrl);
   if (FFileInfo.ContentType != "css") {
-    lblTitle->setText(QStringLiteral("You are trying to open a remote file:"));
+    FLblTitle->setText(QStringLiteral("You are trying to open a remote file:"));
   } else if (!FCssRule.isEmpty()) {
-    lblTitle->setText(
+    FLblTitle->setText(
         QStringLiteral("You are trying to locate a CSS style defined in remote file:"));
   } else {
-    lblTitle->setText(QStringLiteral("You are trying to open a remote css file:"));
+    FLblTitle->setText(QStringLiteral("You are trying to open a remote css file:"));
   }
-  static_cast<TUrlLabel*>(lblUrl)->Url = url;
-  lblUrl->setText(lblUrl->fontMetrics().elidedText(url, Qt::ElideMiddle, 520));
-  lblUrl->setToolTip(url + QStringLiteral("\n\nClick to copy to clipboard"));
+  static_cast<TUrlLabel*>(FLblUrl)->Url = url;
+  FLblUrl->setText(FLblUrl->fontMetrics().elidedText(url, Qt::ElideMiddle, 520));
+  FLblUrl->setToolTip(url + QStringLiteral("\n\nClick to copy to clipboard"));
   if (!url.isEmpty()) {
     StartDownload();
   }
@@ -147,17 +147,17 @@ void TfrmAskLocalFilenameOfUrl::showEvent(QShowEvent* aEvent) {
   PostDelayedProc(
       [self, url] {
         if (self) {
-          self->edtLocalFile->setText(TWebPreviewHelper::Inst().GetLocalFilenameByUrl(url));
+          self->FEdtLocalFile->setText(TWebPreviewHelper::Inst().GetLocalFilenameByUrl(url));
           self->FLocalFileOffered = true;
-          self->edtLocalFile->setCursorPosition(
-              static_cast<int>(self->edtLocalFile->text().size()));
+          self->FEdtLocalFile->setCursorPosition(
+              static_cast<int>(self->FEdtLocalFile->text().size()));
         }
       },
       QStringLiteral("TfrmAskLocalFilenameOfUrl.FillLocalFile"));
 }
 
 bool TfrmAskLocalFilenameOfUrl::eventFilter(QObject* aWatched, QEvent* aEvent) {
-  if (aWatched == edtLocalFile && aEvent->type() == QEvent::MouseButtonDblClick) {
+  if (aWatched == FEdtLocalFile && aEvent->type() == QEvent::MouseButtonDblClick) {
     // After the double-click is over, so the open window does not take its release.
     QPointer<TfrmAskLocalFilenameOfUrl> self(this);
     PostDelayedProc(
@@ -174,8 +174,8 @@ bool TfrmAskLocalFilenameOfUrl::eventFilter(QObject* aWatched, QEvent* aEvent) {
 
 void TfrmAskLocalFilenameOfUrl::StartDownload() {
   FDownloading = true;
-  lblDownload->setText(QStringLiteral("Downloading file..."));
-  lblDownload->setToolTip(kDownloadingHint);
+  FLblDownload->setText(QStringLiteral("Downloading file..."));
+  FLblDownload->setToolTip(kDownloadingHint);
   FAnimation->show();
   FDownloadStop = std::make_shared<std::stop_source>();
   QPointer<TfrmAskLocalFilenameOfUrl> self(this);
@@ -211,16 +211,16 @@ void TfrmAskLocalFilenameOfUrl::DownloadDone(const QString& aText, const QString
   if (aError.isEmpty()) {
     FRemoteFileContent = aText;
     FHasContent = true;
-    lblDownload->setText(QStringLiteral("File's downloaded."));
-    lblDownload->setStyleSheet(QStringLiteral("color: grey;"));
-    lblDownload->setToolTip(QString());
-    btnOpenRemote->show();
+    FLblDownload->setText(QStringLiteral("File's downloaded."));
+    FLblDownload->setStyleSheet(QStringLiteral("color: grey;"));
+    FLblDownload->setToolTip(QString());
+    FBtnOpenRemote->show();
     return;
   }
-  lblDownload->setText(QStringLiteral("Downloaded failed!"));
-  lblDownload->setStyleSheet(QStringLiteral("color: red;"));
-  lblDownload->setToolTip(aError + QStringLiteral("\n\nIf you have a proxy try disabling it "
-                                                  "temporarily."));
+  FLblDownload->setText(QStringLiteral("Downloaded failed!"));
+  FLblDownload->setStyleSheet(QStringLiteral("color: red;"));
+  FLblDownload->setToolTip(aError + QStringLiteral("\n\nIf you have a proxy try disabling it "
+                                                   "temporarily."));
 }
 
 void TfrmAskLocalFilenameOfUrl::OpenRemoteFile() {
@@ -250,16 +250,16 @@ void TfrmAskLocalFilenameOfUrl::OpenRemoteFile() {
 }
 
 void TfrmAskLocalFilenameOfUrl::OpenLocalFile() {
-  const QString file = edtLocalFile->text().trimmed();
+  const QString file = FEdtLocalFile->text().trimmed();
   if (file.isEmpty()) {
     ShowErrorBox(QStringLiteral("Please specify the local file name!"));
-    edtLocalFile->setFocus();
+    FEdtLocalFile->setFocus();
     return;
   }
   if (!QFileInfo(file).isFile()) {
     // The mapping stays: the file may come back (a drive not mounted, a checkout switched).
     ShowErrorBox(QStringLiteral("The file [%1] doesn't exist!").arg(file));
-    edtLocalFile->setFocus();
+    FEdtLocalFile->setFocus();
     return;
   }
   const QString url = QString::fromStdString(FFileInfo.FullUrl);
@@ -285,14 +285,14 @@ void TfrmAskLocalFilenameOfUrl::OpenLocalFile() {
 }
 
 void TfrmAskLocalFilenameOfUrl::BrowseLocalFile() {
-  QString file = edtLocalFile->text().trimmed();
+  QString file = FEdtLocalFile->text().trimmed();
   if (TsApp().ShowOpenFileDialog(file, QString(), QStringLiteral("*.css"))) {
-    edtLocalFile->setText(file);
+    FEdtLocalFile->setText(file);
   }
 }
 
 void TfrmAskLocalFilenameOfUrl::UpdateLocalButton() {
-  btnOpenLocal->setVisible(!edtLocalFile->text().trimmed().isEmpty());
+  FBtnOpenLocal->setVisible(!FEdtLocalFile->text().trimmed().isEmpty());
 }
 
 ICodeEditor* AskLocalFilenameOfUrl(const tesselo::TExternalFileInfo& aFileInfo,

@@ -58,13 +58,13 @@ class TfrmAskLocalFilenameOfUrl final : public QDialog {
   std::shared_ptr<std::stop_source> FDownloadStop;
   ICodeEditor* FOpenedCodeEditor = nullptr;
 
-  QLabel* lblTitle;
-  QLabel* lblUrl;
-  QLabel* lblDownload;
+  QLabel* FLblTitle;
+  QLabel* FLblUrl;
+  QLabel* FLblDownload;
   TBusyIndicator* FAnimation;
-  QPushButton* btnOpenRemote;
-  QLineEdit* edtLocalFile;
-  QPushButton* btnOpenLocal;
+  QPushButton* FBtnOpenRemote;
+  QLineEdit* FEdtLocalFile;
+  QPushButton* FBtnOpenLocal;
 };
 
 // Asks where the source of a remote file comes from; the editor opened, or null.

@@ -16,7 +16,7 @@ void TJsHostProxy::LocateHtmlSourceCode(int aEditorHandle, int aNodeInspId, int 
 
 void TJsHostProxy::SendStringValueToHostApp(const QString& aValueId, const QString& aStrValue) {
   emit processMessageReceived(
-      TProcessMessage(QString(PageMsgs::cCefSendStrValueFromJsToHost), {aValueId, aStrValue}));
+      TProcessMessage(QString(PageMsgs::kSendStrValueFromJsToHost), {aValueId, aStrValue}));
 }
 
 void TJsHostProxy::SendWinMsg(int aHandle, int aMsg, int aWParam, int aLParam) {

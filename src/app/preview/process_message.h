@@ -37,7 +37,7 @@ class TProcessMessage final : public IInterface {
 
 // The message names the page scripts send.
 namespace PageMsgs {
-inline constexpr QLatin1StringView cCefSendStrValueFromJsToHost{"cCefSendStrValueFromJsToHost"};
+inline constexpr QLatin1StringView kSendStrValueFromJsToHost{"cCefSendStrValueFromJsToHost"};
 }
 
 // Window messages of the page scripts, kept under their historic numbers.

@@ -101,8 +101,8 @@ TfraWebPreview::TfraWebPreview(QWidget* aParent, ICodeEditor* aHtmlEdtr, QObject
   connect(FPage, &QWebEnginePage::urlChanged, this, [this] { UpdateAddressField(); });
   connect(FPage, &QWebEnginePage::loadProgress, this, [this] {
     // The resource being fetched is not reported one by one; the address is what is loading.
-    lblUrlName->setText(FPage->requestedUrl().toString());
-    lblUrlName->setToolTip(lblUrlName->text());
+    FLblUrlName->setText(FPage->requestedUrl().toString());
+    FLblUrlName->setToolTip(FLblUrlName->text());
   });
   TGlobalMsgMgr::Inst().SubscribeMessages(this);
 
@@ -173,7 +173,7 @@ void TfraWebPreview::LoadFromUrl(const QString& aUrl, bool aEnterInspectMode) {
 
 void TfraWebPreview::SetInspectOn(bool aValue) {
   FInspectOn = aValue;
-  actToggleInspect->setChecked(aValue);
+  FActToggleInspect->setChecked(aValue);
 }
 
 void TfraWebPreview::AboutToCloseWebPreview() {
@@ -183,9 +183,9 @@ void TfraWebPreview::AboutToCloseWebPreview() {
 
 void TfraWebPreview::FocusLinkedFileList() {
   ShowRightPane();
-  treeFiles->setFocus();
-  if (treeFiles->selectedItems().isEmpty() && treeFiles->topLevelItemCount() > 0) {
-    treeFiles->setCurrentItem(treeFiles->topLevelItem(0));
+  FTreeFiles->setFocus();
+  if (FTreeFiles->selectedItems().isEmpty() && FTreeFiles->topLevelItemCount() > 0) {
+    FTreeFiles->setCurrentItem(FTreeFiles->topLevelItem(0));
   }
 }
 
@@ -271,11 +271,11 @@ void TfraWebPreview::ReadReloadOnEveryEdit() {
   if (!site.isEmpty()) {
     FReloadOnEveryEdit = TWebPreviewHelper::Inst().ReloadsOnEveryEdit(site);
   }
-  actReloadOnEveryEdit->setChecked(FReloadOnEveryEdit);
+  FActReloadOnEveryEdit->setChecked(FReloadOnEveryEdit);
 }
 
 void TfraWebPreview::SetReloadOnEveryEdit(bool aReload) {
-  actReloadOnEveryEdit->setChecked(aReload);
+  FActReloadOnEveryEdit->setChecked(aReload);
   if (FReloadOnEveryEdit == aReload) {
     return;
   }
@@ -315,8 +315,8 @@ void TfraWebPreview::UpdateAddressField() {
       shown = frameUrl.toString();
     }
   }
-  if (edtAddr->text() != shown && (IsUrlText(shown) || IsLocalFileNameText(shown))) {
-    edtAddr->setText(shown);
+  if (FEdtAddr->text() != shown && (IsUrlText(shown) || IsLocalFileNameText(shown))) {
+    FEdtAddr->setText(shown);
   }
 }
 
@@ -586,7 +586,7 @@ void TfraWebPreview::OnProcessMessage(const TProcessMessage& aMessage) {
   if (FExiting) {
     return;
   }
-  if (aMessage.GetName() == PageMsgs::cCefSendStrValueFromJsToHost) {
+  if (aMessage.GetName() == PageMsgs::kSendStrValueFromJsToHost) {
     const auto proc = FReturnValueProcList.take(aMessage.GetString(0));
     if (proc) {
       proc(aMessage.GetString(1));
@@ -791,7 +791,7 @@ void TfraWebPreview::MarkLinkedFileOpened(const QString& aRemoteUrl, bool aOpene
 }
 
 void TfraWebPreview::SelectLinkedFile(const QString& aRemoteUrl) {
-  treeFiles->SelectUrl(aRemoteUrl);
+  FTreeFiles->SelectUrl(aRemoteUrl);
 }
 
 void TfraWebPreview::OpenExternalFile(int aIndex) {

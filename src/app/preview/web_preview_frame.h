@@ -215,22 +215,22 @@ class TfraWebPreview final : public QWidget, public IWebPreview, public IEventsO
   QList<int> FObservers;
 
   // Widgets.
-  QAction* actReload = nullptr;
-  QAction* actToggleInspect = nullptr;
-  QAction* actToggleMaximizeMode = nullptr;
-  QAction* actReloadOnEveryEdit = nullptr;
-  QToolButton* btnCss = nullptr;
-  QLineEdit* edtAddr = nullptr;
+  QAction* FActReload = nullptr;
+  QAction* FActToggleInspect = nullptr;
+  QAction* FActToggleMaximizeMode = nullptr;
+  QAction* FActReloadOnEveryEdit = nullptr;
+  QToolButton* FBtnCss = nullptr;
+  QLineEdit* FEdtAddr = nullptr;
   QSplitter* FSplitter = nullptr;
   QWidget* FWebArea = nullptr;
   QWebEngineView* FView = nullptr;
   TPreviewPage* FPage = nullptr;
   QLabel* FFrozenFrame = nullptr;
-  QWidget* pnlLoading = nullptr;
+  QWidget* FPnlLoading = nullptr;
   QTimer* FLoadingStripTimer = nullptr;
-  QLabel* lblUrlName = nullptr;
-  QWidget* pnlRight = nullptr;
-  QLabel* lblFilesTab = nullptr;
-  TLinkedFilesView* treeFiles = nullptr;
+  QLabel* FLblUrlName = nullptr;
+  QWidget* FPnlRight = nullptr;
+  QLabel* FLblFilesTab = nullptr;
+  TLinkedFilesView* FTreeFiles = nullptr;
   TfraHtmlNodeProps* FHtmlNodePropsFrame = nullptr;
 };

@@ -58,17 +58,17 @@ void TfraWebPreview::BuildLayout() {
   addressBar->setObjectName(QStringLiteral("pnlAddressBar"));
   auto* bar = new QHBoxLayout(addressBar);
   bar->setContentsMargins(4, 4, 4, 4);
-  actToggleInspect = new QAction(QStringLiteral("Inspect"), this);
-  actToggleInspect->setToolTip(QStringLiteral("Toggle Html Element Inspection [Ctrl + I]"));
-  actToggleInspect->setCheckable(true);
-  connect(actToggleInspect, &QAction::triggered, this, [this] {
+  FActToggleInspect = new QAction(QStringLiteral("Inspect"), this);
+  FActToggleInspect->setToolTip(QStringLiteral("Toggle Html Element Inspection [Ctrl + I]"));
+  FActToggleInspect->setCheckable(true);
+  connect(FActToggleInspect, &QAction::triggered, this, [this] {
     ToggleInspectMode();
     FView->setFocus();
   });
-  actReload = new QAction(QStringLiteral("Reload"), this);
-  actReload->setToolTip(QStringLiteral("Reload Webpage [F5]"));
-  actReload->setIcon(ThemeIcon(QStringLiteral("view-refresh")));
-  connect(actReload, &QAction::triggered, this, [this] {
+  FActReload = new QAction(QStringLiteral("Reload"), this);
+  FActReload->setToolTip(QStringLiteral("Reload Webpage [F5]"));
+  FActReload->setIcon(ThemeIcon(QStringLiteral("view-refresh")));
+  connect(FActReload, &QAction::triggered, this, [this] {
     if (FLoadingPreview) {
       FPage->triggerAction(QWebEnginePage::Stop);
     } else {
@@ -76,58 +76,58 @@ void TfraWebPreview::BuildLayout() {
     }
     FView->setFocus();
   });
-  actToggleMaximizeMode = new QAction(QStringLiteral("Maximize/Restore Preview"), this);
-  actToggleMaximizeMode->setToolTip(QStringLiteral("Maximize/Restore Preview [Ctrl + F11]"));
-  actToggleMaximizeMode->setIcon(ThemeIcon(QStringLiteral("view-fullscreen")));
-  actToggleMaximizeMode->setCheckable(true);
-  connect(actToggleMaximizeMode, &QAction::triggered, this, [this] {
+  FActToggleMaximizeMode = new QAction(QStringLiteral("Maximize/Restore Preview"), this);
+  FActToggleMaximizeMode->setToolTip(QStringLiteral("Maximize/Restore Preview [Ctrl + F11]"));
+  FActToggleMaximizeMode->setIcon(ThemeIcon(QStringLiteral("view-fullscreen")));
+  FActToggleMaximizeMode->setCheckable(true);
+  connect(FActToggleMaximizeMode, &QAction::triggered, this, [this] {
     ToggleWebPreviewMaximizedMode();
     FView->setFocus();
   });
-  actReloadOnEveryEdit = new QAction(QStringLiteral("Reload the page on every edit"), this);
-  actReloadOnEveryEdit->setToolTip(
+  FActReloadOnEveryEdit = new QAction(QStringLiteral("Reload the page on every edit"), this);
+  FActReloadOnEveryEdit->setToolTip(
       QStringLiteral("Reload the page on every edit, so that its scripts run again on the new "
                      "text, instead of updating it in place (remembered for this site)"));
-  actReloadOnEveryEdit->setIcon(ThemeIcon(QStringLiteral("media-playlist-repeat")));
-  actReloadOnEveryEdit->setCheckable(true);
-  connect(actReloadOnEveryEdit, &QAction::triggered, this, [this](bool aChecked) {
+  FActReloadOnEveryEdit->setIcon(ThemeIcon(QStringLiteral("media-playlist-repeat")));
+  FActReloadOnEveryEdit->setCheckable(true);
+  connect(FActReloadOnEveryEdit, &QAction::triggered, this, [this](bool aChecked) {
     SetReloadOnEveryEdit(aChecked);
     FView->setFocus();
   });
-  edtAddr = new QLineEdit(addressBar);
-  edtAddr->setObjectName(QStringLiteral("edtAddr"));
-  edtAddr->setReadOnly(true);
-  edtAddr->setAccessibleName(QStringLiteral("Address of the previewed page"));
-  btnCss = new QToolButton(addressBar);
-  btnCss->setText(QStringLiteral("CSS"));
-  btnCss->setToolTip(QStringLiteral("Show/Hide HTML Element properties [Ctrl + P]"));
-  btnCss->setCheckable(true);
-  btnCss->setAutoRaise(true);
-  connect(btnCss, &QToolButton::clicked, this, [this] {
+  FEdtAddr = new QLineEdit(addressBar);
+  FEdtAddr->setObjectName(QStringLiteral("edtAddr"));
+  FEdtAddr->setReadOnly(true);
+  FEdtAddr->setAccessibleName(QStringLiteral("Address of the previewed page"));
+  FBtnCss = new QToolButton(addressBar);
+  FBtnCss->setText(QStringLiteral("CSS"));
+  FBtnCss->setToolTip(QStringLiteral("Show/Hide HTML Element properties [Ctrl + P]"));
+  FBtnCss->setCheckable(true);
+  FBtnCss->setAutoRaise(true);
+  connect(FBtnCss, &QToolButton::clicked, this, [this] {
     ToggleHtmlNodePropsPane(false);
     FView->setFocus();
   });
-  QToolButton* btnInspect = MakeButton(addressBar, actToggleInspect);
-  QToolButton* btnReload = MakeButton(addressBar, actReload);
-  QToolButton* btnMaximize = MakeButton(addressBar, actToggleMaximizeMode);
+  QToolButton* btnInspect = MakeButton(addressBar, FActToggleInspect);
+  QToolButton* btnReload = MakeButton(addressBar, FActReload);
+  QToolButton* btnMaximize = MakeButton(addressBar, FActToggleMaximizeMode);
   // The bar is narrow: this one shows its icon only, its name in the tooltip.
   auto* btnReloadOnEveryEdit = new QToolButton(addressBar);
   btnReloadOnEveryEdit->setObjectName(QStringLiteral("btnReloadOnEveryEdit"));
-  btnReloadOnEveryEdit->setDefaultAction(actReloadOnEveryEdit);
+  btnReloadOnEveryEdit->setDefaultAction(FActReloadOnEveryEdit);
   btnReloadOnEveryEdit->setAutoRaise(true);
-  btnReloadOnEveryEdit->setAccessibleName(actReloadOnEveryEdit->text());
+  btnReloadOnEveryEdit->setAccessibleName(FActReloadOnEveryEdit->text());
   bar->addWidget(btnInspect);
   bar->addWidget(btnReload);
   bar->addWidget(btnReloadOnEveryEdit);
-  bar->addWidget(edtAddr, 1);
-  bar->addWidget(btnCss);
+  bar->addWidget(FEdtAddr, 1);
+  bar->addWidget(FBtnCss);
   bar->addWidget(btnMaximize);
   // Tab goes through the bar from left to right, then into the page.
   QWidget::setTabOrder(btnInspect, btnReload);
   QWidget::setTabOrder(btnReload, btnReloadOnEveryEdit);
-  QWidget::setTabOrder(btnReloadOnEveryEdit, edtAddr);
-  QWidget::setTabOrder(edtAddr, btnCss);
-  QWidget::setTabOrder(btnCss, btnMaximize);
+  QWidget::setTabOrder(btnReloadOnEveryEdit, FEdtAddr);
+  QWidget::setTabOrder(FEdtAddr, FBtnCss);
+  QWidget::setTabOrder(FBtnCss, btnMaximize);
   root->addWidget(addressBar);
 
   FSplitter = new QSplitter(Qt::Horizontal, this);
@@ -145,36 +145,36 @@ void TfraWebPreview::BuildLayout() {
   FFrozenFrame->setAttribute(Qt::WA_TransparentForMouseEvents);
   FFrozenFrame->hide();
 
-  pnlLoading = new QWidget(FWebArea);
-  pnlLoading->setAutoFillBackground(true);
-  auto* loading = new QHBoxLayout(pnlLoading);
+  FPnlLoading = new QWidget(FWebArea);
+  FPnlLoading->setAutoFillBackground(true);
+  auto* loading = new QHBoxLayout(FPnlLoading);
   loading->setContentsMargins(6, 2, 6, 2);
-  auto* animation = new TBusyIndicator(pnlLoading);
-  auto* wait = new QLabel(QStringLiteral("Wait, loading"), pnlLoading);
+  auto* animation = new TBusyIndicator(FPnlLoading);
+  auto* wait = new QLabel(QStringLiteral("Wait, loading"), FPnlLoading);
   wait->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
-  lblUrlName = new TCopyOnClickLabel(pnlLoading);
-  lblUrlName->setCursor(Qt::PointingHandCursor);
+  FLblUrlName = new TCopyOnClickLabel(FPnlLoading);
+  FLblUrlName->setCursor(Qt::PointingHandCursor);
   loading->addWidget(animation);
   loading->addWidget(wait);
-  loading->addWidget(lblUrlName, 1);
-  pnlLoading->hide();
+  loading->addWidget(FLblUrlName, 1);
+  FPnlLoading->hide();
   // Most loads from the editor end within a few frames; the strip would only flicker by.
   FLoadingStripTimer = new QTimer(this);
   FLoadingStripTimer->setSingleShot(true);
   FLoadingStripTimer->setInterval(kLoadingStripDelayMs);
   connect(FLoadingStripTimer, &QTimer::timeout, this, [this] {
     if (FLoadingPreview && !FExiting) {
-      pnlLoading->show();
+      FPnlLoading->show();
       LayoutWebArea();
     }
   });
 
   // Right pane: the styles of the selected element above the linked files.
-  pnlRight = new QWidget(FSplitter);
-  pnlRight->setObjectName(QStringLiteral("pnlRight"));
-  auto* right = new QVBoxLayout(pnlRight);
+  FPnlRight = new QWidget(FSplitter);
+  FPnlRight->setObjectName(QStringLiteral("pnlRight"));
+  auto* right = new QVBoxLayout(FPnlRight);
   right->setContentsMargins(0, 0, 0, 0);
-  auto* rightSplitter = new QSplitter(Qt::Vertical, pnlRight);
+  auto* rightSplitter = new QSplitter(Qt::Vertical, FPnlRight);
   auto* stylesPanel = new QWidget(rightSplitter);
   auto* styles = new QVBoxLayout(stylesPanel);
   styles->setContentsMargins(3, 3, 3, 3);
@@ -189,12 +189,12 @@ void TfraWebPreview::BuildLayout() {
   auto* filesPanel = new QWidget(rightSplitter);
   auto* files = new QVBoxLayout(filesPanel);
   files->setContentsMargins(3, 3, 3, 3);
-  lblFilesTab = new QLabel(QStringLiteral("Linked Files in Webpage"), filesPanel);
-  lblFilesTab->setStyleSheet(QStringLiteral("font-weight: bold;"));
-  treeFiles = new TLinkedFilesView(filesPanel);
-  connect(treeFiles, &TLinkedFilesView::fileChosen, this, &TfraWebPreview::OpenExternalFile);
-  files->addWidget(lblFilesTab);
-  files->addWidget(treeFiles, 1);
+  FLblFilesTab = new QLabel(QStringLiteral("Linked Files in Webpage"), filesPanel);
+  FLblFilesTab->setStyleSheet(QStringLiteral("font-weight: bold;"));
+  FTreeFiles = new TLinkedFilesView(filesPanel);
+  connect(FTreeFiles, &TLinkedFilesView::fileChosen, this, &TfraWebPreview::OpenExternalFile);
+  files->addWidget(FLblFilesTab);
+  files->addWidget(FTreeFiles, 1);
   right->addWidget(rightSplitter);
   FSplitter->setStretchFactor(0, 1);
   FSplitter->setStretchFactor(1, 0);
@@ -219,10 +219,10 @@ void TfraWebPreview::LayoutWebArea() {
   const QRect area = FWebArea->rect();
   FView->setGeometry(area);
   FFrozenFrame->setGeometry(area);
-  if (pnlLoading->isVisible()) {
-    const int height = pnlLoading->sizeHint().height();
-    pnlLoading->setGeometry(0, area.height() - height, area.width() + 1, height);
-    pnlLoading->raise();
+  if (FPnlLoading->isVisible()) {
+    const int height = FPnlLoading->sizeHint().height();
+    FPnlLoading->setGeometry(0, area.height() - height, area.width() + 1, height);
+    FPnlLoading->raise();
   }
 }
 
@@ -260,8 +260,8 @@ void TfraWebPreview::ShowFrozenFrame() {
   FFrozenFrame->setGeometry(FWebArea->rect());
   FFrozenFrame->show();
   FFrozenFrame->raise();
-  if (pnlLoading->isVisible()) {
-    pnlLoading->raise();
+  if (FPnlLoading->isVisible()) {
+    FPnlLoading->raise();
   }
 }
 
@@ -271,49 +271,49 @@ void TfraWebPreview::HideFrozenFrame() {
 }
 
 bool TfraWebPreview::IsRightPaneVisible() const {
-  return pnlRight->isVisibleTo(const_cast<TfraWebPreview*>(this));
+  return FPnlRight->isVisibleTo(const_cast<TfraWebPreview*>(this));
 }
 
 void TfraWebPreview::ShowRightPane() {
-  if (!pnlRight->isVisibleTo(this)) {
-    pnlRight->show();
-    if (pnlRight->width() < 100) {
+  if (!FPnlRight->isVisibleTo(this)) {
+    FPnlRight->show();
+    if (FPnlRight->width() < 100) {
       const int total = FSplitter->width();
       FSplitter->setSizes({std::max(0, total - kRightPaneWidth), kRightPaneWidth});
     }
   }
-  btnCss->setChecked(true);
+  FBtnCss->setChecked(true);
 }
 
 void TfraWebPreview::HideRightPane() {
-  pnlRight->hide();
-  btnCss->setChecked(false);
+  FPnlRight->hide();
+  FBtnCss->setChecked(false);
 }
 
 void TfraWebPreview::SetLoadingPreview(bool aValue) {
   if (FLoadingPreview != aValue) {
     FLoadingPreview = aValue;
     if (!FDoingFlickerFreeWebPageReload) {
-      actReload->setIcon(
+      FActReload->setIcon(
           ThemeIcon(aValue ? QStringLiteral("process-stop") : QStringLiteral("view-refresh")));
-      actToggleInspect->setEnabled(!aValue);
+      FActToggleInspect->setEnabled(!aValue);
     }
   }
   // The strip shows only for a load that takes long enough to notice.
   if (!aValue) {
     FLoadingStripTimer->stop();
-    pnlLoading->hide();
-  } else if (!pnlLoading->isVisible() && !FLoadingStripTimer->isActive()) {
+    FPnlLoading->hide();
+  } else if (!FPnlLoading->isVisible() && !FLoadingStripTimer->isActive()) {
     FLoadingStripTimer->start();
   }
 }
 
 bool TfraWebPreview::IsLoadingStripVisible() const {
-  return pnlLoading->isVisible();
+  return FPnlLoading->isVisible();
 }
 
 void TfraWebPreview::UpdateLinkedFilesView() {
-  treeFiles->SetFiles(FExternalFiles);
-  lblFilesTab->setText(
+  FTreeFiles->SetFiles(FExternalFiles);
+  FLblFilesTab->setText(
       QStringLiteral("Linked Files in Page (%1)").arg(static_cast<int>(FExternalFiles.size())));
 }

@@ -12,7 +12,7 @@ namespace tesselo {
 namespace {
 
 constexpr std::string_view kIdAttr = "lumeid=\"";
-constexpr std::size_t npos = std::string_view::npos;
+constexpr std::size_t kNpos = std::string_view::npos;
 
 bool IsAsciiAlpha(char aChar) {
   const char lower = static_cast<char>(aChar | 0x20);
@@ -65,7 +65,7 @@ struct TIdMark {
 std::vector<TIdMark> FindIdMarks(std::string_view aText) {
   std::vector<TIdMark> marks;
   std::size_t at = 0;
-  while ((at = aText.find(kIdAttr, at)) != npos) {
+  while ((at = aText.find(kIdAttr, at)) != kNpos) {
     const std::size_t start = at + kIdAttr.size();
     const bool isAttribute = at > 0 && IsHtmlWhiteSpace(aText[at - 1]);
     at = start;
@@ -108,7 +108,7 @@ std::string ReadName(std::string_view aText, std::size_t aAt) {
 }
 
 // Just past the '>' of the tag that starts at aAt ('<'), honouring quoted attribute values;
-// npos when the tag does not end.
+// kNpos when the tag does not end.
 std::size_t TagEnd(std::string_view aText, std::size_t aAt) {
   std::size_t at = aAt + 1;
   while (at < aText.size()) {
@@ -123,22 +123,22 @@ std::size_t TagEnd(std::string_view aText, std::size_t aAt) {
       }
       if (at < aText.size() && (aText[at] == '"' || aText[at] == '\'')) {
         const std::size_t close = aText.find(aText[at], at + 1);
-        if (close == npos) {
-          return npos;
+        if (close == kNpos) {
+          return kNpos;
         }
         at = close + 1;
       }
     }
   }
-  return npos;
+  return kNpos;
 }
 
-// Where the end tag of raw-text element aName starts, searching from aFrom; npos when none.
+// Where the end tag of raw-text element aName starts, searching from aFrom; kNpos when none.
 std::size_t RawTextEnd(std::string_view aText, std::size_t aFrom, std::string_view aName) {
-  for (std::size_t at = aText.find("</", aFrom); at != npos; at = aText.find("</", at + 2)) {
+  for (std::size_t at = aText.find("</", aFrom); at != kNpos; at = aText.find("</", at + 2)) {
     const std::size_t after = at + 2 + aName.size();
     if (after > aText.size()) {
-      return npos;
+      return kNpos;
     }
     bool same = true;
     for (std::size_t i = 0; i < aName.size() && same; ++i) {
@@ -149,7 +149,7 @@ std::size_t RawTextEnd(std::string_view aText, std::size_t aFrom, std::string_vi
       return at;
     }
   }
-  return npos;
+  return kNpos;
 }
 
 // The browser's formatting elements: one left open when an end tag closes the element around it
@@ -175,27 +175,27 @@ std::vector<TOpenElement> OpenElementsAt(std::string_view aText, const std::vect
   std::size_t at = 0;
   while (at < aLimit) {
     const std::size_t lt = aText.find('<', at);
-    if (lt == npos || lt >= aLimit) {
+    if (lt == kNpos || lt >= aLimit) {
       break;
     }
     const char next = lt + 1 < aText.size() ? aText[lt + 1] : '\0';
     if (aText.substr(lt, 4) == "<!--") {
       const std::size_t close = aText.find("-->", lt + 4);
-      if (close == npos || close + 3 > aLimit) {
+      if (close == kNpos || close + 3 > aLimit) {
         break;
       }
       at = close + 3;
     } else if (next == '!' || next == '?' ||
                (next == '/' && lt + 2 < aText.size() && !IsAsciiAlpha(aText[lt + 2]))) {
       const std::size_t close = aText.find('>', lt);
-      if (close == npos || close + 1 > aLimit) {
+      if (close == kNpos || close + 1 > aLimit) {
         break;
       }
       at = close + 1;
     } else if (next == '/') {
       const std::string name = ReadName(aText, lt + 2);
       const std::size_t end = TagEnd(aText, lt);
-      if (end == npos || end > aLimit) {
+      if (end == kNpos || end > aLimit) {
         break;
       }
       const auto match = std::find_if(open.rbegin(), open.rend(),
@@ -212,7 +212,7 @@ std::vector<TOpenElement> OpenElementsAt(std::string_view aText, const std::vect
     } else if (IsAsciiAlpha(next)) {
       std::string name = ReadName(aText, lt + 1);
       const std::size_t end = TagEnd(aText, lt);
-      if (end == npos || end > aLimit) {
+      if (end == kNpos || end > aLimit) {
         break;
       }
       while (mark < aMarks.size() && aMarks[mark].ValueStart < lt) {
@@ -227,12 +227,12 @@ std::vector<TOpenElement> OpenElementsAt(std::string_view aText, const std::vect
       }
       if (IsOneOf(name, kRawText)) {
         const std::size_t close = RawTextEnd(aText, end, name);
-        if (close == npos || close >= aLimit) {
+        if (close == kNpos || close >= aLimit) {
           open.push_back({std::move(name), ownMark, end});
           break;
         }
         const std::size_t closeEnd = TagEnd(aText, close);
-        at = closeEnd == npos ? aText.size() : closeEnd;
+        at = closeEnd == kNpos ? aText.size() : closeEnd;
         continue;
       }
       open.push_back({std::move(name), ownMark, end});
@@ -249,7 +249,7 @@ std::optional<std::size_t> PlainContentEnd(std::string_view aText, std::size_t a
                                            std::string_view aName) {
   if (IsOneOf(aName, kReplaceableRawText)) {
     const std::size_t close = RawTextEnd(aText, aFrom, aName);
-    return close == npos ? std::nullopt : std::optional<std::size_t>(close);
+    return close == kNpos ? std::nullopt : std::optional<std::size_t>(close);
   }
   if (IsOneOf(aName, kRawText)) {
     return std::nullopt;
@@ -258,14 +258,14 @@ std::optional<std::size_t> PlainContentEnd(std::string_view aText, std::size_t a
   std::size_t at = aFrom;
   while (true) {
     const std::size_t lt = aText.find('<', at);
-    if (lt == npos || lt + 1 >= aText.size()) {
+    if (lt == kNpos || lt + 1 >= aText.size()) {
       return std::nullopt;
     }
     const char next = aText[lt + 1];
     if (aText.substr(lt, 4) == "<!--") {
       // "<!-->" and "<!--->" are whole comments to a browser; rare enough to reload for.
       const std::size_t close = aText.find("-->", lt + 4);
-      if (close == npos || close < lt + 5) {
+      if (close == kNpos || close < lt + 5) {
         return std::nullopt;
       }
       at = close + 3;
@@ -275,7 +275,7 @@ std::optional<std::size_t> PlainContentEnd(std::string_view aText, std::size_t a
       }
       const std::string name = ReadName(aText, lt + 2);
       const std::size_t end = TagEnd(aText, lt);
-      if (end == npos) {
+      if (end == kNpos) {
         return std::nullopt;
       }
       if (open.empty()) {
@@ -289,7 +289,7 @@ std::optional<std::size_t> PlainContentEnd(std::string_view aText, std::size_t a
     } else if (IsAsciiAlpha(next)) {
       std::string name = ReadName(aText, lt + 1);
       const std::size_t end = TagEnd(aText, lt);
-      if (end == npos || !IsOneOf(name, kPlainInline)) {
+      if (end == kNpos || !IsOneOf(name, kPlainInline)) {
         return std::nullopt;
       }
       at = end;
@@ -453,7 +453,7 @@ bool CopyMayRunScripts(std::string_view aCopy) {
     return aAt == aCopy.size() || IsHtmlWhiteSpace(aCopy[aAt]) || aCopy[aAt] == '/' ||
            aCopy[aAt] == '>';
   };
-  for (std::size_t at = aCopy.find('<'); at != npos; at = aCopy.find('<', at + 1)) {
+  for (std::size_t at = aCopy.find('<'); at != kNpos; at = aCopy.find('<', at + 1)) {
     for (const std::string_view name : kScripted) {
       const std::size_t after = at + 1 + name.size();
       if (after > aCopy.size()) {
@@ -472,7 +472,7 @@ bool CopyMayRunScripts(std::string_view aCopy) {
   // optional spaces. Each spelling of "on" is looked for on its own, which is far quicker than
   // looking at every byte.
   for (const std::string_view on : {"on", "ON", "On", "oN"}) {
-    for (std::size_t at = aCopy.find(on, 1); at != npos; at = aCopy.find(on, at + 2)) {
+    for (std::size_t at = aCopy.find(on, 1); at != kNpos; at = aCopy.find(on, at + 2)) {
       const char before = aCopy[at - 1];
       if (!(IsHtmlWhiteSpace(before) || before == '/' || before == '"' || before == '\'') ||
           at + 2 >= aCopy.size() || !IsAsciiAlpha(aCopy[at + 2])) {

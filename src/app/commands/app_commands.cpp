@@ -12,13 +12,13 @@
 #include "core/settings/settings_lock.h"
 #include "editors/html_format_commands.h"
 #include "editors/light_mode_bar.h"
+#include "files/template_mgr.h"
 #include "preview/web_preview_intf.h"
 #include "shell/delay_queue.h"
 #include "shell/editor_interfaces.h"
 #include "shell/message_boxes.h"
 #include "shell/page_types.h"
 #include "shell/ts_app.h"
-#include "startpage/template_mgr.h"
 
 namespace {
 

@@ -20,10 +20,10 @@
 #include "core/settings/settings_lock.h"
 #include "editors/code_editor.h"
 #include "editors/editor_frame.h"
+#include "files/template_mgr.h"
 #include "shell/delay_queue.h"
 #include "shell/message_boxes.h"
 #include "shell/ts_app.h"
-#include "startpage/template_mgr.h"
 
 namespace {
 

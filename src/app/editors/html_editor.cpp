@@ -18,12 +18,12 @@
 #include "core/parsers/html_parser.h"
 #include "editors/code_editor.h"
 #include "editors/html_format_toolbar.h"
-#include "preview/process_message.h"
 #include "shell/app_file_mgr.h"
 #include "shell/delay_queue.h"
 #include "shell/edit_trace.h"
 #include "shell/global_msgs.h"
 #include "shell/one_shot_timers.h"
+#include "shell/process_message.h"
 #include "shell/ts_app.h"
 
 namespace {

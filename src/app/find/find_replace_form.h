@@ -10,9 +10,9 @@
 #include <stop_token>
 
 #include "core/search/find_params.h"
-#include "editors/parse_task.h"
 #include "find/find_results.h"
 #include "shell/global_msg_mgr.h"
+#include "shell/parse_task.h"
 
 class QCheckBox;
 class QLabel;

@@ -31,7 +31,6 @@
 #include "mainform/recovery_offer.h"
 #include "mainform/startup.h"
 #include "platform/file_manager.h"
-#include "preview/process_message.h"
 #include "preview/web_preview_factory.h"
 #include "preview/web_preview_frame.h"
 #include "preview/web_preview_intf.h"
@@ -41,6 +40,7 @@
 #include "shell/ipc_server.h"
 #include "shell/message_boxes.h"
 #include "shell/one_shot_timers.h"
+#include "shell/process_message.h"
 #include "shell/ts_app.h"
 #include "startpage/start_page.h"
 

@@ -1,4 +1,4 @@
-#include "startpage/template_mgr.h"
+#include "files/template_mgr.h"
 
 #include <optional>
 

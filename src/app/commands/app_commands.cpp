@@ -13,6 +13,7 @@
 #include "editors/html_format_commands.h"
 #include "editors/light_mode_bar.h"
 #include "files/template_mgr.h"
+#include "find/find_replace_entry.h"
 #include "preview/web_preview_intf.h"
 #include "shell/delay_queue.h"
 #include "shell/editor_interfaces.h"
@@ -192,7 +193,7 @@ QHash<QString, TAnonAction> BuildActions() {
   // Find
   a[QStringLiteral("Find")] = [](TNuCmd&) {
     if (ActiveEditor()) {
-      PostDelayedProc([] { TsApp().ShowFindReplaceForm(); }, QStringLiteral("Find"));
+      PostDelayedProc([] { ShowFindReplaceForm(); }, QStringLiteral("Find"));
     }
     return QVariant();
   };
@@ -201,7 +202,7 @@ QHash<QString, TAnonAction> BuildActions() {
       PostDelayedProc(
           [] {
             if (ICodeEditor* editor = ActiveEditor()) {
-              editor->FindNextMatch();
+              FindNextMatch(*editor);
             }
           },
           QStringLiteral("FindNext"));

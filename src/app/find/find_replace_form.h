@@ -41,7 +41,7 @@ class TfrmFindReplace final : public QWidget, public IEventsObserver {
   Q_OBJECT
  public:
   static TfrmFindReplace& Inst();
-  // The instance when it exists, else null (the editors' find-next asks without creating it).
+  // The instance when it exists, else null (find-next asks without creating it).
   static TfrmFindReplace* Existing();
   ~TfrmFindReplace() override;
 

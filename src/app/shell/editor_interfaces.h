@@ -110,10 +110,6 @@ class ICodeEditor : public virtual IInterface {
   virtual void ToggleLineFolding(int aLine) = 0;
   virtual bool ToggleWordWrapping() = 0;
 
-  // Selects the next match of the find window's query after the caret; shows the find window
-  // when it has no query, a notice when nothing follows.
-  virtual void FindNextMatch() = 0;
-
   // Parsing and navigation.
   virtual void ForceParseSourceCode() = 0;
   // Beautifies the source (asynchronously; undoable as one step).

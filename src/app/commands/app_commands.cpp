@@ -12,6 +12,7 @@
 #include "core/settings/settings_lock.h"
 #include "editors/html_format_commands.h"
 #include "editors/light_mode_bar.h"
+#include "files/file_dialogs.h"
 #include "files/template_mgr.h"
 #include "find/find_replace_entry.h"
 #include "preview/web_preview_intf.h"
@@ -178,7 +179,7 @@ QHash<QString, TAnonAction> BuildActions() {
     }
     QString file;
     // No filter: the window lists the files the program edits.
-    if (editors && TsApp().ShowOpenFileDialog(file, folder, QString())) {
+    if (editors && ShowOpenFileDialog(file, folder, QString())) {
       editors->OpenFile(file, false, true, nullptr);
     }
     return QVariant();

@@ -54,12 +54,12 @@ TfraCssEditor::TfraCssEditor(const QString& aFileName, TFilePageInfo* aPageId, Q
 }
 
 bool TfraCssEditor::IsFileSupported(const QString& aFileName) {
-  return tesselo::FrameAcceptsFile(tesselo::TFileFrameKind::Css, aFileName.toStdString());
+  return tesselo::LangAcceptsFile(TNuLangType::ltCss, aFileName.toStdString());
 }
 
 QString TfraCssEditor::GetSupportedFiles(const QString& aSeparator) {
   return QString::fromStdString(
-      tesselo::FrameSupportedFiles(tesselo::TFileFrameKind::Css, aSeparator.toStdString()));
+      tesselo::LangSupportedFiles(TNuLangType::ltCss, aSeparator.toStdString()));
 }
 
 void TfraCssEditor::SetupFolding() {

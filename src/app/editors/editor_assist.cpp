@@ -94,19 +94,14 @@ void ReplaceCharsAsOneStep(TnuCodeEditor& aEditor, long aStart, long aEnd, const
   aEditor.Send(TnuCodeEditor::SCI_ENDUNDOACTION);
 }
 
+// Images have none; any other file is at least text.
 TNuLangType LangOfFileName(const QString& aFileName) {
-  switch (tesselo::SupportedFrameFor(aFileName.toStdString())) {
-    case tesselo::TFileFrameKind::Html:
-      return TNuLangType::ltHtml;
-    case tesselo::TFileFrameKind::Css:
-      return TNuLangType::ltCss;
-    case tesselo::TFileFrameKind::JavaScript:
-      return TNuLangType::ltJs;
-    case tesselo::TFileFrameKind::ImageViewer:
-      return TNuLangType::ltUndefined;
-    default:
-      return TNuLangType::ltPlainText;
+  const std::string name = aFileName.toStdString();
+  if (tesselo::IsImageFile(name)) {
+    return TNuLangType::ltUndefined;
   }
+  const TNuLangType lang = tesselo::LangTypeByExtension(name);
+  return lang == TNuLangType::ltUndefined ? TNuLangType::ltPlainText : lang;
 }
 
 }  // namespace

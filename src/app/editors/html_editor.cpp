@@ -97,12 +97,12 @@ TfrmBaseFloatingToolbar* TfraHtmlEditor::CreateFloatingToolbar() {
 TfraHtmlEditor::~TfraHtmlEditor() = default;
 
 bool TfraHtmlEditor::IsFileSupported(const QString& aFileName) {
-  return tesselo::FrameAcceptsFile(tesselo::TFileFrameKind::Html, aFileName.toStdString());
+  return tesselo::LangAcceptsFile(TNuLangType::ltHtml, aFileName.toStdString());
 }
 
 QString TfraHtmlEditor::GetSupportedFiles(const QString& aSeparator) {
   return QString::fromStdString(
-      tesselo::FrameSupportedFiles(tesselo::TFileFrameKind::Html, aSeparator.toStdString()));
+      tesselo::LangSupportedFiles(TNuLangType::ltHtml, aSeparator.toStdString()));
 }
 
 void TfraHtmlEditor::SetupFolding() {

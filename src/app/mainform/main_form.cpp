@@ -552,22 +552,13 @@ ICodeEditor* TfrmMainCustom::OpenFile(const QString& aFileName, bool aReadOnly, 
     SwitchToPage(PageIndex(target), true);
     return nullptr;
   }
-  TNuLangType lang = TNuLangType::ltPlainText;
-  switch (tesselo::SupportedFrameFor(Std(aFileName))) {
-    case tesselo::TFileFrameKind::ImageViewer:
-      ShowInfoBox(kImageFilesNotSupported);
-      return nullptr;
-    case tesselo::TFileFrameKind::Css:
-      lang = TNuLangType::ltCss;
-      break;
-    case tesselo::TFileFrameKind::Html:
-      lang = TNuLangType::ltHtml;
-      break;
-    case tesselo::TFileFrameKind::JavaScript:
-      lang = TNuLangType::ltJs;
-      break;
-    default:
-      break;
+  if (tesselo::IsImageFile(Std(aFileName))) {
+    ShowInfoBox(kImageFilesNotSupported);
+    return nullptr;
+  }
+  TNuLangType lang = tesselo::LangTypeByExtension(Std(aFileName));
+  if (lang == TNuLangType::ltUndefined) {
+    lang = TNuLangType::ltPlainText;  // a text file of another kind
   }
   TFilePageInfo* page = NewEditPage(lang);
   TfraBaseEditor* editor =

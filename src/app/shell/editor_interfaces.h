@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "shell/msg_value.h"
+#include "shell/page_types.h"
 
 // The interfaces through which the rest of the program reaches the open editors and the main
 // window. The main window implements ICodeEditors and IMainForm; every editor page implements
@@ -196,9 +197,6 @@ class ICssCodeEditor : public virtual ICodeEditor {
 
 class TFilePageInfo;
 struct TCSSInfoItem;
-enum class TNuLangType;
-enum class TPageSplitterState;
-enum class TTabContentLayout;
 class IWebPreview;
 
 // The open editors as a collection; the main window implements it.

@@ -12,13 +12,15 @@
 #include "core/settings/settings_lock.h"
 #include "editors/html_format_commands.h"
 #include "editors/light_mode_bar.h"
+#include "files/file_dialogs.h"
+#include "files/template_mgr.h"
+#include "find/find_replace_entry.h"
 #include "preview/web_preview_intf.h"
 #include "shell/delay_queue.h"
 #include "shell/editor_interfaces.h"
 #include "shell/message_boxes.h"
 #include "shell/page_types.h"
 #include "shell/ts_app.h"
-#include "startpage/template_mgr.h"
 
 namespace {
 
@@ -177,7 +179,7 @@ QHash<QString, TAnonAction> BuildActions() {
     }
     QString file;
     // No filter: the window lists the files the program edits.
-    if (editors && TsApp().ShowOpenFileDialog(file, folder, QString())) {
+    if (editors && ShowOpenFileDialog(file, folder, QString())) {
       editors->OpenFile(file, false, true, nullptr);
     }
     return QVariant();
@@ -192,7 +194,7 @@ QHash<QString, TAnonAction> BuildActions() {
   // Find
   a[QStringLiteral("Find")] = [](TNuCmd&) {
     if (ActiveEditor()) {
-      PostDelayedProc([] { TsApp().ShowFindReplaceForm(); }, QStringLiteral("Find"));
+      PostDelayedProc([] { ShowFindReplaceForm(); }, QStringLiteral("Find"));
     }
     return QVariant();
   };
@@ -201,7 +203,7 @@ QHash<QString, TAnonAction> BuildActions() {
       PostDelayedProc(
           [] {
             if (ICodeEditor* editor = ActiveEditor()) {
-              editor->FindNextMatch();
+              FindNextMatch(*editor);
             }
           },
           QStringLiteral("FindNext"));

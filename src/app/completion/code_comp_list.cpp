@@ -14,7 +14,7 @@
 #include <QTextDocument>
 #include <QVBoxLayout>
 
-#include "editors/code_editor.h"
+#include "controls/code_font.h"
 #include "shell/delay_queue.h"
 #include "shell/ts_app.h"
 
@@ -156,7 +156,7 @@ TfrmCodeCompList::TfrmCodeCompList()
   FTreeList->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   FTreeList->setUniformItemSizes(true);
   FTreeList->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  FTreeList->setFont(QFont(TnuCodeEditor::DefaultFontName(), 10));
+  FTreeList->setFont(QFont(DefaultCodeFontName(), 10));
   FTreeList->setStyleSheet(QStringLiteral("QListView { background: white; border: none; }"));
   FDescription->setObjectName(QStringLiteral("lblDescription"));
   FDescription->setWordWrap(true);

@@ -3,7 +3,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-#include "editors/code_editor.h"
+#include "controls/code_font.h"
 
 namespace {
 constexpr int kLeftMargin = 4;
@@ -13,7 +13,7 @@ constexpr int kSeparatorGap = 4;
 TPathBar::TPathBar(QWidget* aParent) : QWidget(aParent) {
   setObjectName(QStringLiteral("DomNav"));
   setFixedHeight(kHeight);
-  setFont(QFont(TnuCodeEditor::DefaultFontName()));
+  setFont(QFont(DefaultCodeFontName()));
   setFocusPolicy(Qt::ClickFocus);
   setMouseTracking(true);
   setAttribute(Qt::WA_Hover);

@@ -102,7 +102,7 @@ class TnuCodeEditor : public QsciScintillaBase, public ITextBuffer {
   void ApplyDefaultFolding();
   void ApplyDefaultColors();
 
-  // "Consolas" when installed, else "Courier New", else the system's fixed-width font.
+  // The program's code font (DefaultCodeFontName in controls/code_font.h).
   static QString DefaultFontName();
   // The window background colour as 0xRRGGBB.
   static int WindowColor();

@@ -1,9 +1,9 @@
 // Styles, colour tables, folding and the common set-up of the code editor control.
 #include <QApplication>
-#include <QFontDatabase>
 #include <QPalette>
 #include <span>
 
+#include "controls/code_font.h"
 #include "editors/code_editor.h"
 
 namespace {
@@ -59,16 +59,7 @@ constexpr const char* kJsKeywords =
 }  // namespace
 
 QString TnuCodeEditor::DefaultFontName() {
-  static const QString name = [] {
-    const QStringList families = QFontDatabase::families();
-    for (const QString& candidate : {QStringLiteral("Consolas"), QStringLiteral("Courier New")}) {
-      if (families.contains(candidate, Qt::CaseInsensitive)) {
-        return candidate;
-      }
-    }
-    return QFontDatabase::systemFont(QFontDatabase::FixedFont).family();
-  }();
-  return name;
+  return DefaultCodeFontName();
 }
 
 int TnuCodeEditor::WindowColor() {

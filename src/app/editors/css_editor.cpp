@@ -1,7 +1,6 @@
 #include "editors/css_editor.h"
 
 #include <QTreeWidget>
-#include <mutex>
 
 #include "core/common/file_types.h"
 #include "core/completion/code_comp_context.h"
@@ -11,14 +10,6 @@
 #include "shell/global_msgs.h"
 
 namespace {
-
-std::mutex gTokenizerLock;
-TfraCssEditor::TCompletionTokenizer gTokenizer;
-
-TfraCssEditor::TCompletionTokenizer CompletionTokenizer() {
-  const std::lock_guard lock(gTokenizerLock);
-  return gTokenizer;
-}
 
 // Opening minus closing braces outside comments and strings.
 int BraceBalance(const QString& aCss) {
@@ -51,11 +42,6 @@ int BraceBalance(const QString& aCss) {
 
 }  // namespace
 
-void TfraCssEditor::SetCompletionTokenizer(TCompletionTokenizer aTokenizer) {
-  const std::lock_guard lock(gTokenizerLock);
-  gTokenizer = std::move(aTokenizer);
-}
-
 TfraCssEditor::TfraCssEditor(const QString& aFileName, TFilePageInfo* aPageId, QWidget* aParent)
     : TfraBaseEditor(aFileName, aPageId, aParent), FTimerNotifyWebPrv(new QTimer(this)) {
   setObjectName(QStringLiteral("fraCssEditor"));
@@ -68,12 +54,12 @@ TfraCssEditor::TfraCssEditor(const QString& aFileName, TFilePageInfo* aPageId, Q
 }
 
 bool TfraCssEditor::IsFileSupported(const QString& aFileName) {
-  return tesselo::FrameAcceptsFile(tesselo::TFileFrameKind::Css, aFileName.toStdString());
+  return tesselo::LangAcceptsFile(TNuLangType::ltCss, aFileName.toStdString());
 }
 
 QString TfraCssEditor::GetSupportedFiles(const QString& aSeparator) {
   return QString::fromStdString(
-      tesselo::FrameSupportedFiles(tesselo::TFileFrameKind::Css, aSeparator.toStdString()));
+      tesselo::LangSupportedFiles(TNuLangType::ltCss, aSeparator.toStdString()));
 }
 
 void TfraCssEditor::SetupFolding() {
@@ -97,18 +83,13 @@ QString TfraCssEditor::NavCaption(int aCount) const {
 // --- parsing ---------------------------------------------------------------------------------
 
 TParseTask::TBody TfraCssEditor::CreateParseTaskBody(const QByteArray& aText) {
-  return [source = aText.toStdString(), tokenizer = CompletionTokenizer()](
-             std::stop_token aStop, const TParseTask::TPost& aPost) {
+  return [source = aText.toStdString()](std::stop_token aStop, const TParseTask::TPost& aPost) {
     try {
-      if (tokenizer) {
-        std::any tokens = tokenizer(source, aStop);
-        if (aStop.stop_requested()) {
-          return;
-        }
-        if (tokens.has_value()) {
-          aPost(kMsgCssTokens, std::move(tokens));
-        }
+      auto tokens = std::make_shared<tesselo::THclCSSTokenList>();
+      if (!tokens->Tokenize(source, &aStop) || aStop.stop_requested()) {
+        return;
       }
+      aPost(kMsgCssTokens, std::shared_ptr<const tesselo::THclCSSTokenList>(std::move(tokens)));
       auto rules = std::make_shared<tesselo::TNuCssRuleList>(true);
       if (!rules->ParseCSSText(source, &aStop) || aStop.stop_requested()) {
         return;
@@ -123,7 +104,7 @@ TParseTask::TBody TfraCssEditor::CreateParseTaskBody(const QByteArray& aText) {
 
 void TfraCssEditor::HandleParseTaskMessage(int aMsgId, const std::any& aPayload) {
   if (aMsgId == kMsgCssTokens) {
-    FCssTokens = aPayload;
+    FCssTokens = std::any_cast<std::shared_ptr<const tesselo::THclCSSTokenList>>(aPayload);
     FCssTokensGeneration = Parses().ParsingEditCount();
     AutoShowCodeCompletion();  // the context needs the tokens only, not the rules
     return;
@@ -249,15 +230,14 @@ void TfraCssEditor::SelectTreeItemOfCaret() {
 // --- completion ------------------------------------------------------------------------------
 
 bool TfraCssEditor::IsCompletionDataCurrent() const {
-  return FCssTokens.has_value() && FCssTokensGeneration == Parses().EditCount();
+  return FCssTokens && FCssTokensGeneration == Parses().EditCount();
 }
 
 bool TfraCssEditor::GetCodeCompleteContextAtCursor(tesselo::TCodeCompContext& aToken) const {
-  const auto* tokens = std::any_cast<std::shared_ptr<const tesselo::THclCSSTokenList>>(&FCssTokens);
-  if (!tokens || !*tokens || !IsCompletionDataCurrent()) {
+  if (!IsCompletionDataCurrent()) {
     return false;
   }
-  if (!(*tokens)->ParseCodeCompleteContext(GetCaretPos() + 1, aToken)) {
+  if (!FCssTokens->ParseCodeCompleteContext(GetCaretPos() + 1, aToken)) {
     return false;
   }
   // Right after "color:" the values are what one wants to see, as after "color: ".

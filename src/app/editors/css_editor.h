@@ -2,16 +2,15 @@
 
 #include <QTimer>
 #include <any>
-#include <functional>
 #include <memory>
-#include <string_view>
 
 #include "editors/editor_frame.h"
 #include "shell/css_info_item.h"
 
 namespace tesselo {
+class THclCSSTokenList;
 class TNuCssRuleList;
-}
+}  // namespace tesselo
 
 // The style-sheet editor: its parse lists the rules (sorted by selector) in the navigation tree,
 // which follows the caret; the preview is told 50 ms after the last keystroke so it can swap the
@@ -19,14 +18,9 @@ class TNuCssRuleList;
 class TfraCssEditor : public TfraBaseEditor, public ICssCodeEditor {
   Q_OBJECT
  public:
-  // Message 3 of the parse task: the completion tokens of the text.
+  // Message 3 of the parse task: the completion tokens of the text, made before the rules so
+  // the completion list need not wait for them.
   static constexpr int kMsgCssTokens = 3;
-  // Makes the completion tokens of a style sheet on the parse worker, polling aStop; an empty
-  // value when stopped. Code completion registers it; until then no tokens are made and
-  // message 3 is never sent.
-  using TCompletionTokenizer =
-      std::function<std::any(std::string_view aSrc, std::stop_token aStop)>;
-  static void SetCompletionTokenizer(TCompletionTokenizer aTokenizer);
 
   // Milliseconds between the last edit and the notice to the preview. None: the edits of one
   // pass of the event loop (a replacement is a deletion and an insertion) give one notice, and
@@ -39,8 +33,8 @@ class TfraCssEditor : public TfraBaseEditor, public ICssCodeEditor {
   static QString GetSupportedFiles(const QString& aSeparator);
 
   const tesselo::TNuCssRuleList* CssRules() const;
-  // The tokens of the last parse (whatever the registered tokenizer made), empty without one.
-  const std::any& CssTokens() const { return FCssTokens; }
+  // The completion tokens of the last parse; null before the first.
+  const std::shared_ptr<const tesselo::THclCSSTokenList>& CssTokens() const { return FCssTokens; }
   QTimer* NotifyWebPreviewTimer() const { return FTimerNotifyWebPrv; }
 
   // ICssCodeEditor
@@ -70,7 +64,7 @@ class TfraCssEditor : public TfraBaseEditor, public ICssCodeEditor {
   bool SelectCssInfoItem(const TCSSInfoItem& aItem);
 
   QTimer* FTimerNotifyWebPrv;
-  std::any FCssTokens;
+  std::shared_ptr<const tesselo::THclCSSTokenList> FCssTokens;
   std::uint64_t FCssTokensGeneration = 0;
   std::unique_ptr<TCSSInfoItem> FLastClickedCssInfo;  // a click waiting for the first parse  // the
                                                       // edit count of the text the tokens describe

@@ -5,7 +5,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 
-#include "shell/ts_app.h"
+#include "files/file_dialogs.h"
 
 namespace {
 
@@ -95,7 +95,7 @@ bool TDocumentPromptBoxes::ConfirmSavingReadOnlyFile(const QString& aFile) {
 }
 
 bool TDocumentPromptBoxes::AskFileNameToSave(QString& aFileName) {
-  return TsApp().ShowSaveFileDialog(aFileName);
+  return ShowSaveFileDialog(aFileName);
 }
 
 TYesNoCancel TDocumentPromptBoxes::AskToSaveChanges(const QString& aText) {

@@ -20,10 +20,10 @@
 #include "core/settings/settings_lock.h"
 #include "editors/code_editor.h"
 #include "editors/editor_frame.h"
+#include "files/template_mgr.h"
 #include "shell/delay_queue.h"
 #include "shell/message_boxes.h"
 #include "shell/ts_app.h"
-#include "startpage/template_mgr.h"
 
 namespace {
 
@@ -94,19 +94,14 @@ void ReplaceCharsAsOneStep(TnuCodeEditor& aEditor, long aStart, long aEnd, const
   aEditor.Send(TnuCodeEditor::SCI_ENDUNDOACTION);
 }
 
+// Images have none; any other file is at least text.
 TNuLangType LangOfFileName(const QString& aFileName) {
-  switch (tesselo::SupportedFrameFor(aFileName.toStdString())) {
-    case tesselo::TFileFrameKind::Html:
-      return TNuLangType::ltHtml;
-    case tesselo::TFileFrameKind::Css:
-      return TNuLangType::ltCss;
-    case tesselo::TFileFrameKind::JavaScript:
-      return TNuLangType::ltJs;
-    case tesselo::TFileFrameKind::ImageViewer:
-      return TNuLangType::ltUndefined;
-    default:
-      return TNuLangType::ltPlainText;
+  const std::string name = aFileName.toStdString();
+  if (tesselo::IsImageFile(name)) {
+    return TNuLangType::ltUndefined;
   }
+  const TNuLangType lang = tesselo::LangTypeByExtension(name);
+  return lang == TNuLangType::ltUndefined ? TNuLangType::ltPlainText : lang;
 }
 
 }  // namespace

@@ -25,14 +25,12 @@
 #include "controls/theme_icon.h"
 #include "core/editing/symbol_info.h"
 #include "core/parsers/token.h"
-#include "core/search/find_params.h"
 #include "editors/code_editor.h"
 #include "editors/completion_session.h"
 #include "editors/document_journal.h"
 #include "editors/document_prompts.h"
 #include "editors/light_mode_loader.h"
 #include "editors/text_document.h"
-#include "find/find_replace_form.h"
 #include "shell/delay_queue.h"
 #include "shell/edit_trace.h"
 #include "shell/global_msgs.h"
@@ -292,10 +290,11 @@ void TfraBaseEditor::BuildToolbar() {
   btnSearch->setAutoRaise(true);
   btnSearch->setToolTip(QStringLiteral("Search [Ctrl + F]"));
   btnSearch->setObjectName(QStringLiteral("btnSearch"));
-  connect(btnSearch, &QToolButton::clicked, this, [] { TTsApp::ShowFindReplaceForm(); });
+  connect(btnSearch, &QToolButton::clicked, this, [] { TsApp().ExecCmd(QStringLiteral("Find")); });
   bar->addWidget(btnSearch);
   auto* searchMenu = new QMenu(btnSearch);
-  searchMenu->addAction(QStringLiteral("Find &Next"), this, [this] { FindNextMatch(); });
+  searchMenu->addAction(QStringLiteral("Find &Next"), this,
+                        [] { TsApp().ExecCmd(QStringLiteral("FindNext")); });
   btnSearch->setMenu(searchMenu);
   btnSearch->setPopupMode(QToolButton::MenuButtonPopup);
   bar->addStretch(1);
@@ -680,23 +679,6 @@ QString TfraBaseEditor::GetSelectedText() const {
 
 int TfraBaseEditor::GetLineCount() const {
   return static_cast<int>(FEditor->Send(TnuCodeEditor::SCI_GETLINECOUNT));
-}
-
-void TfraBaseEditor::FindNextMatch() {
-  TfrmFindReplace* form = TfrmFindReplace::Existing();
-  if (!form || !form->HasQueryString()) {
-    TTsApp::ShowFindReplaceForm();
-    return;
-  }
-  // From the caret on: after a match the caret is at its end, so repeating moves on.
-  tesselo::TNuOffset match;
-  if (form->FindNext(GetEditorText(), GetCaretPos() + 1, match) && match.IsValid()) {
-    SelectText(static_cast<int>(match.CharPos), static_cast<int>(match.CharLen), true);
-  } else if (form->ErrorLabel()->text().isEmpty()) {  // else the window tells what went wrong
-    TFloatingNotice::Show(
-        QStringLiteral("Can't find the next match. Maybe go to file beginning and try again."), 500,
-        120, 3000);
-  }
 }
 
 // --- commands of the editing component -------------------------------------------------------

@@ -194,7 +194,6 @@ class TfraBaseEditor : public QWidget,
   // Beautifies the text through the script environment (one undoable replacement when the
   // answer comes); throws std::invalid_argument for a frame whose language has no beautifier.
   void FormatSourceCode() override;
-  void FindNextMatch() override;
   void GotoNavPane() override;
   void ToggleNavPane() override;
   void ShowCodeCompletionWindow(bool aForceShow) override;

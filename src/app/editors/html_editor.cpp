@@ -18,12 +18,12 @@
 #include "core/parsers/html_parser.h"
 #include "editors/code_editor.h"
 #include "editors/html_format_toolbar.h"
-#include "preview/process_message.h"
 #include "shell/app_file_mgr.h"
 #include "shell/delay_queue.h"
 #include "shell/edit_trace.h"
 #include "shell/global_msgs.h"
 #include "shell/one_shot_timers.h"
+#include "shell/process_message.h"
 #include "shell/ts_app.h"
 
 namespace {
@@ -97,12 +97,12 @@ TfrmBaseFloatingToolbar* TfraHtmlEditor::CreateFloatingToolbar() {
 TfraHtmlEditor::~TfraHtmlEditor() = default;
 
 bool TfraHtmlEditor::IsFileSupported(const QString& aFileName) {
-  return tesselo::FrameAcceptsFile(tesselo::TFileFrameKind::Html, aFileName.toStdString());
+  return tesselo::LangAcceptsFile(TNuLangType::ltHtml, aFileName.toStdString());
 }
 
 QString TfraHtmlEditor::GetSupportedFiles(const QString& aSeparator) {
   return QString::fromStdString(
-      tesselo::FrameSupportedFiles(tesselo::TFileFrameKind::Html, aSeparator.toStdString()));
+      tesselo::LangSupportedFiles(TNuLangType::ltHtml, aSeparator.toStdString()));
 }
 
 void TfraHtmlEditor::SetupFolding() {

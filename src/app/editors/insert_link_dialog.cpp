@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "core/files/path_utils.h"
+#include "files/file_dialogs.h"
 #include "shell/ts_app.h"
 
 TdlgInsertLink::TdlgInsertLink(QWidget* aParent, const QString& aUrl, const QString& aBaseFolder)
@@ -88,7 +89,7 @@ void TdlgInsertLink::SetSelectedFile(const QString& aFileName) {
 
 void TdlgInsertLink::SelectFile() {
   QString file;
-  if (TsApp().ShowOpenFileDialog(file, SelectFileStartFolder())) {
+  if (ShowOpenFileDialog(file, SelectFileStartFolder())) {
     SetSelectedFile(file);
   }
 }

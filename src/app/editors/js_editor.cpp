@@ -35,12 +35,12 @@ TfraJavaScriptEditor::TfraJavaScriptEditor(const QString& aFileName, TFilePageIn
 }
 
 bool TfraJavaScriptEditor::IsFileSupported(const QString& aFileName) {
-  return tesselo::FrameAcceptsFile(tesselo::TFileFrameKind::JavaScript, aFileName.toStdString());
+  return tesselo::LangAcceptsFile(TNuLangType::ltJs, aFileName.toStdString());
 }
 
 QString TfraJavaScriptEditor::GetSupportedFiles(const QString& aSeparator) {
   return QString::fromStdString(
-      tesselo::FrameSupportedFiles(tesselo::TFileFrameKind::JavaScript, aSeparator.toStdString()));
+      tesselo::LangSupportedFiles(TNuLangType::ltJs, aSeparator.toStdString()));
 }
 
 void TfraJavaScriptEditor::SetupFolding() {

@@ -13,8 +13,8 @@
 #include "core/settings/parse_limit.h"
 #include "core/text/display_lines.h"
 #include "editors/code_editor.h"
-#include "editors/parse_task.h"
 #include "editors/text_document.h"
+#include "shell/parse_task.h"
 #include "shell/ts_app.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "editors/parse_task.h"
+#include "shell/parse_task.h"
 
 // When an editor's text is parsed in the background: once the program is idle after an edit,
 // one parse at a time (a keystroke during a parse stops it, and the text as it is once it has

@@ -2,14 +2,6 @@
 
 #include "core/common/file_types.h"
 
-namespace {
-
-QString JoinedExtensions(tesselo::TFileFrameKind aKind, const QString& aSeparator) {
-  return QString::fromStdString(tesselo::FrameSupportedFiles(aKind, aSeparator.toStdString()));
-}
-
-}  // namespace
-
 TfraTextEditor::TfraTextEditor(const QString& aFileName, TFilePageInfo* aPageId, QWidget* aParent)
     : TfraBaseEditor(aFileName, aPageId, aParent) {
   setObjectName(QStringLiteral("fraTextEditor"));
@@ -17,17 +9,18 @@ TfraTextEditor::TfraTextEditor(const QString& aFileName, TFilePageInfo* aPageId,
 }
 
 bool TfraTextEditor::IsFileSupported(const QString& aFileName) {
-  return tesselo::FrameAcceptsFile(tesselo::TFileFrameKind::PlainText, aFileName.toStdString());
+  return tesselo::LangAcceptsFile(TNuLangType::ltPlainText, aFileName.toStdString());
 }
 
 QString TfraTextEditor::GetSupportedFiles(const QString& aSeparator) {
-  return JoinedExtensions(tesselo::TFileFrameKind::PlainText, aSeparator);
+  return QString::fromStdString(
+      tesselo::LangSupportedFiles(TNuLangType::ltPlainText, aSeparator.toStdString()));
 }
 
 bool TfraImgViewer::IsFileSupported(const QString& aFileName) {
-  return tesselo::FrameAcceptsFile(tesselo::TFileFrameKind::ImageViewer, aFileName.toStdString());
+  return tesselo::IsImageFile(aFileName.toStdString());
 }
 
 QString TfraImgViewer::GetSupportedFiles(const QString& aSeparator) {
-  return JoinedExtensions(tesselo::TFileFrameKind::ImageViewer, aSeparator);
+  return QString::fromStdString(tesselo::ImageSupportedFiles(aSeparator.toStdString()));
 }

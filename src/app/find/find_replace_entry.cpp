@@ -1,15 +1,30 @@
-// The application object's way to the find and replace window. It lives beside the window, on
-// the floor above the ground services, so that the application object includes none of it.
+#include "find/find_replace_entry.h"
 
+#include <QLabel>
+
+#include "controls/floating_notice.h"
+#include "core/search/find_params.h"
 #include "find/find_replace_form.h"
-#include "shell/ts_app.h"
+#include "shell/editor_interfaces.h"
 
-void TTsApp::ShowFindReplaceForm() {
+void ShowFindReplaceForm() {
   TfrmFindReplace::Inst().Show();
 }
 
-void TTsApp::ShowFindReplaceForm(const QPoint& aPt) {
-  TfrmFindReplace& form = TfrmFindReplace::Inst();
-  form.move(aPt);
-  form.Show();
+void FindNextMatch(ICodeEditor& aEditor) {
+  TfrmFindReplace* form = TfrmFindReplace::Existing();
+  if (!form || !form->HasQueryString()) {
+    ShowFindReplaceForm();
+    return;
+  }
+  // From the caret on: after a match the caret is at its end, so repeating moves on.
+  tesselo::TNuOffset match;
+  if (form->FindNext(aEditor.GetEditorText(), aEditor.GetCaretPos() + 1, match) &&
+      match.IsValid()) {
+    aEditor.SelectText(static_cast<int>(match.CharPos), static_cast<int>(match.CharLen), true);
+  } else if (form->ErrorLabel()->text().isEmpty()) {  // else the window tells what went wrong
+    TFloatingNotice::Show(
+        QStringLiteral("Can't find the next match. Maybe go to file beginning and try again."), 500,
+        120, 3000);
+  }
 }

@@ -23,12 +23,12 @@
 
 #include "controls/msg_pane.h"
 #include "core/search/folder_search.h"
-#include "editors/parse_task.h"
 #include "find/find_folder_run.h"
 #include "find/find_results_tree.h"
 #include "shell/delay_queue.h"
 #include "shell/editor_interfaces.h"
 #include "shell/global_msgs.h"
+#include "shell/parse_task.h"
 #include "shell/ts_app.h"
 
 const QString TfrmFindReplace::kTitle = QStringLiteral("Find & Replace");

@@ -10,9 +10,9 @@
 #include <stop_token>
 
 #include "core/search/find_params.h"
-#include "editors/parse_task.h"
 #include "find/find_results.h"
 #include "shell/global_msg_mgr.h"
+#include "shell/parse_task.h"
 
 class QCheckBox;
 class QLabel;
@@ -41,7 +41,7 @@ class TfrmFindReplace final : public QWidget, public IEventsObserver {
   Q_OBJECT
  public:
   static TfrmFindReplace& Inst();
-  // The instance when it exists, else null (the editors' find-next asks without creating it).
+  // The instance when it exists, else null (find-next asks without creating it).
   static TfrmFindReplace* Existing();
   ~TfrmFindReplace() override;
 

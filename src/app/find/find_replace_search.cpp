@@ -17,11 +17,11 @@
 #include "core/files/path_utils.h"
 #include "core/search/folder_search.h"
 #include "core/search/text_search.h"
-#include "editors/parse_task.h"
 #include "find/find_folder_run.h"
 #include "find/find_replace_form.h"
 #include "find/find_results_tree.h"
 #include "shell/editor_interfaces.h"
+#include "shell/parse_task.h"
 #include "shell/ts_app.h"
 
 namespace {

@@ -5,8 +5,9 @@
 #include <QPointer>
 #include <QTimer>
 
+#include "preview/page_msgs.h"
 #include "preview/preview_page.h"
-#include "preview/process_message.h"
+#include "shell/process_message.h"
 
 namespace {
 

@@ -31,7 +31,6 @@
 #include "mainform/recovery_offer.h"
 #include "mainform/startup.h"
 #include "platform/file_manager.h"
-#include "preview/process_message.h"
 #include "preview/web_preview_factory.h"
 #include "preview/web_preview_frame.h"
 #include "preview/web_preview_intf.h"
@@ -41,6 +40,7 @@
 #include "shell/ipc_server.h"
 #include "shell/message_boxes.h"
 #include "shell/one_shot_timers.h"
+#include "shell/process_message.h"
 #include "shell/ts_app.h"
 #include "startpage/start_page.h"
 
@@ -552,22 +552,13 @@ ICodeEditor* TfrmMainCustom::OpenFile(const QString& aFileName, bool aReadOnly, 
     SwitchToPage(PageIndex(target), true);
     return nullptr;
   }
-  TNuLangType lang = TNuLangType::ltPlainText;
-  switch (tesselo::SupportedFrameFor(Std(aFileName))) {
-    case tesselo::TFileFrameKind::ImageViewer:
-      ShowInfoBox(kImageFilesNotSupported);
-      return nullptr;
-    case tesselo::TFileFrameKind::Css:
-      lang = TNuLangType::ltCss;
-      break;
-    case tesselo::TFileFrameKind::Html:
-      lang = TNuLangType::ltHtml;
-      break;
-    case tesselo::TFileFrameKind::JavaScript:
-      lang = TNuLangType::ltJs;
-      break;
-    default:
-      break;
+  if (tesselo::IsImageFile(Std(aFileName))) {
+    ShowInfoBox(kImageFilesNotSupported);
+    return nullptr;
+  }
+  TNuLangType lang = tesselo::LangTypeByExtension(Std(aFileName));
+  if (lang == TNuLangType::ltUndefined) {
+    lang = TNuLangType::ltPlainText;  // a text file of another kind
   }
   TFilePageInfo* page = NewEditPage(lang);
   TfraBaseEditor* editor =

@@ -542,7 +542,7 @@ void TfrmMainCustom::OpenDroppedItems(const QStringList& aFiles, const QString& 
       if (folder.isEmpty()) {
         folder = info.absoluteFilePath();
       }
-    } else if (tesselo::SupportedFrameFor(path) == tesselo::TFileFrameKind::ImageViewer) {
+    } else if (tesselo::IsImageFile(path)) {
       problems.append(QStringLiteral("\"%1\": %2").arg(info.fileName(), kImageFilesNotSupported));
     } else if (!TTsApp::IsFileSupported(info.fileName()) && !tesselo::IsTextFile(path)) {
       problems.append(QStringLiteral("\"%1\" is not a text file; Tesselo edits HTML, CSS, "

@@ -17,6 +17,7 @@
 #include "core/files/path_utils.h"
 #include "core/files/url_download.h"
 #include "core/files/url_utils.h"
+#include "files/file_dialogs.h"
 #include "preview/web_preview_helper.h"
 #include "shell/delay_queue.h"
 #include "shell/editor_interfaces.h"
@@ -286,7 +287,7 @@ void TfrmAskLocalFilenameOfUrl::OpenLocalFile() {
 
 void TfrmAskLocalFilenameOfUrl::BrowseLocalFile() {
   QString file = FEdtLocalFile->text().trimmed();
-  if (TsApp().ShowOpenFileDialog(file, QString(), QStringLiteral("*.css"))) {
+  if (ShowOpenFileDialog(file, QString(), QStringLiteral("*.css"))) {
     FEdtLocalFile->setText(file);
   }
 }

@@ -1,5 +1,6 @@
 #include "preview/js_host_proxy.h"
 
+#include "preview/page_msgs.h"
 #include "shell/global_msgs.h"
 
 void TJsHostProxy::InspectHtmlNode(int aWebPrevHandle, int aNodeInspId, const QString& aCssInfo) {

@@ -3,7 +3,7 @@
 #include <QObject>
 #include <QString>
 
-#include "preview/process_message.h"
+#include "shell/process_message.h"
 
 // The program's side of lumeApp: the object the page's scripts reach over the web channel. It
 // lives in the program's own script world, so the page's own scripts never see it. Each page

@@ -3,7 +3,7 @@
 #include <QWebEnginePage>
 #include <QWebEngineScript>
 
-#include "preview/process_message.h"
+#include "shell/process_message.h"
 
 class QWebChannel;
 class TJsHostProxy;

@@ -20,6 +20,7 @@
 #include "preview/ask_local_filename_of_url.h"
 #include "preview/html_node_props_frame.h"
 #include "preview/linked_files_view.h"
+#include "preview/page_msgs.h"
 #include "preview/page_scripts.h"
 #include "preview/preview_page.h"
 #include "preview/preview_sites.h"

@@ -15,9 +15,9 @@
 
 #include "core/preview/linked_files.h"
 #include "core/preview/page_id_map.h"
-#include "preview/process_message.h"
 #include "preview/web_preview_intf.h"
 #include "shell/global_msg_mgr.h"
+#include "shell/process_message.h"
 
 class QAction;
 class QLabel;

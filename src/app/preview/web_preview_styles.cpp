@@ -3,12 +3,12 @@
 
 #include "preview/html_node_props_frame.h"
 #include "preview/page_scripts.h"
-#include "preview/process_message.h"
 #include "preview/web_preview_frame.h"
 #include "shell/css_info_item.h"
 #include "shell/editor_interfaces.h"
 #include "shell/global_msg_mgr.h"
 #include "shell/global_msgs.h"
+#include "shell/process_message.h"
 #include "shell/ts_app.h"
 
 void TfraWebPreview::BringUpCssRule(const TCSSInfoItem& aItem) {

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "shell/msg_value.h"
+#include "shell/page_types.h"
 
 // The interfaces through which the rest of the program reaches the open editors and the main
 // window. The main window implements ICodeEditors and IMainForm; every editor page implements
@@ -110,10 +111,6 @@ class ICodeEditor : public virtual IInterface {
   virtual void ToggleLineFolding(int aLine) = 0;
   virtual bool ToggleWordWrapping() = 0;
 
-  // Selects the next match of the find window's query after the caret; shows the find window
-  // when it has no query, a notice when nothing follows.
-  virtual void FindNextMatch() = 0;
-
   // Parsing and navigation.
   virtual void ForceParseSourceCode() = 0;
   // Beautifies the source (asynchronously; undoable as one step).
@@ -200,9 +197,6 @@ class ICssCodeEditor : public virtual ICodeEditor {
 
 class TFilePageInfo;
 struct TCSSInfoItem;
-enum class TNuLangType;
-enum class TPageSplitterState;
-enum class TTabContentLayout;
 class IWebPreview;
 
 // The open editors as a collection; the main window implements it.

@@ -14,13 +14,11 @@
 #include <memory>
 #include <stdexcept>
 
-#include "controls/floating_notice.h"
 #include "core/common/file_types.h"
 #include "core/files/path_utils.h"
 #include "core/settings/app_settings.h"
 #include "core/settings/settings_store.h"
 #include "core/settings/settings_writer.h"
-#include "files/file_dialogs.h"
 #include "platform/external_browsers.h"
 #include "shell/delay_queue.h"
 #include "shell/editor_interfaces.h"
@@ -285,15 +283,6 @@ void TTsApp::ExitBusy() {
 
 bool TTsApp::OpenNewWindow() {
   return QProcess::startDetached(QCoreApplication::applicationFilePath(), {});
-}
-
-bool TTsApp::ShowSaveFileDialog(QString& aFileName) {
-  return ::ShowSaveFileDialog(aFileName, false);
-}
-
-bool TTsApp::ShowOpenFileDialog(QString& aFileName, const QString& aFolder,
-                                const QString& aFilter) {
-  return ::ShowOpenFileDialog(aFileName, aFolder, aFilter, false);
 }
 
 bool TTsApp::ViewWebPageInGoogleChrome(const QString& aUrl) {

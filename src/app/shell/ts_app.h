@@ -89,20 +89,6 @@ class TTsApp {
   // Starts another instance of the program with no file; it has its own window and IPC server.
   static bool OpenNewWindow();
 
-  // Shows the non-modal find and replace window (created on first use), optionally with its
-  // top-left corner at a screen point first. Defined beside the window (find/), which sits on a
-  // floor above this one.
-  static void ShowFindReplaceForm();
-  static void ShowFindReplaceForm(const QPoint& aPt);
-
-  // The program's own save and open windows (shared instances); true with aFileName set when
-  // the user confirmed. The open window starts at aFileName when it exists, else at aFolder
-  // (else where it was left); aFilter is a file mask ("*.css;*.scss"), the files the program
-  // edits when empty.
-  bool ShowSaveFileDialog(QString& aFileName);
-  bool ShowOpenFileDialog(QString& aFileName, const QString& aFolder = QString(),
-                          const QString& aFilter = QString());
-
   // Opens the URL in that browser when it is installed; false (and nothing happens) otherwise.
   static bool ViewWebPageInGoogleChrome(const QString& aUrl);
   static bool ViewWebPageInFirefox(const QString& aUrl);

@@ -29,6 +29,7 @@
 #include "core/startpage/history_search.h"
 #include "files/file_browser.h"
 #include "files/file_dialogs.h"
+#include "files/template_mgr.h"
 #include "platform/file_manager.h"
 #include "shell/delay_queue.h"
 #include "shell/editor_interfaces.h"
@@ -37,7 +38,6 @@
 #include "shell/page_types.h"
 #include "shell/ts_app.h"
 #include "startpage/recent_files_list.h"
-#include "startpage/template_mgr.h"
 
 namespace {
 

@@ -24,32 +24,16 @@ std::string_view ExtensionOf(std::string_view aFileName) {
   return aFileName.substr(dot);
 }
 
-}  // namespace
+// The languages in the order their extensions are listed to the user.
+constexpr TNuLangType kListedLangs[] = {TNuLangType::ltHtml, TNuLangType::ltCss, TNuLangType::ltJs,
+                                        TNuLangType::ltPlainText};
 
-std::span<const std::string_view> FrameExtensions(TFileFrameKind aKind) {
-  switch (aKind) {
-    case TFileFrameKind::Html:
-      return kHtmlExts;
-    case TFileFrameKind::Css:
-      return kCssExts;
-    case TFileFrameKind::ImageViewer:
-      return kImageExts;
-    case TFileFrameKind::JavaScript:
-      return kJsExts;
-    case TFileFrameKind::PlainText:
-      return kTextExts;
-    case TFileFrameKind::None:
-      break;
-  }
-  return {};
-}
-
-bool FrameAcceptsFile(TFileFrameKind aKind, std::string_view aFileName) {
+bool ExtensionIn(std::span<const std::string_view> aExtensions, std::string_view aFileName) {
   const std::string ext = AsciiLower(ExtensionOf(aFileName));
   if (ext.empty()) {
     return false;
   }
-  for (std::string_view candidate : FrameExtensions(aKind)) {
+  for (std::string_view candidate : aExtensions) {
     if (candidate == ext) {
       return true;
     }
@@ -57,9 +41,9 @@ bool FrameAcceptsFile(TFileFrameKind aKind, std::string_view aFileName) {
   return false;
 }
 
-std::string FrameSupportedFiles(TFileFrameKind aKind, std::string_view aSeparator) {
+std::string Joined(std::span<const std::string_view> aExtensions, std::string_view aSeparator) {
   std::string joined;
-  for (std::string_view ext : FrameExtensions(aKind)) {
+  for (std::string_view ext : aExtensions) {
     if (!joined.empty()) {
       joined += aSeparator;
     }
@@ -68,31 +52,62 @@ std::string FrameSupportedFiles(TFileFrameKind aKind, std::string_view aSeparato
   return joined;
 }
 
+}  // namespace
+
+std::span<const std::string_view> LangExtensions(TNuLangType aLang) {
+  switch (aLang) {
+    case TNuLangType::ltHtml:
+      return kHtmlExts;
+    case TNuLangType::ltCss:
+      return kCssExts;
+    case TNuLangType::ltJs:
+      return kJsExts;
+    case TNuLangType::ltPlainText:
+      return kTextExts;
+    case TNuLangType::ltUndefined:
+      break;
+  }
+  return {};
+}
+
+bool LangAcceptsFile(TNuLangType aLang, std::string_view aFileName) {
+  return ExtensionIn(LangExtensions(aLang), aFileName);
+}
+
+std::string LangSupportedFiles(TNuLangType aLang, std::string_view aSeparator) {
+  return Joined(LangExtensions(aLang), aSeparator);
+}
+
+bool IsImageFile(std::string_view aFileName) {
+  return ExtensionIn(kImageExts, aFileName);
+}
+
+std::string ImageSupportedFiles(std::string_view aSeparator) {
+  return Joined(kImageExts, aSeparator);
+}
+
 std::string GetSupportedFiles(std::string_view aSeparator) {
   std::string joined;
-  for (TFileFrameKind kind : {TFileFrameKind::Html, TFileFrameKind::Css, TFileFrameKind::JavaScript,
-                              TFileFrameKind::PlainText}) {
+  for (TNuLangType lang : kListedLangs) {
     if (!joined.empty()) {
       joined += aSeparator;
     }
-    joined += FrameSupportedFiles(kind, aSeparator);
+    joined += LangSupportedFiles(lang, aSeparator);
   }
   return joined;
 }
 
-TFileFrameKind SupportedFrameFor(std::string_view aFileName) {
-  for (TFileFrameKind kind :
-       {TFileFrameKind::Html, TFileFrameKind::Css, TFileFrameKind::ImageViewer,
-        TFileFrameKind::JavaScript, TFileFrameKind::PlainText}) {
-    if (FrameAcceptsFile(kind, aFileName)) {
-      return kind;
+TNuLangType LangTypeByExtension(std::string_view aFileName) {
+  for (TNuLangType lang : kListedLangs) {
+    if (LangAcceptsFile(lang, aFileName)) {
+      return lang;
     }
   }
-  return TFileFrameKind::None;
+  return TNuLangType::ltUndefined;
 }
 
 bool IsFileSupported(std::string_view aFileName) {
-  return SupportedFrameFor(aFileName) != TFileFrameKind::None;
+  return LangTypeByExtension(aFileName) != TNuLangType::ltUndefined || IsImageFile(aFileName);
 }
 
 int GetFileIconIdxByFileExt(std::string_view aFileName) {

@@ -6,35 +6,41 @@
 
 namespace tesselo {
 
-std::string_view TemplateFolderName(TTemplateLang aLang) {
+bool HasTemplates(TNuLangType aLang) {
+  return aLang != TNuLangType::ltUndefined;
+}
+
+std::string_view TemplateFolderName(TNuLangType aLang) {
   switch (aLang) {
-    case TTemplateLang::Html:
+    case TNuLangType::ltHtml:
       return "html";
-    case TTemplateLang::Css:
+    case TNuLangType::ltCss:
       return "css";
-    case TTemplateLang::Js:
+    case TNuLangType::ltJs:
       return "js";
-    case TTemplateLang::PlainText:
+    case TNuLangType::ltPlainText:
+    case TNuLangType::ltUndefined:
       break;
   }
   return "text";
 }
 
-std::string_view TemplateExtension(TTemplateLang aLang) {
+std::string_view TemplateExtension(TNuLangType aLang) {
   switch (aLang) {
-    case TTemplateLang::Html:
+    case TNuLangType::ltHtml:
       return ".html";
-    case TTemplateLang::Css:
+    case TNuLangType::ltCss:
       return ".css";
-    case TTemplateLang::Js:
+    case TNuLangType::ltJs:
       return ".js";
-    case TTemplateLang::PlainText:
+    case TNuLangType::ltPlainText:
+    case TNuLangType::ltUndefined:
       break;
   }
   return ".txt";
 }
 
-std::string GetTemplateRootFolder(std::string_view aAppDataFolder, TTemplateLang aLang) {
+std::string GetTemplateRootFolder(std::string_view aAppDataFolder, TNuLangType aLang) {
   std::string folder(aAppDataFolder);
   if (!folder.empty() && folder.back() != '/' && folder.back() != '\\') {
     folder.push_back('/');
@@ -44,14 +50,14 @@ std::string GetTemplateRootFolder(std::string_view aAppDataFolder, TTemplateLang
   return folder;
 }
 
-std::string GetDefaultTemplateFile(std::string_view aAppDataFolder, TTemplateLang aLang) {
+std::string GetDefaultTemplateFile(std::string_view aAppDataFolder, TNuLangType aLang) {
   return GetTemplateRootFolder(aAppDataFolder, aLang) + "/Default" +
          std::string(TemplateExtension(aLang));
 }
 
-std::string_view DefaultTemplateText(TTemplateLang aLang) {
+std::string_view DefaultTemplateText(TNuLangType aLang) {
   switch (aLang) {
-    case TTemplateLang::Html:
+    case TNuLangType::ltHtml:
       return "<!DOCTYPE html>\n"
              "<html lang=\"en\">\n"
              "<head>\n"
@@ -63,21 +69,22 @@ std::string_view DefaultTemplateText(TTemplateLang aLang) {
              "\n"
              "</body>\n"
              "</html>\n";
-    case TTemplateLang::Css:
+    case TNuLangType::ltCss:
       return "@charset \"utf-8\";\n"
              "\n"
              "body {\n"
              "  margin: 0;\n"
              "}\n";
-    case TTemplateLang::Js:
+    case TNuLangType::ltJs:
       return "\"use strict\";\n\n";
-    case TTemplateLang::PlainText:
+    case TNuLangType::ltPlainText:
+    case TNuLangType::ltUndefined:
       break;
   }
   return "";
 }
 
-bool EnsureDefaultTemplate(std::string_view aAppDataFolder, TTemplateLang aLang) {
+bool EnsureDefaultTemplate(std::string_view aAppDataFolder, TNuLangType aLang) {
   const std::filesystem::path file(GetDefaultTemplateFile(aAppDataFolder, aLang));
   std::error_code error;
   if (std::filesystem::is_regular_file(file, error)) {

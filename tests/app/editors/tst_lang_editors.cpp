@@ -22,10 +22,10 @@
 #include "editors/js_editor.h"
 #include "editors/text_editor.h"
 #include "mainform/file_page_info.h"
-#include "preview/process_message.h"
 #include "shell/global_msg_mgr.h"
 #include "shell/global_msgs.h"
 #include "shell/ipc_server.h"
+#include "shell/process_message.h"
 #include "shell/ts_app.h"
 
 namespace {

@@ -3,13 +3,16 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 
 #include "controls/msg_pane.h"
 #include "core/search/find_params.h"
 #include "editors/code_editor.h"
 #include "editors/editor_frame.h"
+#include "find/find_replace_entry.h"
 #include "find/find_replace_form.h"
 #include "find/find_results_tree.h"
 #include "mainform/main_form.h"
@@ -59,7 +62,9 @@ class TstFindReplace : public QObject {
     FWindow->OpenFile(b, false, false, nullptr);
     auto* editorA = dynamic_cast<TfraBaseEditor*>(FWindow->OpenFile(a, false, false, nullptr));
     QVERIFY(editorA);
-    TTsApp::ShowFindReplaceForm();
+    // The editor's search button opens the window through the "Find" command.
+    editorA->findChild<QToolButton*>(QStringLiteral("btnSearch"))->click();
+    QTRY_VERIFY(TfrmFindReplace::Existing() && TfrmFindReplace::Existing()->isVisible());
     TfrmFindReplace& form = TfrmFindReplace::Inst();
     QCOMPARE(form.windowTitle(), QStringLiteral("Find & Replace"));
     QCOMPARE(form.FindBox()->placeholderText(), QStringLiteral("Type to search"));
@@ -104,10 +109,13 @@ class TstFindReplace : public QObject {
   void showsAnInvalidPatternInTheWindowAndF3FindsTheNextMatch() {
     const QString a = WriteFile(FDir, QStringLiteral("f3.txt"), "ab x\nab ab\n");
     auto* editor = dynamic_cast<TfraBaseEditor*>(FWindow->OpenFile(a, false, false, nullptr));
-    // F3 without a query shows the window.
-    editor->FindNextMatch();
+    // Find next without a query shows the window; the editor's own "Find Next" goes through the
+    // command, which runs after the click.
+    auto* search = editor->findChild<QToolButton*>(QStringLiteral("btnSearch"));
+    QVERIFY(search && search->menu());
+    search->menu()->actions().constFirst()->trigger();
+    QTRY_VERIFY(TfrmFindReplace::Existing() && TfrmFindReplace::Existing()->isVisible());
     TfrmFindReplace& form = TfrmFindReplace::Inst();
-    QVERIFY(form.isVisible());
     form.SetOptions({false, false, true});
     form.FindBox()->setText(QStringLiteral("ab("));
     QTRY_VERIFY(form.ErrorLabel()->isVisible());
@@ -121,7 +129,7 @@ class TstFindReplace : public QObject {
     editor->SetSelectionPos(0, 0);
     QStringList selections;
     for (int i = 0; i < 3; ++i) {
-      editor->FindNextMatch();
+      FindNextMatch(*editor);
       selections.append(QStringLiteral("%1-%2")
                             .arg(editor->GetSelStart())
                             .arg(editor->Editor()->GetSelectionEnd_Char()));
@@ -136,7 +144,7 @@ class TstFindReplace : public QObject {
       const QString path = WriteFile(FDir, QString::fromLatin1(name), "a=1\r\nkeep\r\nc=2\r\n");
       editors.append(dynamic_cast<TfraBaseEditor*>(FWindow->OpenFile(path, false, false, nullptr)));
     }
-    TTsApp::ShowFindReplaceForm();
+    ShowFindReplaceForm();
     TfrmFindReplace& form = TfrmFindReplace::Inst();
     form.SetScope(TNuFindScope::efsAllOpenFiles);
     form.SetOptions({false, false, true});
@@ -175,7 +183,7 @@ class TstFindReplace : public QObject {
     // The open file is searched as it stands in its editor, unsaved.
     editor->Editor()->SendScintilla(TnuCodeEditor::SCI_INSERTTEXT, uintptr_t{0}, "old\n");
 
-    TTsApp::ShowFindReplaceForm();
+    ShowFindReplaceForm();
     TfrmFindReplace& form = TfrmFindReplace::Inst();
     QCOMPARE(form.FolderBox()->text(), editor->GetFolderNameOnly());  // the active file's folder
     form.SetScope(TNuFindScope::efsInFolder);

@@ -13,9 +13,9 @@
 #include "editors/css_editor.h"
 #include "editors/editor_frame.h"
 #include "mainform/file_page_info.h"
-#include "preview/process_message.h"
 #include "shell/editor_interfaces.h"
 #include "shell/global_msg_mgr.h"
+#include "shell/process_message.h"
 #include "support/editors_double.h"
 #include "support/page_js.h"
 

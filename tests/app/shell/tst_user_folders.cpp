@@ -5,10 +5,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "files/template_mgr.h"
 #include "mainform/startup.h"
 #include "shell/page_types.h"
 #include "shell/ts_app.h"
-#include "startpage/template_mgr.h"
 
 // Where an installed and a portable copy keep their settings and templates. The test program
 // plays both: without the marker beside it, it is an installed copy.

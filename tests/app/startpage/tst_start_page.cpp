@@ -9,15 +9,15 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "support/box_answer.h"
 #include "core/settings/settings_store.h"
 #include "core/startpage/history_removal.h"
 #include "files/file_browser.h"
+#include "files/template_mgr.h"
 #include "mainform/main_form.h"
 #include "shell/ts_app.h"
 #include "startpage/recent_files_list.h"
 #include "startpage/start_page.h"
-#include "startpage/template_mgr.h"
+#include "support/box_answer.h"
 
 namespace {
 

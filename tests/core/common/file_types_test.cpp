@@ -10,28 +10,37 @@ TEST(FileTypes, SupportedFilesListHtmlCssJsTextInOrder) {
   EXPECT_EQ(GetSupportedFiles(";"), ".htm;.html;.xhtml;.php;.css;.js;.ts;.txt");
 }
 
-TEST(FileTypes, FrameChoiceByExtension) {
+TEST(FileTypes, LanguageByExtension) {
   struct Case {
     const char* file;
-    TFileFrameKind kind;
+    TNuLangType lang;
+    bool image;
   };
   const Case cases[] = {
-      {"/site/index.HTML", TFileFrameKind::Html},
-      {"C:\\site\\page.php", TFileFrameKind::Html},
-      {"style.Css", TFileFrameKind::Css},
-      {"logo.SVG", TFileFrameKind::ImageViewer},
-      {"app.ts", TFileFrameKind::JavaScript},
-      {"notes.txt", TFileFrameKind::PlainText},
-      {"data.json", TFileFrameKind::None},
-      {"Makefile", TFileFrameKind::None},
+      {"/site/index.HTML", TNuLangType::ltHtml, false},
+      {"C:\\site\\page.php", TNuLangType::ltHtml, false},
+      {"style.Css", TNuLangType::ltCss, false},
+      {"logo.SVG", TNuLangType::ltUndefined, true},
+      {"app.ts", TNuLangType::ltJs, false},
+      {"notes.txt", TNuLangType::ltPlainText, false},
+      {"data.json", TNuLangType::ltUndefined, false},
+      {"Makefile", TNuLangType::ltUndefined, false},
       // A dot in a folder name is not an extension.
-      {"/home/a.html/readme", TFileFrameKind::None},
-      {"C:\\a.css\\b", TFileFrameKind::None},
+      {"/home/a.html/readme", TNuLangType::ltUndefined, false},
+      {"C:\\a.css\\b", TNuLangType::ltUndefined, false},
+      {"/home/a.png/readme", TNuLangType::ltUndefined, false},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(SupportedFrameFor(c.file), c.kind) << c.file;
-    EXPECT_EQ(IsFileSupported(c.file), c.kind != TFileFrameKind::None) << c.file;
+    EXPECT_EQ(LangTypeByExtension(c.file), c.lang) << c.file;
+    EXPECT_EQ(IsImageFile(c.file), c.image) << c.file;
+    EXPECT_EQ(IsFileSupported(c.file), c.lang != TNuLangType::ltUndefined || c.image) << c.file;
+    if (c.lang != TNuLangType::ltUndefined) {
+      EXPECT_TRUE(LangAcceptsFile(c.lang, c.file)) << c.file;
+    }
   }
+  EXPECT_EQ(LangSupportedFiles(TNuLangType::ltJs, ","), ".js,.ts");
+  EXPECT_EQ(LangSupportedFiles(TNuLangType::ltUndefined, ","), "");
+  EXPECT_EQ(ImageSupportedFiles(";"), ".png;.jpg;.jpeg;.gif;.bmp;.svg;.xbm");
 }
 
 TEST(FileTypes, IconIndexIgnoresCase) {

@@ -18,31 +18,33 @@ std::string ReadAll(const std::string& aFile) {
 }
 
 TEST(Templates, NamesFollowTheLanguage) {
-  EXPECT_EQ(GetDefaultTemplateFile("/app/AppData/", TTemplateLang::Html),
+  EXPECT_EQ(GetDefaultTemplateFile("/app/AppData/", TNuLangType::ltHtml),
             "/app/AppData/Templates/html/Default.html");
-  EXPECT_EQ(GetDefaultTemplateFile("/app/AppData", TTemplateLang::PlainText),
+  EXPECT_EQ(GetDefaultTemplateFile("/app/AppData", TNuLangType::ltPlainText),
             "/app/AppData/Templates/text/Default.txt");
-  EXPECT_EQ(GetTemplateRootFolder("/a/", TTemplateLang::Css), "/a/Templates/css");
-  EXPECT_EQ(GetDefaultTemplateFile("/a/", TTemplateLang::Js), "/a/Templates/js/Default.js");
+  EXPECT_EQ(GetTemplateRootFolder("/a/", TNuLangType::ltCss), "/a/Templates/css");
+  EXPECT_EQ(GetDefaultTemplateFile("/a/", TNuLangType::ltJs), "/a/Templates/js/Default.js");
+  EXPECT_TRUE(HasTemplates(TNuLangType::ltPlainText));
+  EXPECT_FALSE(HasTemplates(TNuLangType::ltUndefined));
 }
 
 TEST(Templates, MissingTemplatesAreCreatedAndEditedOnesKept) {
   const testing::TempFolder dir;
-  for (const TTemplateLang lang :
-       {TTemplateLang::PlainText, TTemplateLang::Html, TTemplateLang::Css, TTemplateLang::Js}) {
+  for (const TNuLangType lang :
+       {TNuLangType::ltPlainText, TNuLangType::ltHtml, TNuLangType::ltCss, TNuLangType::ltJs}) {
     ASSERT_TRUE(EnsureDefaultTemplate(dir.Folder(), lang));
     EXPECT_EQ(ReadAll(GetDefaultTemplateFile(dir.Folder(), lang)), DefaultTemplateText(lang));
   }
-  EXPECT_NE(DefaultTemplateText(TTemplateLang::Html).find("<!DOCTYPE html>"), std::string::npos);
+  EXPECT_NE(DefaultTemplateText(TNuLangType::ltHtml).find("<!DOCTYPE html>"), std::string::npos);
   const std::string mine = dir.Touch("Templates/html/Default.html", "<p>mine</p>");
-  EXPECT_TRUE(EnsureDefaultTemplate(dir.Folder(), TTemplateLang::Html));
+  EXPECT_TRUE(EnsureDefaultTemplate(dir.Folder(), TNuLangType::ltHtml));
   EXPECT_EQ(ReadAll(mine), "<p>mine</p>");
 }
 
 TEST(Templates, UnwritableFolderIsReportedNotThrown) {
   const testing::TempFolder dir;
   dir.Touch("file", "x");  // a file where the folder should be
-  EXPECT_FALSE(EnsureDefaultTemplate(dir.File("file"), TTemplateLang::Css));
+  EXPECT_FALSE(EnsureDefaultTemplate(dir.File("file"), TNuLangType::ltCss));
 }
 
 }  // namespace

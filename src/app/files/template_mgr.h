@@ -2,7 +2,7 @@
 
 #include <QString>
 
-enum class TNuLangType;
+#include "shell/page_types.h"
 
 // Where each language's templates live: the program's data folder (TTsApp::GetAppDataFolder:
 // beside a portable copy, else the user's data folder), "Templates/<lang>". The

@@ -7,13 +7,14 @@
 #include <memory>
 #include <stop_token>
 
-// A background parse: the body runs on a worker thread with copies of what it needs, polls its
-// stop token, and posts numbered messages; the messages and then the end notification arrive on
-// the user-interface thread in the order they were sent.
+// Ordered work in the background: the body runs on a worker thread with copies of what it needs,
+// polls its stop token, and posts numbered messages; the messages and then the end notification
+// arrive on the user-interface thread in the order they were sent. The editors parse with it,
+// the find window searches the open editors with it.
 class TParseTask final : public QObject {
   Q_OBJECT
  public:
-  // Message numbers of the parse tasks: the amended source text, then the token list.
+  // Message numbers of the editors' parses: the amended source text, then the token list.
   static constexpr int kMsgAmendedSource = 1;
   static constexpr int kMsgTokenList = 2;
 

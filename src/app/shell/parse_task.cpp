@@ -1,4 +1,4 @@
-#include "editors/parse_task.h"
+#include "shell/parse_task.h"
 
 #include <QCoreApplication>
 #include <QThreadPool>

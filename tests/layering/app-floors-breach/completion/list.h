@@ -1,0 +1,2 @@
+// The completion list sees only the ground floor.
+#include "shell/ground.h"

@@ -1,0 +1,1 @@
+// The find room; nothing of its own to include.

@@ -1,16 +1,14 @@
 #include "preview/js_host_proxy.h"
 
-#include "shell/global_msgs.h"
-
 void TJsHostProxy::InspectHtmlNode(int aWebPrevHandle, int aNodeInspId, const QString& aCssInfo) {
-  emit ProcessMessageReceived(TProcessMessage(QString(GlobalMsgs::WebPreview_InspectHtmlNode),
+  emit ProcessMessageReceived(TProcessMessage(QString(PageMsgs::cInspectHtmlNode),
                                               {aWebPrevHandle, aNodeInspId, aCssInfo}));
 }
 
 void TJsHostProxy::LocateHtmlSourceCode(int aEditorHandle, int aNodeInspId, int aTextElementIdx,
                                         int aCharIdx) {
   emit ProcessMessageReceived(
-      TProcessMessage(QString(GlobalMsgs::WebPreview_LocateHtmlSourceCode),
+      TProcessMessage(QString(PageMsgs::cLocateHtmlSourceCode),
                       {aEditorHandle, aNodeInspId, aTextElementIdx, aCharIdx}));
 }
 
@@ -25,5 +23,5 @@ void TJsHostProxy::SendWinMsg(int aHandle, int aMsg, int aWParam, int aLParam) {
 
 void TJsHostProxy::UserClickedLink(const QString& aUrl) {
   emit ProcessMessageReceived(
-      TProcessMessage(QString(GlobalMsgs::WebPreview_UserClickedLink), {aUrl, QString()}));
+      TProcessMessage(QString(PageMsgs::cUserClickedLink), {aUrl, QString()}));
 }

@@ -4,11 +4,8 @@
 #include <QVariant>
 #include <QVariantList>
 
-#include "shell/msg_value.h"
-
 // A named message from the page's scripts, with its arguments by index (integers and strings).
-// Relayed page events travel in broadcasts as this object; receivers read the arguments.
-class TProcessMessage final : public IInterface {
+class TProcessMessage final {
  public:
   TProcessMessage(QString aName, QVariantList aArgs)
       : FName(std::move(aName)), FArgs(std::move(aArgs)) {}
@@ -35,10 +32,14 @@ class TProcessMessage final : public IInterface {
   QVariantList FArgs;
 };
 
-// The message names the page scripts send.
+// The message names the page scripts send. The preview relays the last three to the program as
+// TMsgHub signals.
 namespace PageMsgs {
 inline constexpr QLatin1StringView cCefSendStrValueFromJsToHost{"cCefSendStrValueFromJsToHost"};
-}
+inline constexpr QLatin1StringView cInspectHtmlNode{"WebPreview_InspectHtmlNode"};
+inline constexpr QLatin1StringView cLocateHtmlSourceCode{"WebPreview_LocateHtmlSourceCode"};
+inline constexpr QLatin1StringView cUserClickedLink{"WebPreview_UserClickedLink"};
+}  // namespace PageMsgs
 
 // Window messages of the page scripts, kept under their historic numbers.
 inline constexpr int kWmUser = 1024;

@@ -7,7 +7,7 @@
 #include "core/completion/css_tokenizer.h"
 #include "core/css/css_dom.h"
 #include "editors/code_editor.h"
-#include "shell/global_msgs.h"
+#include "shell/msg_hub.h"
 
 namespace {
 
@@ -174,9 +174,7 @@ void TfraCssEditor::AfterTextEdited() {
 
 void TfraCssEditor::NotifyWebPreview() {
   FTimerNotifyWebPrv->stop();
-  TGlobalMsgMgr::Inst().BroadcastMsg(GlobalMsgs::cssedtr_css_edited,
-                                     TMsgValue::FromString(GetFileNameOrUrl()),
-                                     TMsgValue::FromInterface(static_cast<ICodeEditor*>(this)));
+  emit TMsgHub::Inst().cssEdited(this, GetFileNameOrUrl());
 }
 
 // --- typing aid ------------------------------------------------------------------------------

@@ -17,8 +17,8 @@
 #include "editors/light_mode_loader.h"
 #include "editors/text_document.h"
 #include "shell/delay_queue.h"
-#include "shell/global_msgs.h"
 #include "shell/message_boxes.h"
+#include "shell/msg_hub.h"
 
 const QString TfraBaseEditor::kReloadPaneText =
     QStringLiteral("    File has been changed outside of Tesselo, click here to reload it.");
@@ -183,8 +183,7 @@ void TfraBaseEditor::OnDocumentSaved(const QString& aOldName, const QString& aNe
   AddFileToHistory(aNewName);
   RefreshLabels();
   RefreshActions();
-  TGlobalMsgMgr::Inst().BroadcastMsg(GlobalMsgs::CodeEditor_Saved, TMsgValue::FromString(aNewName),
-                                     TMsgValue::FromInterface(this));
+  emit TMsgHub::Inst().codeEditorSaved(this, aNewName);
 }
 
 bool TfraBaseEditor::QueryClose() {
@@ -207,9 +206,7 @@ void TfraBaseEditor::PrepareToClose() {
   FParses->Stop();
   FLightMode->Stop();
   FDocument->Close();
-  TGlobalMsgMgr::Inst().BroadcastMsg(GlobalMsgs::CodeEditor_BeforeClose,
-                                     TMsgValue::FromString(GetFileName()),
-                                     TMsgValue::FromInterface(this));
+  emit TMsgHub::Inst().codeEditorBeforeClose(this, GetFileName());
 }
 
 // --- notices of changes by other programs ----------------------------------------------------
@@ -250,9 +247,7 @@ void TfraBaseEditor::OnDocumentGoneFromDisk(bool aGone) {
   }
   RefreshActions();
   // The text is now the only copy: the tab shows it unsaved.
-  TGlobalMsgMgr::Inst().BroadcastMsg(GlobalMsgs::CodeEditor_Modified,
-                                     TMsgValue::FromString(GetFileName()),
-                                     TMsgValue::FromInterface(this));
+  emit TMsgHub::Inst().codeEditorModified(this, GetFileName());
 }
 
 void TfraBaseEditor::ShowReadOnlyNotice() {
@@ -294,7 +289,5 @@ void TfraBaseEditor::ReloadFromDisk() {
   RefreshActions();
   // The text changed under the document and it is clean now: the tab drops its "* " and pages
   // that include this file parse again.
-  TGlobalMsgMgr::Inst().BroadcastMsg(GlobalMsgs::CodeEditor_Modified,
-                                     TMsgValue::FromString(GetFileName()),
-                                     TMsgValue::FromInterface(this));
+  emit TMsgHub::Inst().codeEditorModified(this, GetFileName());
 }

@@ -33,7 +33,7 @@
 #include "editors/text_document.h"
 #include "shell/delay_queue.h"
 #include "shell/edit_trace.h"
-#include "shell/global_msgs.h"
+#include "shell/msg_hub.h"
 #include "shell/one_shot_timers.h"
 #include "shell/ts_app.h"
 
@@ -76,7 +76,9 @@ TfraBaseEditor::TfraBaseEditor(const QString& aFileName, TFilePageInfo* aPageId,
   WireDocument();
   WireLightMode();
   FDocument->SetFileName(aFileName);
-  TGlobalMsgMgr::Inst().SubscribeMessages(this);
+  TMsgHub::Listen(&TMsgHub::mainFormTabSwitched, this, &TfraBaseEditor::OnTabSwitched);
+  TMsgHub::Listen(&TMsgHub::codeEditorSwitched, this, &TfraBaseEditor::OnTabSwitched);
+  TMsgHub::Listen(&TMsgHub::mainFormSplitStateChanged, this, &TfraBaseEditor::OnSplitStateChanged);
   // The editor's own set-up runs once its window exists, after the derived constructors.
   PostDelayedProc(
       [self = QPointer<TfraBaseEditor>(this)] {
@@ -95,7 +97,7 @@ TfraBaseEditor::TfraBaseEditor(const QString& aFileName, TFilePageInfo* aPageId,
 }
 
 TfraBaseEditor::~TfraBaseEditor() {
-  TGlobalMsgMgr::Inst().UnsubscribeMessages(this);
+  TMsgHub::StopListening(this);
   delete FFloatingToolbar.data();
   FreeInplaceEdit();
 }
@@ -356,9 +358,7 @@ void TfraBaseEditor::OnModified(int aModificationType) {
   FLastEdited.start();
   FDocument->Journal()->Edited();
   FParses->ScheduleIdle();
-  TGlobalMsgMgr::Inst().BroadcastMsg(GlobalMsgs::CodeEditor_Modified,
-                                     TMsgValue::FromString(GetFileName()),
-                                     TMsgValue::FromInterface(this));
+  emit TMsgHub::Inst().codeEditorModified(this, GetFileName());
   AfterTextEdited();
 }
 
@@ -806,59 +806,54 @@ void TfraBaseEditor::AddFileToHistory(const QString& aFileName) {
   TsApp().AddEditorFileHistory(aFileName);
 }
 
-// --- global messages -------------------------------------------------------------------------
+// --- program-wide signals --------------------------------------------------------------------
 
-void TfraBaseEditor::ReceiveMsg(const QString& aMsgName, bool& aStopDispatch,
-                                const TMsgValue& aValue, const TMsgValue& aSenderId) {
-  Q_UNUSED(aStopDispatch);
-  Q_UNUSED(aValue);
+void TfraBaseEditor::OnTabSwitched() {
+  // Another tab hides this frame first, so this is heard while hidden too.
   if (TsApp().IsQuiting()) {
     return;
   }
-  // Another tab hides this frame first, so these are heard while hidden too.
-  if (aMsgName == GlobalMsgs::MainForm_TabSwitched || aMsgName == GlobalMsgs::CodeEditor_Switched) {
-    PostDelayedProc(
-        [self = QPointer<TfraBaseEditor>(this)] {
-          if (!self) {
-            return;
+  PostDelayedProc(
+      [self = QPointer<TfraBaseEditor>(this)] {
+        if (!self) {
+          return;
+        }
+        bool active = false;
+        try {
+          active = TsApp().MainFormWindow() &&
+                   TsApp().GetCodeEditorsMgr().GetActiveCodeEditor() == self.data();
+        } catch (const std::logic_error&) {
+          // A window without the editors interface has no active editor.
+        }
+        if (active) {
+          self->RepositionCodeBlockLayer();
+        } else {
+          self->HideCodeBlockLayer();
+          if (self->FFloatingToolbar) {
+            self->FFloatingToolbar->hide();
           }
-          bool active = false;
-          try {
-            active = TsApp().MainFormWindow() &&
-                     TsApp().GetCodeEditorsMgr().GetActiveCodeEditor() == self.data();
-          } catch (const std::logic_error&) {
-            // A window without the editors interface has no active editor.
-          }
-          if (active) {
-            self->RepositionCodeBlockLayer();
-          } else {
+        }
+      },
+      QStringLiteral("TfraBaseEditor.TabSwitched"));
+}
+
+void TfraBaseEditor::OnSplitStateChanged(ICodeEditor* aEditor) {
+  if (TsApp().IsQuiting() || !isVisible() || aEditor != this) {
+    return;
+  }
+  PostDelayedProc(
+      [self = QPointer<TfraBaseEditor>(this)] {
+        if (self) {
+          if (static_cast<TPageSplitterState>(self->SplitState()) ==
+              TPageSplitterState::pssEditorMinimized) {
             self->HideCodeBlockLayer();
-            if (self->FFloatingToolbar) {
-              self->FFloatingToolbar->hide();
-            }
+          } else {
+            self->RepositionCodeBlockLayer();
           }
-        },
-        QStringLiteral("TfraBaseEditor.TabSwitched"));
-    return;
-  }
-  if (!isVisible()) {
-    return;
-  }
-  if (aMsgName == GlobalMsgs::MainForm_SpliterStateChanged && aSenderId.As<ICodeEditor>() == this) {
-    PostDelayedProc(
-        [self = QPointer<TfraBaseEditor>(this)] {
-          if (self) {
-            if (static_cast<TPageSplitterState>(self->SplitState()) ==
-                TPageSplitterState::pssEditorMinimized) {
-              self->HideCodeBlockLayer();
-            } else {
-              self->RepositionCodeBlockLayer();
-            }
-            self->RefreshPreviewToggle();
-          }
-        },
-        QStringLiteral("TfraBaseEditor.SplitStateChanged"));
-  }
+          self->RefreshPreviewToggle();
+        }
+      },
+      QStringLiteral("TfraBaseEditor.SplitStateChanged"));
 }
 
 // --- split states ----------------------------------------------------------------------------

@@ -17,7 +17,6 @@
 #include "editors/parse_scheduler.h"
 #include "inplace/inplace_edit.h"
 #include "shell/editor_interfaces.h"
-#include "shell/global_msg_mgr.h"
 #include "shell/page_types.h"
 
 class QLabel;
@@ -54,7 +53,6 @@ class TNuTokenList;
 // through ICodeEditor. The language frames derive from it and override the hooks below.
 class TfraBaseEditor : public QWidget,
                        public virtual ICodeEditor,
-                       public IEventsObserver,
                        public ICodeCompClient,
                        public IInplaceEditClient {
   Q_OBJECT
@@ -266,10 +264,6 @@ class TfraBaseEditor : public QWidget,
   bool HandleCodeCompletionKey(Qt::KeyboardModifiers aShift, int aKey) override;
   QToolButton* PreviewToggleButton() const { return FBtnTogglePreview; }
 
-  // IEventsObserver
-  void ReceiveMsg(const QString& aMsgName, bool& aStopDispatch, const TMsgValue& aValue,
-                  const TMsgValue& aSenderId) override;
-
  protected:
   bool eventFilter(QObject* aWatched, QEvent* aEvent) override;
 
@@ -376,6 +370,9 @@ class TfraBaseEditor : public QWidget,
   void WireEditor();
   void OnModified(int aModificationType);
   void OnUpdateUi(int aUpdated);
+  // TMsgHub: another tab or editor became the active one; the split of aEditor's page changed.
+  void OnTabSwitched();
+  void OnSplitStateChanged(ICodeEditor* aEditor);
   void RefreshLabels();
   void RefreshActions();
   void SetNavHeaderUnfolded(bool aUnfolded);

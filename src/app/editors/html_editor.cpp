@@ -21,7 +21,7 @@
 #include "shell/app_file_mgr.h"
 #include "shell/delay_queue.h"
 #include "shell/edit_trace.h"
-#include "shell/global_msgs.h"
+#include "shell/msg_hub.h"
 #include "shell/one_shot_timers.h"
 #include "shell/process_message.h"
 #include "shell/ts_app.h"
@@ -73,6 +73,9 @@ TfraHtmlEditor::TfraHtmlEditor(const QString& aFileName, TFilePageInfo* aPageId,
   // Mouse events of a scroll area arrive at its viewport.
   FEditor->viewport()->installEventFilter(this);
   CreateCodeBlockLayer();
+  TMsgHub::Listen(&TMsgHub::webPreviewLocateHtmlSourceCode, this,
+                  &TfraHtmlEditor::OnLocateHtmlSourceCode);
+  TMsgHub::Listen(&TMsgHub::codeEditorModified, this, &TfraHtmlEditor::OnCodeEditorModified);
 }
 
 void TfraHtmlEditor::OpenFileByName(const QString& aFileName) {
@@ -94,7 +97,9 @@ TfrmBaseFloatingToolbar* TfraHtmlEditor::CreateFloatingToolbar() {
   return new TfrmHtmlFloatingToolbar(window(), this);
 }
 
-TfraHtmlEditor::~TfraHtmlEditor() = default;
+TfraHtmlEditor::~TfraHtmlEditor() {
+  TMsgHub::StopListening(this);  // its slots need this class's members
+}
 
 bool TfraHtmlEditor::IsFileSupported(const QString& aFileName) {
   return tesselo::LangAcceptsFile(TNuLangType::ltHtml, aFileName.toStdString());
@@ -182,9 +187,7 @@ void TfraHtmlEditor::HandleParseTaskMessage(int aMsgId, const std::any& aPayload
   } else if (aMsgId == TParseTask::kMsgAmendedSource && !FParserAmendedSrcCode.isEmpty()) {
     EditTrace::Mark("take the page copy");
     // One broadcast per finished parse: the preview reloads from the id-marked copy.
-    TGlobalMsgMgr::Inst().BroadcastMsg(GlobalMsgs::htmledtr_html_edited,
-                                       TMsgValue::FromString(GetProcessedSourceCode()),
-                                       TMsgValue::FromInterface(static_cast<ICodeEditor*>(this)));
+    emit TMsgHub::Inst().htmlEdited(this, GetProcessedSourceCode());
   }
 }
 
@@ -339,9 +342,7 @@ void TfraHtmlEditor::AnnounceCurrentNode() {
     return;
   }
   FUserSelectedNodeUIDInPreview = node->UID();
-  TGlobalMsgMgr::Inst().BroadcastMsg(GlobalMsgs::htmledtr_force_inspect_html_node,
-                                     TMsgValue::FromInt64(node->UID()),
-                                     TMsgValue::FromInterface(static_cast<ICodeEditor*>(this)));
+  emit TMsgHub::Inst().htmlInspectNode(this, node->UID());
 }
 
 // --- locating --------------------------------------------------------------------------------
@@ -425,41 +426,31 @@ void TfraHtmlEditor::LocateSourceFromPreview(std::int64_t aUid, int aInnerTextEl
   }
 }
 
-void TfraHtmlEditor::ReceiveMsg(const QString& aMsgName, bool& aStopDispatch,
-                                const TMsgValue& aValue, const TMsgValue& aSenderId) {
-  TfraBaseEditor::ReceiveMsg(aMsgName, aStopDispatch, aValue, aSenderId);
-  if (!isVisible() || TsApp().IsQuiting()) {
+void TfraHtmlEditor::OnLocateHtmlSourceCode(qint64 aEditorId, qint64 aNodeId, int aTextIdx,
+                                            int aCharIdx) {
+  if (!isVisible() || TsApp().IsQuiting() || aEditorId != GetEditorId() || aNodeId < 0) {
     return;
   }
-  if (aMsgName == GlobalMsgs::WebPreview_LocateHtmlSourceCode) {
-    const auto* msg = aValue.As<TProcessMessage>();
-    if (!msg || msg->ArgCount() < 2 || msg->GetInt(0) != GetEditorId()) {
-      return;
-    }
-    const std::int64_t uid = msg->GetInt(1);
-    if (uid < 0) {
-      return;
-    }
-    const int textIdx = msg->ArgCount() > 2 ? static_cast<int>(msg->GetInt(2)) : -1;
-    const int charIdx = msg->ArgCount() > 3 ? static_cast<int>(msg->GetInt(3)) : -1;
-    PostDelayedProc(
-        [self = QPointer<TfraHtmlEditor>(this), uid, textIdx, charIdx] {
-          if (self) {
-            self->LocateSourceFromPreview(uid, textIdx, charIdx);
-          }
-        },
-        QStringLiteral("TfraHtmlEditor.LocateSourceFromPreview"));
-  } else if (aMsgName == GlobalMsgs::CodeEditor_Modified) {
-    // An included file changed in its editor: this page shows it, so parse again. This editor's
-    // own keystrokes are told here too, one per keystroke, and a big page has many nodes: they
-    // are not looked at for those.
-    if (!Nodes() || aSenderId.As<ICodeEditor>() == static_cast<ICodeEditor*>(this)) {
-      return;
-    }
-    const std::string rel = RelativeHtmlPath(aValue.AsString());
-    if (!rel.empty() && IncludesFile(rel)) {
-      Parses().ScheduleIdle();
-    }
+  PostDelayedProc(
+      [self = QPointer<TfraHtmlEditor>(this), aNodeId, aTextIdx, aCharIdx] {
+        if (self) {
+          self->LocateSourceFromPreview(aNodeId, aTextIdx, aCharIdx);
+        }
+      },
+      QStringLiteral("TfraHtmlEditor.LocateSourceFromPreview"));
+}
+
+void TfraHtmlEditor::OnCodeEditorModified(ICodeEditor* aEditor, const QString& aFileName) {
+  // An included file changed in its editor: this page shows it, so parse again. This editor's
+  // own keystrokes are told here too, one per keystroke, and a big page has many nodes: they
+  // are not looked at for those.
+  if (!isVisible() || TsApp().IsQuiting() || !Nodes() ||
+      aEditor == static_cast<ICodeEditor*>(this)) {
+    return;
+  }
+  const std::string rel = RelativeHtmlPath(aFileName);
+  if (!rel.empty() && IncludesFile(rel)) {
+    Parses().ScheduleIdle();
   }
 }
 

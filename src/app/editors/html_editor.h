@@ -68,10 +68,6 @@ class TfraHtmlEditor : public TfraBaseEditor, public IHtmlCodeEditor {
   // Being built on its own (editor_pending_features.cpp).
   bool ShowInsertLinkDialog() override;
 
-  // IEventsObserver
-  void ReceiveMsg(const QString& aMsgName, bool& aStopDispatch, const TMsgValue& aValue,
-                  const TMsgValue& aSenderId) override;
-
  protected:
   QString BeautifierFunctionName() const override { return QStringLiteral("html_beautify"); }
   TfrmBaseFloatingToolbar* CreateFloatingToolbar() override;
@@ -95,6 +91,9 @@ class TfraHtmlEditor : public TfraBaseEditor, public IHtmlCodeEditor {
 
  protected:
  private:
+  // TMsgHub: an element clicked in a preview; another editor's text changed.
+  void OnLocateHtmlSourceCode(qint64 aEditorId, qint64 aNodeId, int aTextIdx, int aCharIdx);
+  void OnCodeEditorModified(ICodeEditor* aEditor, const QString& aFileName);
   tesselo::TNuHtmlNodeList* Nodes() const;
   // The relative path of aFileName from this page's folder, with "/" separators and no leading
   // "./"; empty when there is none.

@@ -27,7 +27,7 @@
 #include "find/find_results_tree.h"
 #include "shell/delay_queue.h"
 #include "shell/editor_interfaces.h"
-#include "shell/global_msgs.h"
+#include "shell/msg_hub.h"
 #include "shell/parse_task.h"
 #include "shell/ts_app.h"
 
@@ -65,11 +65,14 @@ TfrmFindReplace::TfrmFindReplace(QWidget* aParent) : QWidget(aParent, Qt::Tool) 
   FProgressTimer = new QTimer(this);
   FProgressTimer->setInterval(100);
   connect(FProgressTimer, &QTimer::timeout, this, &TfrmFindReplace::RefreshProgress);
-  TGlobalMsgMgr::Inst().SubscribeMessages(this);
+  TMsgHub::Listen(&TMsgHub::codeEditorBeforeClose, this, &TfrmFindReplace::OnEditorBeforeClose);
+  TMsgHub::Listen(&TMsgHub::codeEditorClosed, this, &TfrmFindReplace::OnEditorClosed);
+  TMsgHub::Listen(&TMsgHub::codeEditorModified, this, &TfrmFindReplace::OnEditorModified);
+  TMsgHub::Listen(&TMsgHub::codeEditorSwitched, this, &TfrmFindReplace::OnEditorSwitched);
 }
 
 TfrmFindReplace::~TfrmFindReplace() {
-  TGlobalMsgMgr::Inst().UnsubscribeMessages(this);
+  TMsgHub::StopListening(this);
   qApp->removeEventFilter(this);
   CancelAllTasks();
   FFolderRun.reset();
@@ -497,61 +500,64 @@ void TfrmFindReplace::OnItemActivated(QTreeWidgetItem* aItem) {
 
 // --- broadcasts ------------------------------------------------------------------------------
 
-void TfrmFindReplace::ReceiveMsg(const QString& aMsgName, bool& aStopDispatch,
-                                 const TMsgValue& aValue, const TMsgValue& aSenderId) {
-  Q_UNUSED(aStopDispatch);
+void TfrmFindReplace::OnEditorBeforeClose(ICodeEditor* aEditor, const QString& aFileName) {
   if (TsApp().IsQuiting()) {
     return;
   }
-  if (aMsgName == GlobalMsgs::CodeEditor_BeforeClose) {
-    auto* editor = aSenderId.As<ICodeEditor>();
-    const QString name = editor ? editor->GetFileNameOrUrl() : aValue.AsString();
-    CancelTask(name);
-    RemoveFileSearchResult(name, true);
-    if (auto* widget = dynamic_cast<QWidget*>(editor)) {
-      FTargetEditors.removeAll(QPointer<QWidget>(widget));
-    }
-    RefreshTitle();
-  } else if (aMsgName == GlobalMsgs::CodeEditor_Closed) {
-    if (TsApp().MainFormWindow() && TsApp().GetCodeEditorsMgr().GetCodeEditorCount() == 0) {
-      close();
-    }
-  } else if (aMsgName == GlobalMsgs::CodeEditor_Modified) {
-    auto* editor = aSenderId.As<ICodeEditor>();
-    if (!editor) {
-      return;
-    }
-    if (!isVisible()) {
-      // Its results are dated: showing the window again searches anew.
-      if (TNuMatchLineList* list =
-              FMatchFiles.GetMatchLineListByFileNameOrUrl(editor->GetFileNameOrUrl())) {
-        list->FileModified = QDateTime::currentMSecsSinceEpoch();
-      }
-      return;
-    }
-    const bool folderFile = FRbFolder->isChecked() && IsInSearchFolder(editor->GetFileName());
-    if (!IsTargetEditor(editor) && !folderFile) {
-      return;
-    }
-    PostDelayedProc(
-        [self = QPointer<TfrmFindReplace>(this), name = editor->GetFileNameOrUrl()] {
-          if (self) {
-            self->ResearchFile(name);
-          }
-        },
-        QStringLiteral("TfrmFindReplace.FileModified"));
-  } else if (aMsgName == GlobalMsgs::CodeEditor_Switched) {
-    if (!isVisible() || !HasQueryString()) {
-      return;
-    }
-    PostDelayedProc(
-        [self = QPointer<TfrmFindReplace>(this)] {
-          if (self) {
-            self->CheckSwitchedEditor();
-          }
-        },
-        QStringLiteral("TfrmFindReplace.EditorSwitched"));
+  const QString name = aEditor ? aEditor->GetFileNameOrUrl() : aFileName;
+  CancelTask(name);
+  RemoveFileSearchResult(name, true);
+  if (auto* widget = dynamic_cast<QWidget*>(aEditor)) {
+    FTargetEditors.removeAll(QPointer<QWidget>(widget));
   }
+  RefreshTitle();
+}
+
+void TfrmFindReplace::OnEditorClosed() {
+  if (TsApp().IsQuiting()) {
+    return;
+  }
+  if (TsApp().MainFormWindow() && TsApp().GetCodeEditorsMgr().GetCodeEditorCount() == 0) {
+    close();
+  }
+}
+
+void TfrmFindReplace::OnEditorModified(ICodeEditor* aEditor) {
+  if (TsApp().IsQuiting() || !aEditor) {
+    return;
+  }
+  if (!isVisible()) {
+    // Its results are dated: showing the window again searches anew.
+    if (TNuMatchLineList* list =
+            FMatchFiles.GetMatchLineListByFileNameOrUrl(aEditor->GetFileNameOrUrl())) {
+      list->FileModified = QDateTime::currentMSecsSinceEpoch();
+    }
+    return;
+  }
+  const bool folderFile = FRbFolder->isChecked() && IsInSearchFolder(aEditor->GetFileName());
+  if (!IsTargetEditor(aEditor) && !folderFile) {
+    return;
+  }
+  PostDelayedProc(
+      [self = QPointer<TfrmFindReplace>(this), name = aEditor->GetFileNameOrUrl()] {
+        if (self) {
+          self->ResearchFile(name);
+        }
+      },
+      QStringLiteral("TfrmFindReplace.FileModified"));
+}
+
+void TfrmFindReplace::OnEditorSwitched() {
+  if (TsApp().IsQuiting() || !isVisible() || !HasQueryString()) {
+    return;
+  }
+  PostDelayedProc(
+      [self = QPointer<TfrmFindReplace>(this)] {
+        if (self) {
+          self->CheckSwitchedEditor();
+        }
+      },
+      QStringLiteral("TfrmFindReplace.EditorSwitched"));
 }
 
 void TfrmFindReplace::CheckSwitchedEditor() {

@@ -11,7 +11,6 @@
 
 #include "core/search/find_params.h"
 #include "find/find_results.h"
-#include "shell/global_msg_mgr.h"
 #include "shell/parse_task.h"
 
 class QCheckBox;
@@ -37,7 +36,7 @@ struct TFileSearchResult;
 // replacements. Editors are searched from their current text on one worker task per file; a
 // folder is walked and searched on worker threads while its results stream in. One instance,
 // created on first use.
-class TfrmFindReplace final : public QWidget, public IEventsObserver {
+class TfrmFindReplace final : public QWidget {
   Q_OBJECT
  public:
   static TfrmFindReplace& Inst();
@@ -76,10 +75,6 @@ class TfrmFindReplace final : public QWidget, public IEventsObserver {
   void SetOptions(const tesselo::TNuFindOptions& aOptions);
   bool IsSearching() const;
 
-  // IEventsObserver
-  void ReceiveMsg(const QString& aMsgName, bool& aStopDispatch, const TMsgValue& aValue,
-                  const TMsgValue& aSenderId) override;
-
   static const QString kTitle;
   static const QString kSwitchedText;
 
@@ -103,6 +98,11 @@ class TfrmFindReplace final : public QWidget, public IEventsObserver {
   void OnItemActivated(QTreeWidgetItem* aItem);
   ICodeEditor* EditorOfList(const TNuMatchLineList* aList) const;
   void SelectMatchInEditor(ICodeEditor* aEditor, const tesselo::TNuMatchLine& aLine);
+  // TMsgHub: the editors' lifetimes, edits and switches.
+  void OnEditorBeforeClose(ICodeEditor* aEditor, const QString& aFileName);
+  void OnEditorClosed();
+  void OnEditorModified(ICodeEditor* aEditor);
+  void OnEditorSwitched();
 
   // Searching (find_replace_search.cpp).
   void RecomputeTargetEditors();

@@ -4,7 +4,6 @@
 #include <QString>
 #include <QWidget>
 
-#include "shell/msg_value.h"
 #include "shell/page_types.h"
 
 class ICodeEditor;
@@ -12,7 +11,7 @@ class IWebPreview;
 
 // One tab of the main window: the start page, or an editor with (optionally) its preview. The
 // main window creates one per tab and frees it with the tab.
-class TFilePageInfo : public IInterface {
+class TFilePageInfo {
  public:
   QPointer<QWidget> Page;
   ICodeEditor* CodeEditor = nullptr;

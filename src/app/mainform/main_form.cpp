@@ -36,9 +36,9 @@
 #include "preview/web_preview_intf.h"
 #include "shell/crash_journal.h"
 #include "shell/delay_queue.h"
-#include "shell/global_msgs.h"
 #include "shell/ipc_server.h"
 #include "shell/message_boxes.h"
+#include "shell/msg_hub.h"
 #include "shell/one_shot_timers.h"
 #include "shell/process_message.h"
 #include "shell/ts_app.h"
@@ -101,7 +101,9 @@ TfrmMainCustom::TfrmMainCustom(QWidget* aParent)
   // The script environment loads its libraries in the background, ready for the first beautify
   // or outline.
   PostDelayedProc([] { TfrmJsEnv::Inst(); }, QStringLiteral("TfrmJsEnv.Inst"));
-  TGlobalMsgMgr::Inst().SubscribeMessages(this);
+  TMsgHub::Listen(&TMsgHub::codeEditorModified, this, &TfrmMainCustom::OnEditorChanged);
+  TMsgHub::Listen(&TMsgHub::codeEditorSaved, this, &TfrmMainCustom::OnEditorChanged);
+  TMsgHub::Listen(&TMsgHub::webPreviewUserClickedLink, this, &TfrmMainCustom::OnUserClickedLink);
   setAcceptDrops(true);
   // The window previews key presses before the focused control sees them.
   qApp->installEventFilter(this);
@@ -109,7 +111,7 @@ TfrmMainCustom::TfrmMainCustom(QWidget* aParent)
 
 TfrmMainCustom::~TfrmMainCustom() {
   qApp->removeEventFilter(this);
-  TGlobalMsgMgr::Inst().UnsubscribeMessages(this);
+  TMsgHub::StopListening(this);
   // Editors go before the pages that describe them.
   delete FTabContents;
   FPages.clear();
@@ -454,9 +456,7 @@ void TfrmMainCustom::OnTabBarCurrentChanged(int aIdx) {
     return;
   }
   if (SwitchToPage(aIdx, true)) {
-    TGlobalMsgMgr::Inst().BroadcastMsg(GlobalMsgs::MainForm_TabSwitched,
-                                       TMsgValue::FromInterface(GetPageInfo(aIdx)),
-                                       TMsgValue::FromObject(this));
+    emit TMsgHub::Inst().mainFormTabSwitched(GetPageInfo(aIdx));
   }
 }
 
@@ -486,9 +486,7 @@ bool TfrmMainCustom::SwitchToPage(int aIdx, bool aSetFocus) {
     FStartPageFrame->setFocus();
   }
   if (page->CodeEditor && aIdx != before && !TsApp().IsQuiting()) {
-    TGlobalMsgMgr::Inst().BroadcastMsg(GlobalMsgs::CodeEditor_Switched,
-                                       TMsgValue::FromString(page->CodeEditor->GetFileNameOrUrl()),
-                                       TMsgValue::FromInterface(page->CodeEditor));
+    emit TMsgHub::Inst().codeEditorSwitched(page->CodeEditor, page->CodeEditor->GetFileNameOrUrl());
   }
   return true;
 }
@@ -600,16 +598,12 @@ ICodeEditor* TfrmMainCustom::OpenFile(const QString& aFileName, bool aReadOnly, 
   }
   AddPageTab(page);
   ApplySplitState(page);
-  TGlobalMsgMgr::Inst().BroadcastMsg(GlobalMsgs::CodeEditor_Opened,
-                                     TMsgValue::FromString(editor->GetFileName()),
-                                     TMsgValue::FromInterface(editor));
+  emit TMsgHub::Inst().codeEditorOpened(editor, editor->GetFileName());
   if (aShowPreview && !lightMode) {
     EnsureWebPreviewVisibleForCodeEditor(editor);
   }
   FocusEditorLater(editor);
-  TGlobalMsgMgr::Inst().BroadcastMsg(GlobalMsgs::CodeEditor_Switched,
-                                     TMsgValue::FromString(editor->GetFileName()),
-                                     TMsgValue::FromInterface(editor));
+  emit TMsgHub::Inst().codeEditorSwitched(editor, editor->GetFileName());
   return editor;
 }
 
@@ -663,9 +657,7 @@ ICodeEditor* TfrmMainCustom::CreateNewFile(TNuLangType aLangType, const QString&
     editor->Save(true);
   }
   RefreshTabCaption(editor);
-  TGlobalMsgMgr::Inst().BroadcastMsg(GlobalMsgs::CodeEditor_NewFileCreated,
-                                     TMsgValue::FromString(editor->GetFileName()),
-                                     TMsgValue::FromInterface(editor));
+  emit TMsgHub::Inst().codeEditorNewFileCreated(editor, editor->GetFileName());
   return editor;
 }
 
@@ -807,9 +799,7 @@ void TfrmMainCustom::SetSplitStateBetweenCodeEditorAndPreview(TFilePageInfo* aPa
   aPageId->SplitterState = aValue;
   ApplySplitState(aPageId);
   if (aPageId->CodeEditor) {
-    TGlobalMsgMgr::Inst().BroadcastMsg(GlobalMsgs::MainForm_SpliterStateChanged,
-                                       TMsgValue::FromInt32(static_cast<std::int32_t>(aValue)),
-                                       TMsgValue::FromInterface(aPageId->CodeEditor));
+    emit TMsgHub::Inst().mainFormSplitStateChanged(aPageId->CodeEditor, aValue);
   }
 }
 
@@ -1068,9 +1058,7 @@ void TfrmMainCustom::RemovePage(int aIdx) {
   if (!FPages.empty() && !TsApp().IsQuiting()) {
     SwitchToPage(FTabHeaders->currentIndex(), true);
   }
-  TGlobalMsgMgr::Inst().BroadcastMsg(GlobalMsgs::CodeEditor_Closed,
-                                     TMsgValue::FromString(closedFileName),
-                                     TMsgValue::FromInterface(static_cast<ICodeEditors*>(this)));
+  emit TMsgHub::Inst().codeEditorClosed(closedFileName);
 }
 
 void TfrmMainCustom::CloseAllOtherTabs() {
@@ -1218,32 +1206,29 @@ int TfrmMainCustom::GetCodeEditorCount() const {
 
 // --- messages --------------------------------------------------------------------------------
 
-void TfrmMainCustom::ReceiveMsg(const QString& aMsgName, bool& aStopDispatch,
-                                const TMsgValue& aValue, const TMsgValue& aSenderId) {
-  Q_UNUSED(aStopDispatch);
+void TfrmMainCustom::OnEditorChanged(ICodeEditor* aEditor) {
   if (!isVisible() || TsApp().IsQuiting()) {
     return;
   }
-  if (aMsgName == GlobalMsgs::CodeEditor_Modified || aMsgName == GlobalMsgs::CodeEditor_Saved) {
-    auto* editor = aSenderId.As<ICodeEditor>();
-    auto* widget = dynamic_cast<QWidget*>(editor);
-    PostDelayedProc(
-        [self = QPointer<TfrmMainCustom>(this), guard = QPointer<QWidget>(widget), editor] {
-          if (self && guard) {
-            self->RefreshTabCaption(editor);
-          }
-        },
-        QStringLiteral("TfrmMainCustom.RefreshTabCaption"));
-  } else if (aMsgName == GlobalMsgs::WebPreview_UserClickedLink) {
-    if (const auto* message = aValue.As<TProcessMessage>()) {
-      const QString url = message->GetString(0);
-      PostDelayedProc(
-          [self = QPointer<TfrmMainCustom>(this), url] {
-            if (self) {
-              self->HandleUserClickedLink(url);
-            }
-          },
-          QStringLiteral("TfrmMainCustom.UserClickedLink"));
-    }
+  auto* widget = dynamic_cast<QWidget*>(aEditor);
+  PostDelayedProc(
+      [self = QPointer<TfrmMainCustom>(this), guard = QPointer<QWidget>(widget), aEditor] {
+        if (self && guard) {
+          self->RefreshTabCaption(aEditor);
+        }
+      },
+      QStringLiteral("TfrmMainCustom.RefreshTabCaption"));
+}
+
+void TfrmMainCustom::OnUserClickedLink(const QString& aUrl) {
+  if (!isVisible() || TsApp().IsQuiting()) {
+    return;
   }
+  PostDelayedProc(
+      [self = QPointer<TfrmMainCustom>(this), aUrl] {
+        if (self) {
+          self->HandleUserClickedLink(aUrl);
+        }
+      },
+      QStringLiteral("TfrmMainCustom.UserClickedLink"));
 }

@@ -10,7 +10,6 @@
 
 #include "mainform/file_page_info.h"
 #include "shell/editor_interfaces.h"
-#include "shell/global_msg_mgr.h"
 
 class QLabel;
 class QMenu;
@@ -27,10 +26,7 @@ class TfraStartPage;
 // editor with its live preview). It owns the pages and is the only place where editors and
 // previews are created, linked, shown, switched and closed; the rest of the program reaches it
 // through ICodeEditors and IMainForm.
-class TfrmMainCustom : public QMainWindow,
-                       public IMainForm,
-                       public ICodeEditors,
-                       public IEventsObserver {
+class TfrmMainCustom : public QMainWindow, public IMainForm, public ICodeEditors {
   Q_OBJECT
  public:
   static const QString kImageFilesNotSupported;
@@ -136,10 +132,6 @@ class TfrmMainCustom : public QMainWindow,
   int GetCodeEditorCount() const override;
   QList<ICssCodeEditor*> GetAllCssCodeEditors() const override;
 
-  // IEventsObserver
-  void ReceiveMsg(const QString& aMsgName, bool& aStopDispatch, const TMsgValue& aValue,
-                  const TMsgValue& aSenderId) override;
-
  protected:
   void showEvent(QShowEvent* aEvent) override;
   void closeEvent(QCloseEvent* aEvent) override;
@@ -168,6 +160,9 @@ class TfrmMainCustom : public QMainWindow,
   void AddPageTab(TFilePageInfo* aPage);
   void RefreshTabCaption(const ICodeEditor* aEditor);
   void RefreshTabCaptions();
+  // TMsgHub: an editor's text changed or was saved; the user clicked a link in a preview.
+  void OnEditorChanged(ICodeEditor* aEditor);
+  void OnUserClickedLink(const QString& aUrl);
   void ApplySplitState(TFilePageInfo* aPage);
   void EnsureWebPreviewVisibleForPage(TFilePageInfo* aPage, bool aTryRestorePreviewWindow);
   void ShowOrphanCssFileHelp(TFilePageInfo* aPage);

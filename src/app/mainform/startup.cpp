@@ -14,7 +14,7 @@
 #include "shell/crash_journal.h"
 #include "shell/delay_queue.h"
 #include "shell/dm_global.h"
-#include "shell/global_msg_mgr.h"
+#include "shell/msg_hub.h"
 #include "shell/one_shot_timers.h"
 #include "shell/ts_app.h"
 
@@ -107,7 +107,7 @@ void FinalizeApplicationScope() {
   TTsApp::FreeInstance();
   TDelayQueue::FreeInstance();
   TOneShotTimers::FreeInstance();
-  TGlobalMsgMgr::FreeInstance();
+  TMsgHub::FreeInstance();
 }
 
 int RunTesselo(int aArgc, char** aArgv) {

@@ -1,17 +1,16 @@
 #include "preview/js_host_proxy.h"
 
 #include "preview/page_msgs.h"
-#include "shell/global_msgs.h"
 
 void TJsHostProxy::InspectHtmlNode(int aWebPrevHandle, int aNodeInspId, const QString& aCssInfo) {
-  emit processMessageReceived(TProcessMessage(QString(GlobalMsgs::WebPreview_InspectHtmlNode),
+  emit processMessageReceived(TProcessMessage(QString(PageMsgs::kInspectHtmlNode),
                                               {aWebPrevHandle, aNodeInspId, aCssInfo}));
 }
 
 void TJsHostProxy::LocateHtmlSourceCode(int aEditorHandle, int aNodeInspId, int aTextElementIdx,
                                         int aCharIdx) {
   emit processMessageReceived(
-      TProcessMessage(QString(GlobalMsgs::WebPreview_LocateHtmlSourceCode),
+      TProcessMessage(QString(PageMsgs::kLocateHtmlSourceCode),
                       {aEditorHandle, aNodeInspId, aTextElementIdx, aCharIdx}));
 }
 
@@ -26,5 +25,5 @@ void TJsHostProxy::SendWinMsg(int aHandle, int aMsg, int aWParam, int aLParam) {
 
 void TJsHostProxy::UserClickedLink(const QString& aUrl) {
   emit processMessageReceived(
-      TProcessMessage(QString(GlobalMsgs::WebPreview_UserClickedLink), {aUrl, QString()}));
+      TProcessMessage(QString(PageMsgs::kUserClickedLink), {aUrl, QString()}));
 }

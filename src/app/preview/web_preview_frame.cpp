@@ -29,8 +29,8 @@
 #include "shell/delay_queue.h"
 #include "shell/edit_trace.h"
 #include "shell/editor_interfaces.h"
-#include "shell/global_msgs.h"
 #include "shell/message_boxes.h"
+#include "shell/msg_hub.h"
 #include "shell/one_shot_timers.h"
 #include "shell/ts_app.h"
 
@@ -105,7 +105,15 @@ TfraWebPreview::TfraWebPreview(QWidget* aParent, ICodeEditor* aHtmlEdtr, QObject
     FLblUrlName->setText(FPage->requestedUrl().toString());
     FLblUrlName->setToolTip(FLblUrlName->text());
   });
-  TGlobalMsgMgr::Inst().SubscribeMessages(this);
+  TMsgHub::Listen(&TMsgHub::webPreviewInspectHtmlNode, this, &TfraWebPreview::OnInspectHtmlNode);
+  TMsgHub::Listen(&TMsgHub::codeEditorSwitched, this, &TfraWebPreview::OnEditorSwitched);
+  TMsgHub::Listen(&TMsgHub::codeEditorOpened, this, &TfraWebPreview::OnEditorOpened);
+  TMsgHub::Listen(&TMsgHub::codeEditorNewFileCreated, this, &TfraWebPreview::OnEditorOpened);
+  TMsgHub::Listen(&TMsgHub::codeEditorBeforeClose, this, &TfraWebPreview::OnEditorBeforeClose);
+  TMsgHub::Listen(&TMsgHub::codeEditorSaved, this, &TfraWebPreview::OnEditorSaved);
+  TMsgHub::Listen(&TMsgHub::htmlInspectNode, this, &TfraWebPreview::OnHtmlInspectNode);
+  TMsgHub::Listen(&TMsgHub::cssEdited, this, &TfraWebPreview::OnCssEdited);
+  TMsgHub::Listen(&TMsgHub::htmlEdited, this, &TfraWebPreview::OnHtmlEdited);
 
   QPointer<TfraWebPreview> self(this);
   PostDelayedProc(
@@ -138,7 +146,7 @@ TfraWebPreview::TfraWebPreview(QWidget* aParent, ICodeEditor* aHtmlEdtr, QObject
 TfraWebPreview::~TfraWebPreview() {
   FExiting = true;
   FWebArea->removeEventFilter(this);
-  TGlobalMsgMgr::Inst().UnsubscribeMessages(this);
+  TMsgHub::StopListening(this);
   if (FSettleTimerId != 0) {
     TOneShotTimers::Inst().RemoveTimerProc(FSettleTimerId);
   }
@@ -544,9 +552,7 @@ void TfraWebPreview::OnLoadFinished(bool aOk) {
         QStringLiteral("TfraWebPreview.AfterLoadEnd"));
   }
   UpdateAddressField();
-  TGlobalMsgMgr::Inst().BroadcastMsg(QString(GlobalMsgs::WebPreview_PageLoaded),
-                                     TMsgValue::FromString(FUrl),
-                                     TMsgValue::FromInterface(static_cast<IWebPreview*>(this)));
+  emit TMsgHub::Inst().webPreviewPageLoaded(this, FUrl);
   emit previewLoadFinished(aOk);
 }
 
@@ -594,132 +600,135 @@ void TfraWebPreview::OnProcessMessage(const TProcessMessage& aMessage) {
     }
     return;
   }
-  TProcessMessage relayed = aMessage;
-  if (relayed.GetName() == GlobalMsgs::WebPreview_InspectHtmlNode ||
-      relayed.GetName() == GlobalMsgs::WebPreview_LocateHtmlSourceCode) {
-    // The page names elements by the ids it was loaded with; the editor knows them by its own.
-    relayed.SetInt(1, NodeIdOf(relayed.GetInt(1)));
+  // The page speaks for this preview and its editor only, and names elements by the ids it was
+  // loaded with; the editor knows them by its own.
+  if (aMessage.GetName() == PageMsgs::kInspectHtmlNode) {
+    if (aMessage.GetInt(0) == FWindowHandle) {
+      emit TMsgHub::Inst().webPreviewInspectHtmlNode(FWindowHandle, NodeIdOf(aMessage.GetInt(1)),
+                                                     aMessage.GetString(2));
+    }
+  } else if (aMessage.GetName() == PageMsgs::kLocateHtmlSourceCode) {
+    if (FSourceHtmlCodeEditor && aMessage.GetInt(0) == FSourceHtmlCodeEditor->GetEditorId()) {
+      emit TMsgHub::Inst().webPreviewLocateHtmlSourceCode(
+          aMessage.GetInt(0), NodeIdOf(aMessage.GetInt(1)), static_cast<int>(aMessage.GetInt(2)),
+          static_cast<int>(aMessage.GetInt(3)));
+    }
+  } else if (aMessage.GetName() == PageMsgs::kUserClickedLink) {
+    emit TMsgHub::Inst().webPreviewUserClickedLink(aMessage.GetString(0), FUrl);
   }
-  // The page speaks for this preview and its editor only.
-  if (relayed.GetName() == GlobalMsgs::WebPreview_InspectHtmlNode &&
-      relayed.GetInt(0) != FWindowHandle) {
-    return;
-  }
-  if (relayed.GetName() == GlobalMsgs::WebPreview_LocateHtmlSourceCode &&
-      (!FSourceHtmlCodeEditor || relayed.GetInt(0) != FSourceHtmlCodeEditor->GetEditorId())) {
-    return;
-  }
-  if (relayed.GetName() == GlobalMsgs::WebPreview_UserClickedLink) {
-    relayed.SetString(1, FUrl);
-  }
-  TGlobalMsgMgr::Inst().BroadcastMsg(relayed.GetName(), TMsgValue::FromInterface(&relayed),
-                                     TMsgValue::FromObject(FView));
 }
 
-// ---- Broadcasts ----
+// ---- Program-wide signals ----
 
-ICodeEditor* TfraWebPreview::SenderEditor(const TMsgValue& aSenderId) {
-  return aSenderId.As<ICodeEditor>();
+bool TfraWebPreview::IsSourceEditor(const ICodeEditor* aEditor) const {
+  return FSourceHtmlCodeEditor != nullptr && aEditor == FSourceHtmlCodeEditor;
 }
 
-bool TfraWebPreview::IsSourceEditor(const TMsgValue& aSenderId) const {
-  return FSourceHtmlCodeEditor != nullptr && SenderEditor(aSenderId) == FSourceHtmlCodeEditor;
+bool TfraWebPreview::HearsSignals() const {
+  return !FExiting && isVisible() && !TsApp().IsQuiting();
 }
 
-void TfraWebPreview::ReceiveMsg(const QString& aMsgName, bool& aStopDispatch,
-                                const TMsgValue& aValue, const TMsgValue& aSenderId) {
-  (void)aStopDispatch;
-  if (FExiting || !isVisible() || TsApp().IsQuiting()) {
+void TfraWebPreview::OnInspectHtmlNode(int aPreviewHandle, qint64 aNodeId,
+                                       const QString& aCssRules) {
+  if (!HearsSignals() || aPreviewHandle != FWindowHandle) {
     return;
   }
-  QPointer<TfraWebPreview> self(this);
-  if (aMsgName == GlobalMsgs::WebPreview_InspectHtmlNode) {
-    const auto* message = aValue.As<TProcessMessage>();
-    if (message && message->GetInt(0) == FWindowHandle) {
-      FCurrSelectedHtmlNodeId = message->GetInt(1);
-      const QString rules = message->GetString(2);
-      const std::int64_t nodeId = FCurrSelectedHtmlNodeId;
-      PostDelayedProc(
-          [self, rules, nodeId] {
-            if (self && !self->FExiting) {
-              self->FHtmlNodePropsFrame->ShowRules(rules, nodeId);
-            }
-          },
-          QStringLiteral("TfraWebPreview.ShowNodeRules"));
-      if (!FUserHiddenRightPane) {
-        ShowRightPane();
-      }
+  FCurrSelectedHtmlNodeId = aNodeId;
+  PostDelayedProc(
+      [self = QPointer<TfraWebPreview>(this), aCssRules, aNodeId] {
+        if (self && !self->FExiting) {
+          self->FHtmlNodePropsFrame->ShowRules(aCssRules, aNodeId);
+        }
+      },
+      QStringLiteral("TfraWebPreview.ShowNodeRules"));
+  if (!FUserHiddenRightPane) {
+    ShowRightPane();
+  }
+}
+
+void TfraWebPreview::OnEditorSwitched(ICodeEditor* aEditor) {
+  if (HearsSignals() && aEditor) {
+    SelectLinkedFile(aEditor->GetRemoteUrl());
+  }
+}
+
+void TfraWebPreview::OnEditorOpened(ICodeEditor* aEditor) {
+  if (!HearsSignals() || !aEditor) {
+    return;
+  }
+  PostDelayedProc(
+      [self = QPointer<TfraWebPreview>(this), remoteUrl = aEditor->GetRemoteUrl()] {
+        if (self) {
+          self->MarkLinkedFileOpened(remoteUrl, true);
+        }
+      },
+      QStringLiteral("TfraWebPreview.MarkLinkedFileOpened"));
+}
+
+void TfraWebPreview::OnEditorBeforeClose(ICodeEditor* aEditor) {
+  if (!HearsSignals()) {
+    return;
+  }
+  if (aEditor) {
+    const QString remoteUrl = aEditor->GetRemoteUrl();
+    if (!remoteUrl.isEmpty() && remoteUrl.compare(FUrl, Qt::CaseInsensitive) != 0) {
+      MarkLinkedFileOpened(remoteUrl, false);
     }
-  } else if (aMsgName == GlobalMsgs::CodeEditor_Switched) {
-    if (ICodeEditor* editor = SenderEditor(aSenderId)) {
-      SelectLinkedFile(editor->GetRemoteUrl());
+    if (aEditor == FSourceHtmlCodeEditor) {
+      FSourceHtmlCodeEditor = nullptr;  // it goes away; this preview must not read it again
     }
-  } else if (aMsgName == GlobalMsgs::CodeEditor_Opened ||
-             aMsgName == GlobalMsgs::CodeEditor_NewFileCreated) {
-    if (ICodeEditor* editor = SenderEditor(aSenderId)) {
-      const QString remoteUrl = editor->GetRemoteUrl();
-      PostDelayedProc(
-          [self, remoteUrl] {
-            if (self) {
-              self->MarkLinkedFileOpened(remoteUrl, true);
-            }
-          },
-          QStringLiteral("TfraWebPreview.MarkLinkedFileOpened"));
+  }
+  if (ICodeEditors* editors = OpenEditors()) {
+    if (ICodeEditor* active = editors->GetActiveCodeEditor(); active && active != aEditor) {
+      SelectLinkedFile(active->GetRemoteUrl());
     }
-  } else if (aMsgName == GlobalMsgs::CodeEditor_BeforeClose) {
-    ICodeEditor* editor = SenderEditor(aSenderId);
-    if (editor) {
-      const QString remoteUrl = editor->GetRemoteUrl();
-      if (!remoteUrl.isEmpty() && remoteUrl.compare(FUrl, Qt::CaseInsensitive) != 0) {
-        MarkLinkedFileOpened(remoteUrl, false);
-      }
-      if (editor == FSourceHtmlCodeEditor) {
-        FSourceHtmlCodeEditor = nullptr;  // it goes away; this preview must not read it again
-      }
-    }
-    if (ICodeEditors* editors = OpenEditors()) {
-      if (ICodeEditor* active = editors->GetActiveCodeEditor(); active && active != editor) {
-        SelectLinkedFile(active->GetRemoteUrl());
-      }
-    }
-  } else if (aMsgName == GlobalMsgs::CodeEditor_Saved) {
-    if (IsSourceEditor(aSenderId) && IsPreviewingLocalPage()) {
-      SetUrl(EditorFileOrUrl(FSourceHtmlCodeEditor));
-    }
-  } else if (aMsgName == GlobalMsgs::htmledtr_force_inspect_html_node) {
-    const std::int64_t id = aValue.AsInt64();
-    if (IsSourceEditor(aSenderId) && id != FCurrSelectedHtmlNodeId && FBrowserInitialized) {
-      FCurrSelectedHtmlNodeId = id;
-      ExecJs(SelectElementScript(PageIdOf(id)));
-    }
-  } else if (aMsgName == GlobalMsgs::cssedtr_css_edited) {
-    if (ICodeEditor* editor = SenderEditor(aSenderId)) {
-      const QString sheetUrl =
-          IsPreviewingLocalPage() ? editor->GetFileNameAsUri(true) : editor->GetRemoteUrl();
-      PostDelayedProc(
-          [self, sheetUrl] {
-            if (self) {
-              self->ReloadEditedStyleSheet(sheetUrl);
-            }
-          },
-          QStringLiteral("TfraWebPreview.ReloadEditedStyleSheet"));
-    }
-  } else if (aMsgName == GlobalMsgs::htmledtr_html_edited) {
-    if (IsSourceEditor(aSenderId)) {
-      const QString source = aValue.AsString();
-      if (!FBrowserInitialized) {
-        // The editor's page is loaded once the browser is up, with the text as it is then. A
-        // load now would stop the status page and be taken for it, so the page came twice.
-        FLoadEditorPageWhenInitialized = true;
-      } else if (FLoadingPreview || FPatchingPage) {
-        FPendingHtmlSourceCode = source;
-      } else {
-        // Straight on: an in-place update only hands the comparison to a worker, and a reload
-        // is on the browser's way the sooner the page is asked for.
-        EditTrace::Mark("hand the text to the preview");
-        ShowEditedSource(source);
-      }
-    }
+  }
+}
+
+void TfraWebPreview::OnEditorSaved(ICodeEditor* aEditor) {
+  if (HearsSignals() && IsSourceEditor(aEditor) && IsPreviewingLocalPage()) {
+    SetUrl(EditorFileOrUrl(FSourceHtmlCodeEditor));
+  }
+}
+
+void TfraWebPreview::OnHtmlInspectNode(ICodeEditor* aEditor, qint64 aNodeId) {
+  if (HearsSignals() && IsSourceEditor(aEditor) && aNodeId != FCurrSelectedHtmlNodeId &&
+      FBrowserInitialized) {
+    FCurrSelectedHtmlNodeId = aNodeId;
+    ExecJs(SelectElementScript(PageIdOf(aNodeId)));
+  }
+}
+
+void TfraWebPreview::OnCssEdited(ICodeEditor* aEditor) {
+  if (!HearsSignals() || !aEditor) {
+    return;
+  }
+  const QString sheetUrl =
+      IsPreviewingLocalPage() ? aEditor->GetFileNameAsUri(true) : aEditor->GetRemoteUrl();
+  PostDelayedProc(
+      [self = QPointer<TfraWebPreview>(this), sheetUrl] {
+        if (self) {
+          self->ReloadEditedStyleSheet(sheetUrl);
+        }
+      },
+      QStringLiteral("TfraWebPreview.ReloadEditedStyleSheet"));
+}
+
+void TfraWebPreview::OnHtmlEdited(ICodeEditor* aEditor, const QString& aPageCopy) {
+  if (!HearsSignals() || !IsSourceEditor(aEditor)) {
+    return;
+  }
+  if (!FBrowserInitialized) {
+    // The editor's page is loaded once the browser is up, with the text as it is then. A load
+    // now would stop the status page and be taken for it, so the page came twice.
+    FLoadEditorPageWhenInitialized = true;
+  } else if (FLoadingPreview || FPatchingPage) {
+    FPendingHtmlSourceCode = aPageCopy;
+  } else {
+    // Straight on: an in-place update only hands the comparison to a worker, and a reload is on
+    // the browser's way the sooner the page is asked for.
+    EditTrace::Mark("hand the text to the preview");
+    ShowEditedSource(aPageCopy);
   }
 }
 

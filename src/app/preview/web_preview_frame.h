@@ -16,7 +16,6 @@
 #include "core/preview/linked_files.h"
 #include "core/preview/page_id_map.h"
 #include "preview/web_preview_intf.h"
-#include "shell/global_msg_mgr.h"
 #include "shell/process_message.h"
 
 class QAction;
@@ -37,8 +36,8 @@ using TAnonProcReceiveValueFromJs = std::function<void(const QString&)>;
 // The live preview beside an HTML editor: a browser showing the editor's page copy, reloaded
 // without flicker as the user types (the last picture stays on screen until the new page has
 // settled), keeping its scroll position, with the program's page scripts injected, and relaying
-// the page's events to the rest of the program as broadcasts.
-class TfraWebPreview final : public QWidget, public IWebPreview, public IEventsObserver {
+// the page's events to the rest of the program as TMsgHub signals.
+class TfraWebPreview final : public QWidget, public IWebPreview {
   Q_OBJECT
  public:
   TfraWebPreview(QWidget* aParent, ICodeEditor* aHtmlEdtr, QObject* aPageId);
@@ -64,10 +63,6 @@ class TfraWebPreview final : public QWidget, public IWebPreview, public IEventsO
   void ToggleWebPreviewMaximizedMode() override;
   void ZoomDefault() override;
   void ZoomInBy(double aInc) override;
-
-  // IEventsObserver
-  void ReceiveMsg(const QString& aMsgName, bool& aStopDispatch, const TMsgValue& aValue,
-                  const TMsgValue& aSenderId) override;
 
   // Loads the source editor's page copy (after a parse when aReparse).
   void LoadFromCodeEditor(bool aReparse);
@@ -174,8 +169,17 @@ class TfraWebPreview final : public QWidget, public IWebPreview, public IEventsO
   void OpenExternalFile(int aIndex);
   void MarkLinkedFileOpened(const QString& aRemoteUrl, bool aOpened);
   void SelectLinkedFile(const QString& aRemoteUrl);
-  bool IsSourceEditor(const TMsgValue& aSenderId) const;
-  static ICodeEditor* SenderEditor(const TMsgValue& aSenderId);
+  bool IsSourceEditor(const ICodeEditor* aEditor) const;
+  // TMsgHub. Nothing is heard while the preview is hidden or going, or the program quits.
+  bool HearsSignals() const;
+  void OnInspectHtmlNode(int aPreviewHandle, qint64 aNodeId, const QString& aCssRules);
+  void OnEditorSwitched(ICodeEditor* aEditor);
+  void OnEditorOpened(ICodeEditor* aEditor);
+  void OnEditorBeforeClose(ICodeEditor* aEditor);
+  void OnEditorSaved(ICodeEditor* aEditor);
+  void OnHtmlInspectNode(ICodeEditor* aEditor, qint64 aNodeId);
+  void OnCssEdited(ICodeEditor* aEditor);
+  void OnHtmlEdited(ICodeEditor* aEditor, const QString& aPageCopy);
 
   ICodeEditor* FSourceHtmlCodeEditor;
   QPointer<QObject> FPageId;

@@ -3,7 +3,7 @@
 #include <QString>
 #include <cstdint>
 
-#include "shell/msg_value.h"
+#include "shell/editor_interfaces.h"
 
 class QWidget;
 class ICodeEditor;

@@ -6,9 +6,7 @@
 #include "preview/web_preview_frame.h"
 #include "shell/css_info_item.h"
 #include "shell/editor_interfaces.h"
-#include "shell/global_msg_mgr.h"
-#include "shell/global_msgs.h"
-#include "shell/process_message.h"
+#include "shell/msg_hub.h"
 #include "shell/ts_app.h"
 
 void TfraWebPreview::BringUpCssRule(const TCSSInfoItem& aItem) {
@@ -18,11 +16,8 @@ void TfraWebPreview::BringUpCssRule(const TCSSInfoItem& aItem) {
   if (aItem.IsInlineStyles()) {
     // A style attribute: its element's source in the page's editor.
     if (FSourceHtmlCodeEditor && aItem.HtmlNodeId >= 0) {
-      TProcessMessage locate(QString(GlobalMsgs::WebPreview_LocateHtmlSourceCode),
-                             {static_cast<qint64>(FSourceHtmlCodeEditor->GetEditorId()),
-                              static_cast<qint64>(aItem.HtmlNodeId), 0, -1});
-      TGlobalMsgMgr::Inst().BroadcastMsg(locate.GetName(), TMsgValue::FromInterface(&locate),
-                                         TMsgValue::FromObject(this));
+      emit TMsgHub::Inst().webPreviewLocateHtmlSourceCode(FSourceHtmlCodeEditor->GetEditorId(),
+                                                          aItem.HtmlNodeId, 0, -1);
     }
     return;
   }

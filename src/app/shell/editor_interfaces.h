@@ -7,13 +7,19 @@
 #include <QtGlobal>
 #include <cstdint>
 
-#include "shell/msg_value.h"
 #include "shell/page_types.h"
 
 // The interfaces through which the rest of the program reaches the open editors and the main
 // window. The main window implements ICodeEditors and IMainForm; every editor page implements
 // ICodeEditor. Widgets stay owned by their Qt parents: hold a QPointer to the widget, not the
-// interface, where a reference can outlive a broadcast or a call.
+// interface, where a reference can outlive a signal or a call.
+
+// The common virtual base of these interfaces and the preview's (IWebPreview): one virtual
+// destructor, and a single base in a class that implements several of them.
+class IInterface {
+ public:
+  virtual ~IInterface() = default;
+};
 
 class QWidget;
 namespace tesselo {

@@ -4,11 +4,8 @@
 #include <QVariant>
 #include <QVariantList>
 
-#include "shell/msg_value.h"
-
 // A named message from the page's scripts, with its arguments by index (integers and strings).
-// Relayed page events travel in broadcasts as this object; receivers read the arguments.
-class TProcessMessage final : public IInterface {
+class TProcessMessage final {
  public:
   TProcessMessage(QString aName, QVariantList aArgs)
       : FName(std::move(aName)), FArgs(std::move(aArgs)) {}

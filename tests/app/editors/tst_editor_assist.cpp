@@ -21,8 +21,7 @@
 #include "editors/text_editor.h"
 #include "mainform/file_page_info.h"
 #include "mainform/main_form.h"
-#include "shell/global_msg_mgr.h"
-#include "shell/global_msgs.h"
+#include "shell/msg_hub.h"
 #include "shell/ts_app.h"
 #include "support/box_answer.h"
 #include "support/editors_double.h"
@@ -400,11 +399,10 @@ class TstEditorAssist : public QObject {
     TFilePageInfo otherPage;
     TfraTextEditor other(QStringLiteral("b.txt"), &otherPage);
     window.Activated = &other;
-    TGlobalMsgMgr::Inst().BroadcastMsg(GlobalMsgs::MainForm_TabSwitched, TMsgValue(), TMsgValue());
+    emit TMsgHub::Inst().mainFormTabSwitched(&otherPage);
     QTRY_VERIFY(!layer->isVisible());
     window.Activated = editor;
-    TGlobalMsgMgr::Inst().BroadcastMsg(GlobalMsgs::CodeEditor_Switched, TMsgValue(),
-                                       TMsgValue::FromInterface(static_cast<ICodeEditor*>(editor)));
+    emit TMsgHub::Inst().codeEditorSwitched(editor, editor->GetFileName());
     QTRY_VERIFY(layer->isVisible());
   }
 

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -22,8 +23,7 @@
 #include "mainform/file_page_info.h"
 #include "mainform/main_form.h"
 #include "shell/delay_queue.h"
-#include "shell/global_msg_mgr.h"
-#include "shell/global_msgs.h"
+#include "shell/msg_hub.h"
 #include "shell/ts_app.h"
 #include "support/box_answer.h"
 #include "support/test_files.h"
@@ -451,20 +451,13 @@ class TstEditorFrame : public QObject {
 
     TfraBaseEditor fresh(QStringLiteral("Noname4.txt"), &page);
     fresh.SetEditorText(QStringLiteral("x"), false);
-    QStringList heard;
-    struct TListener : IEventsObserver {
-      QStringList* Heard;
-      void ReceiveMsg(const QString& aMsgName, bool&, const TMsgValue&, const TMsgValue&) override {
-        *Heard << aMsgName;
-      }
-    } listener;
-    listener.Heard = &heard;
-    TGlobalMsgMgr::Inst().SubscribeMessages(&listener);
+    QSignalSpy beforeClose(&TMsgHub::Inst(), &TMsgHub::codeEditorBeforeClose);
     AnswerNextBox(&text, QStringLiteral("No"));
     QVERIFY(fresh.QueryClose());
-    TGlobalMsgMgr::Inst().UnsubscribeMessages(&listener);
     QVERIFY(text.endsWith(QStringLiteral("\n\nNOTE: This is a new, unsaved file!")));
-    QVERIFY(heard.contains(GlobalMsgs::CodeEditor_BeforeClose));
+    QCOMPARE(beforeClose.size(), 1);
+    QCOMPARE(beforeClose[0][0].value<ICodeEditor*>(), static_cast<ICodeEditor*>(&fresh));
+    QCOMPARE(beforeClose[0][1].toString(), fresh.GetFileName());
   }
 
   void enterKeepsTheLinesIndentation() {

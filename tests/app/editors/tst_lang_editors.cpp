@@ -1,5 +1,6 @@
 #include <QFile>
 #include <QScopeGuard>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThreadPool>
@@ -22,10 +23,8 @@
 #include "editors/js_editor.h"
 #include "editors/text_editor.h"
 #include "mainform/file_page_info.h"
-#include "shell/global_msg_mgr.h"
-#include "shell/global_msgs.h"
 #include "shell/ipc_server.h"
-#include "shell/process_message.h"
+#include "shell/msg_hub.h"
 #include "shell/ts_app.h"
 
 namespace {
@@ -42,22 +41,12 @@ void WriteText(const QString& aFile, const QString& aText) {
   f.write(aText.toUtf8());
 }
 
-// Records the broadcasts of one name.
-struct TListener : IEventsObserver {
-  explicit TListener(QLatin1StringView aName) : Name(aName) {
-    TGlobalMsgMgr::Inst().SubscribeMessages(this);
-  }
-  ~TListener() override { TGlobalMsgMgr::Inst().UnsubscribeMessages(this); }
-  void ReceiveMsg(const QString& aMsgName, bool&, const TMsgValue& aValue,
-                  const TMsgValue& aSender) override {
-    if (aMsgName == Name) {
-      Values.append(aValue);
-      Senders.append(aSender.As<ICodeEditor>());
-    }
-  }
-  QString Name;
-  QList<TMsgValue> Values;
-  QList<ICodeEditor*> Senders;
+// Records an editor's signal of the hub: the editor that sent it and what it carried.
+struct TListener : QSignalSpy {
+  template <typename TSignal>
+  explicit TListener(TSignal aSignal) : QSignalSpy(&TMsgHub::Inst(), aSignal) {}
+  ICodeEditor* Sender(qsizetype aIdx) const { return at(aIdx).at(0).value<ICodeEditor*>(); }
+  QVariant Value(qsizetype aIdx) const { return at(aIdx).at(1); }
 };
 
 // The main window as the frames see it: its editors, opening files into new frames.
@@ -228,38 +217,39 @@ class TstLangEditors : public QObject {
   void cssPreviewNoticeFollowsTheLastKeystroke() {
     TFilePageInfo page;
     TfraCssEditor editor(QStringLiteral("Noname1.css"), &page);
-    TListener edited(GlobalMsgs::cssedtr_css_edited);
+    TListener edited(&TMsgHub::cssEdited);
     QTest::keyClicks(editor.Editor(), QStringLiteral("p{"));
     QTest::keyClicks(editor.Editor(), QStringLiteral("color:red"));
-    QVERIFY(edited.Values.isEmpty());
+    QVERIFY(edited.isEmpty());
     QVERIFY(editor.NotifyWebPreviewTimer()->isActive());
-    QTRY_COMPARE(edited.Values.size(), 1);
-    QCOMPARE(edited.Values[0].AsString(), editor.GetFileNameOrUrl());
-    QCOMPARE(edited.Senders[0], static_cast<ICodeEditor*>(&editor));
+    QTRY_COMPARE(edited.size(), 1);
+    QCOMPARE(edited.Value(0).toString(), editor.GetFileNameOrUrl());
+    QCOMPARE(edited.Sender(0), static_cast<ICodeEditor*>(&editor));
     QTest::qWait(150);
-    QCOMPARE(edited.Values.size(), 1);
+    QCOMPARE(edited.size(), 1);
   }
 
   void htmlParseBroadcastsTheMarkedUpPage() {
     TFilePageInfo page;
     TfraHtmlEditor editor(QStringLiteral("Noname1.html"), &page);
-    TListener edited(GlobalMsgs::htmledtr_html_edited);
+    TListener edited(&TMsgHub::htmlEdited);
     editor.SetEditorText(QStringLiteral("<body><div class=\"x\">hi</div></body>"), false);
-    QTRY_COMPARE(edited.Values.size(), 1);
+    QTRY_COMPARE(edited.size(), 1);
     QVERIFY(editor.HtmlNodes());
     const tesselo::TNuHtmlNode* div = editor.GetHtmlNodeAt(7);
     QCOMPARE(div->GetTagName(true), std::string("div"));
-    QVERIFY(edited.Values[0].AsString().contains(
+    QVERIFY(edited.Value(0).toString().contains(
         QStringLiteral("<div class=\"x\" lumeid=\"%1\">").arg(div->UID())));
-    QCOMPARE(editor.GetProcessedSourceCode(), edited.Values[0].AsString());
+    QCOMPARE(editor.GetProcessedSourceCode(), edited.Value(0).toString());
+    QCOMPARE(edited.Sender(0), static_cast<ICodeEditor*>(&editor));
     QTest::qWait(50);
-    QCOMPARE(edited.Values.size(), 1);  // one per parse
+    QCOMPARE(edited.size(), 1);  // one per parse
   }
 
   void keystrokeDuringAParseIsShownWhenItEnds() {
     TFilePageInfo page;
     TfraHtmlEditor editor(QStringLiteral("Noname1.html"), &page);
-    TListener edited(GlobalMsgs::htmledtr_html_edited);
+    TListener edited(&TMsgHub::htmlEdited);
     // The workers are busy, so the parse of the first text is still to come when the next
     // keystroke lands.
     QThreadPool* pool = QThreadPool::globalInstance();
@@ -277,8 +267,8 @@ class TstLangEditors : public QObject {
     QCoreApplication::processEvents();
     openGate.dismiss();
     gate.set_value();
-    QTRY_VERIFY(!edited.Values.isEmpty() &&
-                edited.Values.last().AsString().contains(QStringLiteral(">two<")));
+    QTRY_VERIFY(!edited.isEmpty() &&
+                edited.Value(edited.size() - 1).toString().contains(QStringLiteral(">two<")));
   }
 
   void htmlCaretAnnouncesEachElementOnceAndDrivesThePathBar() {
@@ -289,7 +279,7 @@ class TstLangEditors : public QObject {
         "<html><body><div id=\"main\" class=\"a\">one two</div>\n<p>three</p></body></html>");
     editor->SetEditorText(text, true);
     editor->ForceParseSourceCode();
-    TListener inspect(GlobalMsgs::htmledtr_force_inspect_html_node);
+    TListener inspect(&TMsgHub::htmlInspectNode);
     // The caret move has been handled once its interface update refreshed the position label.
     const auto moveCaret = [&](const QString& aNeedle, int aOffset) {
       PutCaret(*editor, aNeedle, aOffset);
@@ -300,18 +290,19 @@ class TstLangEditors : public QObject {
     };
 
     moveCaret(QStringLiteral("one"), 1);
-    QTRY_COMPARE(inspect.Values.size(), 1);
+    QTRY_COMPARE(inspect.size(), 1);
     const tesselo::TNuHtmlNode* div = editor->GetCurrentHtmlStartTag(QString());
-    QCOMPARE(inspect.Values[0].AsInt64(), div->UID());
+    QCOMPARE(inspect.Value(0).toLongLong(), div->UID());
+    QCOMPARE(inspect.Sender(0), static_cast<ICodeEditor*>(editor));
     QTRY_COMPARE(editor->DomNav()->Text(), QStringLiteral("html\\body\\div#main.a"));
     moveCaret(QStringLiteral("two"), 2);
-    QCOMPARE(inspect.Values.size(), 1);
+    QCOMPARE(inspect.size(), 1);
     // A new parse gives the nodes new UIDs; the element at the caret is still the one announced.
     editor->ForceParseSourceCode();
     moveCaret(QStringLiteral("two"), 1);
-    QCOMPARE(inspect.Values.size(), 1);
+    QCOMPARE(inspect.size(), 1);
     moveCaret(QStringLiteral("three"), 0);
-    QTRY_COMPARE(inspect.Values.size(), 2);
+    QTRY_COMPARE(inspect.size(), 2);
     QCOMPARE(editor->GetCurrentHtmlStartTag(QString())->GetTagName(true), std::string("p"));
     QTRY_COMPARE(editor->DomNav()->Text(), QStringLiteral("html\\body\\p"));
 
@@ -338,10 +329,10 @@ class TstLangEditors : public QObject {
     auto* editor = new TfraHtmlEditor(QStringLiteral("Noname1.php"), &page, FWindow.get());
     FWindow->Editors.push_back(editor);
     FWindow->show();
-    TListener parsed(GlobalMsgs::htmledtr_html_edited);
+    TListener parsed(&TMsgHub::htmlEdited);
     QVERIFY(editor->LoadFromFile(pageFile, false, false));
-    QTRY_COMPARE(parsed.Values.size(), 1);
-    QVERIFY(parsed.Values[0].AsString().contains(QStringLiteral("menu</a>")));
+    QTRY_COMPARE(parsed.size(), 1);
+    QVERIFY(parsed.Value(0).toString().contains(QStringLiteral("menu</a>")));
     const tesselo::TNuHtmlNodeList* nodes = editor->HtmlNodes();
     const auto find = [&](const std::string& aTag, bool aIncluded) {
       for (int i = 0; i < nodes->Count(); ++i) {
@@ -353,11 +344,7 @@ class TstLangEditors : public QObject {
     };
     const auto locate = [&](std::int64_t aHandle, const tesselo::TNuHtmlNode* aNode, int aText,
                             int aChar) {
-      TProcessMessage msg(QStringLiteral("locate"),
-                          {QVariant::fromValue<qint64>(aHandle),
-                           QVariant::fromValue<qint64>(aNode->UID()), aText, aChar});
-      TGlobalMsgMgr::Inst().BroadcastMsg(GlobalMsgs::WebPreview_LocateHtmlSourceCode,
-                                         TMsgValue::FromInterface(&msg), TMsgValue());
+      emit TMsgHub::Inst().webPreviewLocateHtmlSourceCode(aHandle, aNode->UID(), aText, aChar);
     };
     QVERIFY(find("p", false) && find("a", true));
 
@@ -379,11 +366,18 @@ class TstLangEditors : public QObject {
     QCOMPARE(incEditor->GetSelectedText(), QStringLiteral("<a href=\"x.html\">"));
 
     // An edit of the included file in its editor makes the page parse again.
-    TListener edited(GlobalMsgs::htmledtr_html_edited);
+    TListener edited(&TMsgHub::htmlEdited);
     incEditor->SetEditorText(QStringLiteral("<nav>changed</nav>"), false);
-    QTRY_VERIFY(edited.Senders.contains(static_cast<ICodeEditor*>(editor)));
-    const auto fromPage = edited.Senders.indexOf(static_cast<ICodeEditor*>(editor));
-    QVERIFY(edited.Values[fromPage].AsString().contains(QStringLiteral("\">changed</nav>")));
+    const auto fromPage = [&] {
+      for (qsizetype i = 0; i < edited.size(); ++i) {
+        if (edited.Sender(i) == static_cast<ICodeEditor*>(editor)) {
+          return i;
+        }
+      }
+      return qsizetype{-1};
+    };
+    QTRY_VERIFY(fromPage() >= 0);
+    QVERIFY(edited.Value(fromPage()).toString().contains(QStringLiteral("\">changed</nav>")));
   }
 
   void htmlIncludesPastTheLimitAreToldOnce() {
@@ -405,9 +399,9 @@ class TstLangEditors : public QObject {
     auto* editor = new TfraHtmlEditor(QStringLiteral("Noname1.php"), &page, FWindow.get());
     FWindow->Editors.push_back(editor);
     FWindow->show();
-    TListener parsed(GlobalMsgs::htmledtr_html_edited);
+    TListener parsed(&TMsgHub::htmlEdited);
     QVERIFY(editor->LoadFromFile(FDir->filePath(QStringLiteral("f0.php")), false, false));
-    QTRY_COMPARE_WITH_TIMEOUT(parsed.Values.size(), 1, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(parsed.size(), 1, 30000);
     QVERIFY(editor->HtmlNodes()->IncludedTextLimitReached);
     const auto toldAboutIncludes = [] {
       int told = 0;
@@ -419,7 +413,7 @@ class TstLangEditors : public QObject {
     QCOMPARE(toldAboutIncludes(), 1);
     // The next parse of the same page does not tell again.
     editor->SetEditorText(editor->GetEditorText() + QStringLiteral(" "), false);
-    QTRY_COMPARE_WITH_TIMEOUT(parsed.Values.size(), 2, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(parsed.size(), 2, 30000);
     QCOMPARE(toldAboutIncludes(), 1);
   }
 

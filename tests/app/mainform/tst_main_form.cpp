@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QSignalSpy>
 #include <QSplitter>
 #include <QTabBar>
 #include <QTemporaryDir>
@@ -24,9 +25,7 @@
 #include "mainform/file_page_info.h"
 #include "mainform/main_form.h"
 #include "preview/web_preview_frame.h"
-#include "shell/global_msg_mgr.h"
-#include "shell/global_msgs.h"
-#include "shell/process_message.h"
+#include "shell/msg_hub.h"
 #include "shell/ts_app.h"
 #include "support/box_answer.h"
 #include "support/main_window_fixture.h"
@@ -63,22 +62,6 @@ struct TBoxAnswers {
       Answer(aWindow, aButtons.mid(1));
     });
   }
-};
-
-// Records the broadcasts of one name.
-struct TListener : IEventsObserver {
-  explicit TListener(QLatin1StringView aName) : Name(aName) {
-    TGlobalMsgMgr::Inst().SubscribeMessages(this);
-  }
-  ~TListener() override { TGlobalMsgMgr::Inst().UnsubscribeMessages(this); }
-  void ReceiveMsg(const QString& aMsgName, bool&, const TMsgValue& aValue,
-                  const TMsgValue&) override {
-    if (aMsgName == Name) {
-      Values << aValue.AsString();
-    }
-  }
-  QString Name;
-  QStringList Values;
 };
 
 }  // namespace
@@ -189,7 +172,7 @@ class TstMainForm : public QObject {
 
     // The page feeding a shared preview cannot go before the style sheet, whichever way the
     // close comes; it is refused with the notice before anything is asked or marked.
-    TListener beforeClose(GlobalMsgs::CodeEditor_BeforeClose);
+    QSignalSpy beforeClose(&TMsgHub::Inst(), &TMsgHub::codeEditorBeforeClose);
     dynamic_cast<TfraBaseEditor*>(page)->Editor()->SendScintilla(TnuCodeEditor::SCI_INSERTTEXT, 0UL,
                                                                  " ");
     FWindow->SwitchToPage(0, false);
@@ -201,7 +184,7 @@ class TstMainForm : public QObject {
     QCOMPARE(FWindow->GetPageCount(), pages);
     QVERIFY(TFloatingNotice::Visible().last() != first);
     QCOMPARE(TFloatingNotice::Visible().last()->Html(), TfrmMainCustom::kCloseIncludedFilesFirst);
-    QVERIFY(beforeClose.Values.isEmpty());
+    QVERIFY(beforeClose.isEmpty());
     QCOMPARE(FWindow->GetActivePageInfo(), htmlPage);
     QVERIFY(htmlPage->HasWebPreview());
 
@@ -210,7 +193,7 @@ class TstMainForm : public QObject {
     TBoxAnswers answers;
     answers.Answer(FWindow.get(), {QStringLiteral("No")});
     QVERIFY(FWindow->ClosePage(0));
-    QCOMPARE(beforeClose.Values.size(), 2);
+    QCOMPARE(beforeClose.size(), 2);
     QCOMPARE(FWindow->GetPageCount(), 0);
   }
 
@@ -225,7 +208,7 @@ class TstMainForm : public QObject {
       editors.last()->Editor()->SendScintilla(TnuCodeEditor::SCI_INSERTTEXT, 0UL, "i { } ");
     }
     FWindow->SwitchToPage(0, false);
-    TListener beforeClose(GlobalMsgs::CodeEditor_BeforeClose);
+    QSignalSpy beforeClose(&TMsgHub::Inst(), &TMsgHub::codeEditorBeforeClose);
     TBoxAnswers answers;
     answers.Answer(FWindow.get(), {QStringLiteral("No"), QStringLiteral("Cancel")});
     QVERIFY(!FWindow->close());
@@ -234,7 +217,7 @@ class TstMainForm : public QObject {
     QVERIFY(FWindow->isVisible());
     QVERIFY(!TsApp().IsQuiting());
     QCOMPARE(FWindow->GetPageCount(), 3);
-    QVERIFY(beforeClose.Values.isEmpty());
+    QVERIFY(beforeClose.isEmpty());
     // The tab answered "No" still works: an edit is parsed, its file still watched.
     TfraCssEditor* c = editors[2];
     QVERIFY(c->GetIsModified());
@@ -248,7 +231,7 @@ class TstMainForm : public QObject {
     QVERIFY(FWindow->close());
     QCOMPARE(answers.Texts.size(), 3);
     QCOMPARE(FWindow->GetPageCount(), 0);
-    QCOMPARE(beforeClose.Values.size(), 3);
+    QCOMPARE(beforeClose.size(), 3);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
 
@@ -442,9 +425,7 @@ class TstMainForm : public QObject {
   void followedLinkOpensTheFileOrSaysItIsMissing() {
     const QString about = WriteFile(FDir, QStringLiteral("about.html"), "<p>about</p>");
     const auto click = [](const QString& aUrl) {
-      TProcessMessage link(QString(GlobalMsgs::WebPreview_UserClickedLink), {aUrl, QString()});
-      TGlobalMsgMgr::Inst().BroadcastMsg(QString(GlobalMsgs::WebPreview_UserClickedLink),
-                                         TMsgValue::FromInterface(&link), TMsgValue());
+      emit TMsgHub::Inst().webPreviewUserClickedLink(aUrl, QString());
     };
     click(QUrl::fromLocalFile(about).toString());
     QTRY_VERIFY(FWindow->IsFileOpened(about));
@@ -462,6 +443,13 @@ class TstMainForm : public QObject {
       QVERIFY2(text.contains(message), qPrintable(text));
       QCOMPARE(FWindow->GetPageCount(), pages);
     }
+    // A click that comes while the program quits is let go.
+    const QString contact = WriteFile(FDir, QStringLiteral("contact.html"), "<p>contact</p>");
+    TsApp().SetIsQuiting(true);
+    click(QUrl::fromLocalFile(contact).toString());
+    TsApp().SetIsQuiting(false);
+    QTest::qWait(50);
+    QVERIFY(!FWindow->IsFileOpened(contact));
   }
 
   void lightModeSizeIsAskedForAndKept() {

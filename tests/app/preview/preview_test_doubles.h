@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QObject>
+#include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
 #include <QWebEnginePage>
@@ -14,8 +15,7 @@
 #include "editors/editor_frame.h"
 #include "mainform/file_page_info.h"
 #include "shell/editor_interfaces.h"
-#include "shell/global_msg_mgr.h"
-#include "shell/process_message.h"
+#include "shell/msg_hub.h"
 #include "support/editors_double.h"
 #include "support/page_js.h"
 
@@ -54,37 +54,11 @@ class TTestMainForm final : public TEditorsDouble {
   TTestMainForm() { new QVBoxLayout(this); }
 };
 
-// Every broadcast of the page's relayed messages, with their arguments.
-class TMsgRecorder final : public IEventsObserver {
- public:
-  struct TRecord {
-    QString Name;
-    TProcessMessage Message{QString(), {}};
-  };
-  TMsgRecorder() { TGlobalMsgMgr::Inst().SubscribeMessages(this); }
-  ~TMsgRecorder() override { TGlobalMsgMgr::Inst().UnsubscribeMessages(this); }
-  void ReceiveMsg(const QString& aMsgName, bool&, const TMsgValue& aValue,
-                  const TMsgValue&) override {
-    if (const auto* message = aValue.As<TProcessMessage>()) {
-      Records.push_back({aMsgName, *message});
-    }
-  }
-  const TRecord* Last(const QString& aName) const {
-    for (auto it = Records.rbegin(); it != Records.rend(); ++it) {
-      if (it->Name == aName) {
-        return &*it;
-      }
-    }
-    return nullptr;
-  }
-  int Count(const QString& aName) const {
-    int n = 0;
-    for (const auto& r : Records) {
-      n += r.Name == aName ? 1 : 0;
-    }
-    return n;
-  }
-  std::vector<TRecord> Records;
+// What the preview relays from its page, with the signals' arguments.
+struct TPageSignals {
+  QSignalSpy Inspect{&TMsgHub::Inst(), &TMsgHub::webPreviewInspectHtmlNode};
+  QSignalSpy Locate{&TMsgHub::Inst(), &TMsgHub::webPreviewLocateHtmlSourceCode};
+  QSignalSpy ClickedLink{&TMsgHub::Inst(), &TMsgHub::webPreviewUserClickedLink};
 };
 
 inline void WriteFile(const QString& aPath, const QByteArray& aData) {

@@ -12,7 +12,7 @@
 #include "preview/web_preview_factory.h"
 #include "preview/web_preview_frame.h"
 #include "preview_test_doubles.h"
-#include "shell/global_msgs.h"
+#include "shell/msg_hub.h"
 #include "shell/ts_app.h"
 
 namespace {
@@ -175,9 +175,7 @@ void TstLiveFiles::editedSheetSurvivesAPageReload() {
   int loads = 0;
   connect(FPreview, &TfraWebPreview::previewLoadFinished, this, [&loads] { ++loads; });
   htmlEditor.SetEditorText(page("two"));
-  TGlobalMsgMgr::Inst().BroadcastMsg(QString(GlobalMsgs::htmledtr_html_edited),
-                                     TMsgValue::FromString(page("two")),
-                                     TMsgValue::FromInterface(&htmlEditor));
+  emit TMsgHub::Inst().htmlEdited(&htmlEditor, page("two"));
   QTRY_COMPARE_WITH_TIMEOUT(loads, 1, kTimeout);
   QCOMPARE(Js(QStringLiteral("document.getElementById('p').textContent")).toString(),
            QStringLiteral("two"));

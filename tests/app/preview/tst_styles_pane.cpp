@@ -14,7 +14,7 @@
 #include "preview/web_preview_factory.h"
 #include "preview/web_preview_frame.h"
 #include "preview_test_doubles.h"
-#include "shell/global_msgs.h"
+#include "shell/msg_hub.h"
 #include "shell/ts_app.h"
 #include "support/remote_file_window.h"
 #include "support/tiny_http_server.h"
@@ -207,9 +207,7 @@ void TstStylesPane::pickedElementListsItsRulesAndFollowsEdits() {
   const QString edited = QString::fromLatin1(kPage).arg(QStringLiteral("<script>1</script>more"));
   htmlEditor.SetEditorText(edited);
   Js(QStringLiteral("window.beforeEdit = 1;"));
-  TGlobalMsgMgr::Inst().BroadcastMsg(QString(GlobalMsgs::htmledtr_html_edited),
-                                     TMsgValue::FromString(edited),
-                                     TMsgValue::FromInterface(&htmlEditor));
+  emit TMsgHub::Inst().htmlEdited(&htmlEditor, edited);
   QTRY_VERIFY_WITH_TIMEOUT(
       Js(QStringLiteral("document.body.textContent")).toString().contains(QStringLiteral("more")),
       kTimeout);

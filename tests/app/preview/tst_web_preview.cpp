@@ -19,7 +19,7 @@
 #include "preview/web_preview_factory.h"
 #include "preview/web_preview_frame.h"
 #include "preview_test_doubles.h"
-#include "shell/global_msgs.h"
+#include "shell/msg_hub.h"
 #include "shell/ts_app.h"
 #include "support/tiny_http_server.h"
 
@@ -214,9 +214,7 @@ void TstWebPreview::WaitForPageScripts() {
 
 void TstWebPreview::Edit(const QString& aText) {
   FEditor->SetEditorText(aText);
-  TGlobalMsgMgr::Inst().BroadcastMsg(QString(GlobalMsgs::htmledtr_html_edited),
-                                     TMsgValue::FromString(aText),
-                                     TMsgValue::FromInterface(FEditor.get()));
+  emit TMsgHub::Inst().htmlEdited(FEditor.get(), aText);
 }
 
 // A click on character aIndex of the element's first text, dispatched by the page as a user's
@@ -254,9 +252,7 @@ void TstWebPreview::UserClicks(const QString& aElementId) {
 
 // The editor's caret enters the element with node id aNodeId.
 void TstWebPreview::MoveEditorCaretTo(std::int64_t aNodeId) {
-  TGlobalMsgMgr::Inst().BroadcastMsg(QString(GlobalMsgs::htmledtr_force_inspect_html_node),
-                                     TMsgValue::FromInt64(aNodeId),
-                                     TMsgValue::FromInterface(FEditor.get()));
+  emit TMsgHub::Inst().htmlInspectNode(FEditor.get(), aNodeId);
 }
 
 void TstWebPreview::typingUpdatesThePageAndKeepsItsScroll_data() {
@@ -598,7 +594,7 @@ void TstWebPreview::keptElementsAnswerToTheEditorsIds() {
            QStringLiteral("6"));
 
   // The editor's caret on the second paragraph (its id 16) selects it in the page...
-  TMsgRecorder recorder;
+  TPageSignals relayed;
   MoveEditorCaretTo(16);
   QTRY_VERIFY_WITH_TIMEOUT(Js(QStringLiteral("document.getElementById('b').style.boxShadow"))
                                .toString()
@@ -606,10 +602,8 @@ void TstWebPreview::keptElementsAnswerToTheEditorsIds() {
                            kTimeout);
   // ...and a click on it names it to the editor by that id.
   ClickCharacter(QStringLiteral("b"), 1);
-  QTRY_VERIFY_WITH_TIMEOUT(recorder.Last(QString(GlobalMsgs::WebPreview_LocateHtmlSourceCode)),
-                           kTimeout);
-  QCOMPARE(recorder.Last(QString(GlobalMsgs::WebPreview_LocateHtmlSourceCode))->Message.GetInt(1),
-           16);
+  QTRY_VERIFY_WITH_TIMEOUT(!relayed.Locate.isEmpty(), kTimeout);
+  QCOMPARE(relayed.Locate.last()[1].toLongLong(), 16);
   QCOMPARE(FPreview->GetSelectedHtmlNodeId(), 16);
 }
 
@@ -674,21 +668,20 @@ void TstWebPreview::clickLocatesTheSourceAndReportsTheElement() {
       PageCopy(QStringLiteral("<div lumeid=\"20\"><p id=\"t\" lumeid=\"21\" "
                               "style=\"font:20px monospace\">abcdefgh</p></div>")));
   WaitForPageScripts();
-  TMsgRecorder recorder;
+  TPageSignals relayed;
   // A click on the fourth character.
   ClickCharacter(QStringLiteral("t"), 3);
-  QTRY_VERIFY_WITH_TIMEOUT(recorder.Last(QString(GlobalMsgs::WebPreview_InspectHtmlNode)),
-                           kTimeout);
-  const auto* locate = recorder.Last(QString(GlobalMsgs::WebPreview_LocateHtmlSourceCode));
-  QVERIFY(locate);
-  QCOMPARE(locate->Message.GetInt(0), FEditor->GetEditorId());
-  QCOMPARE(locate->Message.GetInt(1), 21);
-  QCOMPARE(locate->Message.GetInt(2), 0);
-  QCOMPARE(locate->Message.GetInt(3), 3);
-  const auto* inspect = recorder.Last(QString(GlobalMsgs::WebPreview_InspectHtmlNode));
-  QCOMPARE(inspect->Message.GetInt(0), FPreview->GetWindowHandle());
-  QCOMPARE(inspect->Message.GetInt(1), 21);
-  QVERIFY(QJsonDocument::fromJson(inspect->Message.GetString(2).toUtf8()).isArray());
+  QTRY_VERIFY_WITH_TIMEOUT(!relayed.Inspect.isEmpty(), kTimeout);
+  QVERIFY(!relayed.Locate.isEmpty());
+  const QList<QVariant> locate = relayed.Locate.last();
+  QCOMPARE(locate[0].toLongLong(), FEditor->GetEditorId());
+  QCOMPARE(locate[1].toLongLong(), 21);
+  QCOMPARE(locate[2].toInt(), 0);
+  QCOMPARE(locate[3].toInt(), 3);
+  const QList<QVariant> inspect = relayed.Inspect.last();
+  QCOMPARE(inspect[0].toInt(), FPreview->GetWindowHandle());
+  QCOMPARE(inspect[1].toLongLong(), 21);
+  QVERIFY(QJsonDocument::fromJson(inspect[2].toString().toUtf8()).isArray());
   QCOMPARE(FPreview->GetSelectedHtmlNodeId(), 21);
   QVERIFY(FPreview->IsRightPaneVisible());
 }
@@ -700,7 +693,7 @@ void TstWebPreview::caretMoveSelectsTheElementInThePage() {
   WaitForPageScripts();
   FPreview->ToggleInspectMode();
   QVERIFY(FPreview->GetInspectOn());
-  TMsgRecorder recorder;
+  TPageSignals relayed;
   MoveEditorCaretTo(32);
   QTRY_VERIFY_WITH_TIMEOUT(Js(QStringLiteral("document.getElementById('b').style.boxShadow"))
                                .toString()
@@ -709,9 +702,8 @@ void TstWebPreview::caretMoveSelectsTheElementInThePage() {
   QCOMPARE(Js(QStringLiteral("document.getElementById('a').style.boxShadow")).toString(),
            QString());
   // The element's rules are reported, but the editor's caret is not moved back.
-  QTRY_VERIFY_WITH_TIMEOUT(recorder.Last(QString(GlobalMsgs::WebPreview_InspectHtmlNode)),
-                           kTimeout);
-  QCOMPARE(recorder.Count(QString(GlobalMsgs::WebPreview_LocateHtmlSourceCode)), 0);
+  QTRY_VERIFY_WITH_TIMEOUT(!relayed.Inspect.isEmpty(), kTimeout);
+  QCOMPARE(relayed.Locate.size(), 0);
   QCOMPARE(FPreview->GetSelectedHtmlNodeId(), 32);
 }
 
@@ -764,14 +756,12 @@ void TstWebPreview::linkClickFollowsInspectMode() {
   WaitForPageScripts();
   QTRY_VERIFY_WITH_TIMEOUT(!FPreview->IsDoingFlickerFreeReload(), kTimeout);
   const QUrl before = FPreview->BrowserUrl();
-  TMsgRecorder recorder;
-  const QString link = QStringLiteral("WebPreview_UserClickedLink");
+  TPageSignals relayed;
 
   FPreview->ToggleInspectMode();
   UserClicks(QStringLiteral("l"));
   // The click is still inspected, but the link is not followed.
-  QTRY_VERIFY_WITH_TIMEOUT(recorder.Last(QString(GlobalMsgs::WebPreview_InspectHtmlNode)),
-                           kTimeout);
+  QTRY_VERIFY_WITH_TIMEOUT(!relayed.Inspect.isEmpty(), kTimeout);
   FPreview->ToggleInspectMode();
   // A page's script clicking links opens nothing, however often it clicks...
   Js(
@@ -780,11 +770,11 @@ void TstWebPreview::linkClickFollowsInspectMode() {
                      "  {bubbles: true, cancelable: true})); }"));
   // ... and the user's own click is the only one that does.
   UserClicks(QStringLiteral("l"));
-  QTRY_VERIFY_WITH_TIMEOUT(recorder.Last(link), kTimeout);
-  QCOMPARE(recorder.Count(link), 1);
-  const auto* clicked = recorder.Last(link);
-  QCOMPARE(clicked->Message.GetString(0), QStringLiteral("https://example.invalid/next.html"));
-  QCOMPARE(clicked->Message.GetString(1), FPreview->GetURL());
+  QTRY_VERIFY_WITH_TIMEOUT(!relayed.ClickedLink.isEmpty(), kTimeout);
+  QCOMPARE(relayed.ClickedLink.size(), 1);
+  QCOMPARE(relayed.ClickedLink[0][0].toString(),
+           QStringLiteral("https://example.invalid/next.html"));
+  QCOMPARE(relayed.ClickedLink[0][1].toString(), FPreview->GetURL());
   QCOMPARE(FPreview->BrowserUrl(), before);
 }
 

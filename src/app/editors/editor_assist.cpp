@@ -423,17 +423,6 @@ bool TfraBaseEditor::RemoveSurroundings(const QString& aPrefix, const QString& a
   return true;
 }
 
-bool TfraBaseEditor::ReplaceSelectedText(const QString& aStr, bool aKeepSelection) {
-  if (FEditor->IsReadOnly()) {
-    return false;
-  }
-  const long start = FEditor->GetSelectionStart_Char();
-  ReplaceCharsAsOneStep(*FEditor, start, FEditor->GetSelectionEnd_Char(), aStr);
-  const long end = start + CodePoints(aStr);
-  FEditor->SetSel_CharPos(aKeepSelection ? start : end, end, true);
-  return true;
-}
-
 // --- floating toolbar ------------------------------------------------------------------------
 
 TfrmBaseFloatingToolbar* TfraBaseEditor::FloatingToolbar() const {
@@ -486,14 +475,6 @@ void TfraBaseEditor::UpdateFloatingToolbar() {
 }
 
 // --- animations ------------------------------------------------------------------------------
-
-void TfraBaseEditor::AnimatedShowEditorRect(int aDuration) {
-  if (!FEditor->isVisible()) {
-    return;
-  }
-  TfrmAnimation::Animate(QRect(QCursor::pos(), QSize(2, 2)),
-                         QRect(FEditor->mapToGlobal(QPoint(0, 0)), FEditor->size()), aDuration);
-}
 
 void TfraBaseEditor::AnimatedShowEditorCursorPosFromMousePos(int aDuration) {
   AnimatedShowEditorCursorPosFromPos(QCursor::pos(), aDuration);

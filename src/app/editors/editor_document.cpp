@@ -70,10 +70,6 @@ QString TfraBaseEditor::GetFileNameOnly() const {
   return FDocument->FileNameOnly();
 }
 
-QString TfraBaseEditor::GetFileNameNoExt() const {
-  return FDocument->FileNameNoExt();
-}
-
 QString TfraBaseEditor::GetFileNameExt() const {
   return FDocument->FileNameExt();
 }
@@ -185,14 +181,6 @@ void TfraBaseEditor::OnDocumentSaved(const QString& aOldName, const QString& aNe
   RefreshActions();
   TGlobalMsgMgr::Inst().BroadcastMsg(GlobalMsgs::CodeEditor_Saved, TMsgValue::FromString(aNewName),
                                      TMsgValue::FromInterface(this));
-}
-
-bool TfraBaseEditor::QueryClose() {
-  if (!AskToClose()) {
-    return false;
-  }
-  PrepareToClose();
-  return true;
 }
 
 bool TfraBaseEditor::AskToClose() {

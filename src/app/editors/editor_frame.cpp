@@ -604,10 +604,6 @@ int TfraBaseEditor::GetCaretPos() const {
   return static_cast<int>(FEditor->GetCurrentPos_Char());
 }
 
-int TfraBaseEditor::GetSelStart() const {
-  return static_cast<int>(FEditor->GetSelectionStart_Char());
-}
-
 void TfraBaseEditor::SetSelectionPos(int aStart, int aEnd) {
   FEditor->SetSel_CharPos(aStart, aEnd, true);
 }
@@ -666,11 +662,6 @@ void TfraBaseEditor::ReplaceLine(int aLineNo, const QString& aLineStr) {
           .toUtf8();
   FEditor->SendScintilla(TnuCodeEditor::SCI_REPLACETARGET, static_cast<uintptr_t>(text.size()),
                          text.constData());
-}
-
-char TfraBaseEditor::GetCharAtPos(int aBytePos) const {
-  return static_cast<char>(
-      FEditor->Send(TnuCodeEditor::SCI_GETCHARAT, static_cast<unsigned long>(aBytePos)));
 }
 
 QString TfraBaseEditor::GetSelectedText() const {

@@ -128,7 +128,6 @@ class TfraBaseEditor : public QWidget,
   QWidget* GetParentControl() const override { return parentWidget(); }
   QString GetFileNameOrUrl() const override;
   QString GetFileNameOnly() const override;
-  QString GetFileNameNoExt() const override;
   QString GetFileNameExt() const override;
   QString GetFolderNameOnly() const override;
   QString GetFileNameAsUri(bool aPercentEncode) const override;
@@ -141,23 +140,19 @@ class TfraBaseEditor : public QWidget,
   void LoadTemplateContent(const QString& aFileName) override;
   bool Save(bool aForceSave) override;
   bool SaveAsUsingDlg() override;
-  bool QueryClose() override;
   bool AskToClose() override;
   void PrepareToClose() override;
   bool Close() override { return true; }
   bool IsReferencingFile(const QString&) const override { return false; }
-  bool CanFeedWebPreview() const override { return true; }
   bool SupportsWebPreview() const override { return true; }
   void SetEditorText(const QString& aStr, bool aEmptyUndoBuffer) override;
   QString GetProcessedSourceCode() override;
   int GetCaretPos() const override;
-  int GetSelStart() const override;
   void SetSelectionPos(int aStart, int aEnd) override;
   void SelectText(int aStartPos, int aLen, bool aCenterLineVertically) override;
   bool SelectLine(int aLineNo, int aBytePosInLine, int aByteLen,
                   bool aCenterLineVertically) override;
   void ReplaceLine(int aLineNo, const QString& aLineStr) override;
-  char GetCharAtPos(int aBytePos) const override;
   QString GetSelectedText() const override;
   int GetLineCount() const override;
   void Undo() override;
@@ -229,8 +224,6 @@ class TfraBaseEditor : public QWidget,
                                bool aCaseSensitive) const override;
   bool RemoveSurroundings(const QString& aPrefix, const QString& aPostfix,
                           bool aCaseSensitive) override;
-  bool ReplaceSelectedText(const QString& aStr, bool aKeepSelection) override;
-  void AnimatedShowEditorRect(int aDuration) override;
   void AnimatedShowEditorCursorPosFromMousePos(int aDuration) override;
   void AnimatedShowEditorCursorPosFromPos(const QPoint& aSrcPt, int aDuration) override;
   void HandleMainWindowMove() override;

@@ -37,7 +37,6 @@ class ICodeEditor : public virtual IInterface {
   // The document.
   virtual QString GetFileNameOrUrl() const = 0;
   virtual QString GetFileNameOnly() const = 0;
-  virtual QString GetFileNameNoExt() const = 0;
   virtual QString GetFileNameExt() const = 0;
   virtual QString GetFolderNameOnly() const = 0;
   virtual QString GetFileNameAsUri(bool aPercentEncode) const = 0;
@@ -50,8 +49,6 @@ class ICodeEditor : public virtual IInterface {
   virtual void LoadTemplateContent(const QString& aFileName) = 0;
   virtual bool Save(bool aForceSave) = 0;
   virtual bool SaveAsUsingDlg() = 0;
-  // AskToClose() and then, when it agreed, PrepareToClose().
-  virtual bool QueryClose() = 0;
   // The save prompt of a modified document (saving when asked to); true when the editor may
   // close. Marks nothing: a close that is called off later leaves the editor working.
   virtual bool AskToClose() = 0;
@@ -59,7 +56,6 @@ class ICodeEditor : public virtual IInterface {
   virtual void PrepareToClose() = 0;
   virtual bool Close() = 0;
   virtual bool IsReferencingFile(const QString& aFileName) const = 0;
-  virtual bool CanFeedWebPreview() const = 0;
   virtual bool SupportsWebPreview() const = 0;
 
   // Text and selection.
@@ -67,14 +63,12 @@ class ICodeEditor : public virtual IInterface {
   // The source as the last background parse amended it, else the editor's text.
   virtual QString GetProcessedSourceCode() = 0;
   virtual int GetCaretPos() const = 0;
-  virtual int GetSelStart() const = 0;
   virtual void SetSelectionPos(int aStart, int aEnd) = 0;
   // aStartPos is 1-based.
   virtual void SelectText(int aStartPos, int aLen, bool aCenterLineVertically) = 0;
   virtual bool SelectLine(int aLineNo, int aBytePosInLine, int aByteLen,
                           bool aCenterLineVertically) = 0;
   virtual void ReplaceLine(int aLineNo, const QString& aLineStr) = 0;
-  virtual char GetCharAtPos(int aBytePos) const = 0;
   virtual QString GetSelectedText() const = 0;
   virtual int GetLineCount() const = 0;
 
@@ -133,9 +127,7 @@ class ICodeEditor : public virtual IInterface {
                                        bool aCaseSensitive) const = 0;
   virtual bool RemoveSurroundings(const QString& aPrefix, const QString& aPostfix,
                                   bool aCaseSensitive) = 0;
-  virtual bool ReplaceSelectedText(const QString& aStr, bool aKeepSelection) = 0;
   // Short animations that draw the eye to the editor or its caret (durations in milliseconds).
-  virtual void AnimatedShowEditorRect(int aDuration) = 0;
   virtual void AnimatedShowEditorCursorPosFromMousePos(int aDuration) = 0;
   virtual void AnimatedShowEditorCursorPosFromPos(const QPoint& aSrcPt, int aDuration) = 0;
   // The main window moved: the code-block highlight follows.

@@ -444,7 +444,7 @@ class TstEditorFrame : public QObject {
     downloaded.SetEditorText(QStringLiteral("<p>x</p>"), false);
     QString text;
     AnswerNextBox(&text);  // cancel: stays open
-    QVERIFY(!downloaded.QueryClose());
+    QVERIFY(!downloaded.AskToClose());
     QCOMPARE(text, QStringLiteral(
                        "Filename: Noname3.html\n\nFile is modified, do you want to save it?\n\n"
                        "NOTE: This file's downloaded from:\nhttps://example.org/page.html"));
@@ -461,7 +461,8 @@ class TstEditorFrame : public QObject {
     listener.Heard = &heard;
     TGlobalMsgMgr::Inst().SubscribeMessages(&listener);
     AnswerNextBox(&text, QStringLiteral("No"));
-    QVERIFY(fresh.QueryClose());
+    QVERIFY(fresh.AskToClose());
+    fresh.PrepareToClose();
     TGlobalMsgMgr::Inst().UnsubscribeMessages(&listener);
     QVERIFY(text.endsWith(QStringLiteral("\n\nNOTE: This is a new, unsaved file!")));
     QVERIFY(heard.contains(GlobalMsgs::CodeEditor_BeforeClose));

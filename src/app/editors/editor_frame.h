@@ -54,6 +54,7 @@ class TNuTokenList;
 // through ICodeEditor. The language frames derive from it and override the hooks below.
 class TfraBaseEditor : public QWidget,
                        public virtual ICodeEditor,
+                       public IEditingCommandTarget,
                        public IEventsObserver,
                        public ICodeCompClient,
                        public IInplaceEditClient {
@@ -155,36 +156,10 @@ class TfraBaseEditor : public QWidget,
   void ReplaceLine(int aLineNo, const QString& aLineStr) override;
   QString GetSelectedText() const override;
   int GetLineCount() const override;
-  void Undo() override;
-  void Redo() override;
-  void CopySelection() override;
-  void CutSelection() override;
-  void PasteSelection() override;
-  void SelectAllText() override;
-  void Indent() override;
-  void Outdent() override;
-  void ZoomIn() override;
-  void ZoomOut() override;
-  void ZoomDefault() override;
-  void CutLine() override;
-  void CopyLine() override;
-  void DeleteLine() override;
-  void DuplicateLine() override;
-  void ConvertSelToUpperCase() override;
-  void ConvertSelToLowerCase() override;
-  void DeleteLeftWord() override;
-  void DeleteRightWord() override;
-  void DeleteLineToBegining() override;
-  void DeleteLineToEnd() override;
-  void GotoCurrentDisplayLineStart() override;
-  void GotoCurrentDisplayLineEnd() override;
-  void ExtendSelectionToDisplayLineStart() override;
-  void ExtendSelectionToDisplayLineEnd() override;
-  void LineScrollUp() override;
-  void LineScrollDown() override;
-  void FoldUnfoldAll() override;
   void ToggleLineFolding(int aLine) override;
   bool ToggleWordWrapping() override;
+  // IEditingCommandTarget
+  void RunEditingCommand(unsigned int aMessage, unsigned long aParam) override;
   void ForceParseSourceCode() override {}
   // Beautifies the text through the script environment (one undoable replacement when the
   // answer comes); throws std::invalid_argument for a frame whose language has no beautifier.

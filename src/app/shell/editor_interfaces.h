@@ -11,8 +11,8 @@
 
 // The interfaces through which the rest of the program reaches the open editors and the main
 // window. The main window implements ICodeEditors and IMainForm; every editor page implements
-// ICodeEditor. Widgets stay owned by their Qt parents: hold a QPointer to the widget, not the
-// interface, where a reference can outlive a broadcast or a call.
+// ICodeEditor and IEditingCommandTarget. Widgets stay owned by their Qt parents: hold a QPointer to
+// the widget, not the interface, where a reference can outlive a broadcast or a call.
 
 class QWidget;
 namespace tesselo {
@@ -72,35 +72,7 @@ class ICodeEditor : public virtual IInterface {
   virtual QString GetSelectedText() const = 0;
   virtual int GetLineCount() const = 0;
 
-  // Commands of the editing component.
-  virtual void Undo() = 0;
-  virtual void Redo() = 0;
-  virtual void CopySelection() = 0;
-  virtual void CutSelection() = 0;
-  virtual void PasteSelection() = 0;
-  virtual void SelectAllText() = 0;
-  virtual void Indent() = 0;
-  virtual void Outdent() = 0;
-  virtual void ZoomIn() = 0;
-  virtual void ZoomOut() = 0;
-  virtual void ZoomDefault() = 0;
-  virtual void CutLine() = 0;
-  virtual void CopyLine() = 0;
-  virtual void DeleteLine() = 0;
-  virtual void DuplicateLine() = 0;
-  virtual void ConvertSelToUpperCase() = 0;
-  virtual void ConvertSelToLowerCase() = 0;
-  virtual void DeleteLeftWord() = 0;
-  virtual void DeleteRightWord() = 0;
-  virtual void DeleteLineToBegining() = 0;
-  virtual void DeleteLineToEnd() = 0;
-  virtual void GotoCurrentDisplayLineStart() = 0;
-  virtual void GotoCurrentDisplayLineEnd() = 0;
-  virtual void ExtendSelectionToDisplayLineStart() = 0;
-  virtual void ExtendSelectionToDisplayLineEnd() = 0;
-  virtual void LineScrollUp() = 0;
-  virtual void LineScrollDown() = 0;
-  virtual void FoldUnfoldAll() = 0;
+  // Folding and wrapping. Line -1 is the caret's; the wrap answers whether it is now on.
   virtual void ToggleLineFolding(int aLine) = 0;
   virtual bool ToggleWordWrapping() = 0;
 
@@ -154,6 +126,15 @@ class ICodeEditor : public virtual IInterface {
 
   // The node id (lumeid) of the element whose start tag holds the caret; -1 when none.
   virtual std::int64_t GetHtmlNodeIdAtCaret() const { return -1; }
+};
+
+// Runs the editing component's own commands (undo, clipboard, line and word deletion, case,
+// caret moves by display line, scrolling, zoom, folding all): the component's message number and
+// its argument. The command table binds its commands to them as data, so a further command of
+// the component needs no operation here.
+class IEditingCommandTarget : public virtual IInterface {
+ public:
+  virtual void RunEditingCommand(unsigned int aMessage, unsigned long aParam) = 0;
 };
 
 // An HTML editor: what commands and the formatting toolbar need besides ICodeEditor. Nodes

@@ -10,6 +10,7 @@
 #include "controls/floating_notice.h"
 #include "core/editing/indent_style.h"
 #include "core/settings/settings_lock.h"
+#include "editors/code_editor.h"
 #include "editors/html_format_commands.h"
 #include "editors/light_mode_bar.h"
 #include "files/file_dialogs.h"
@@ -56,6 +57,61 @@ TAnonAction OnEditor(void (ICodeEditor::*aOperation)()) {
   };
 }
 
+// A command for the active editor when it is of the kind the command needs.
+template <class TKind>
+TAnonAction OnEditorOf(std::function<void(TKind&)> aOperation) {
+  return [aOperation = std::move(aOperation)](TNuCmd&) {
+    if (auto* editor = dynamic_cast<TKind*>(ActiveEditor())) {
+      aOperation(*editor);
+    }
+    return QVariant();
+  };
+}
+
+// The commands that are the editing component's own: its message and the message's argument.
+struct TEditingCmd {
+  const char* Name;
+  unsigned int Message;
+  unsigned long Param;
+};
+
+using E = TnuCodeEditor;
+constexpr TEditingCmd kEditingCmds[] = {
+    // View
+    {"ViewTogAllCodeBlocks", E::SCI_FOLDALL, E::SC_FOLDACTION_TOGGLE},
+    {"ViewScrollLineUp", E::SCI_LINESCROLLUP, 0},
+    {"ViewScrollLineDown", E::SCI_LINESCROLLDOWN, 0},
+    {"EdtrZoomIn", E::SCI_ZOOMIN, 0},
+    {"EdtrZoomOut", E::SCI_ZOOMOUT, 0},
+    {"EdtrZoomDef", E::SCI_SETZOOM, 1},  // one point above the component's normal size
+    // Delete
+    {"DelLine", E::SCI_LINEDELETE, 0},
+    {"DelLeftWord", E::SCI_DELWORDLEFT, 0},
+    {"DelRightWord", E::SCI_DELWORDRIGHT, 0},
+    {"DelToLineStart", E::SCI_DELLINELEFT, 0},
+    {"DelToLineEnd", E::SCI_DELLINERIGHT, 0},
+    // Edit
+    {"EditUndo", E::SCI_UNDO, 0},
+    {"EditRedo", E::SCI_REDO, 0},
+    {"EditCpy", E::SCI_COPY, 0},
+    {"EditCut", E::SCI_CUT, 0},
+    {"EditPaste", E::SCI_PASTE, 0},
+    {"EditIndent", E::SCI_TAB, 0},
+    {"EditOutdent", E::SCI_BACKTAB, 0},
+    {"EditCutLine", E::SCI_LINECUT, 0},
+    {"EditCpyLine", E::SCI_LINECOPY, 0},
+    {"EditDupLine", E::SCI_LINEDUPLICATE, 0},
+    {"EditUpperCase", E::SCI_UPPERCASE, 0},
+    {"EditLowerCase", E::SCI_LOWERCASE, 0},
+    {"SelAll", E::SCI_SELECTALL, 0},
+    // Select
+    {"SelToLineVStart", E::SCI_HOMEDISPLAYEXTEND, 0},
+    {"SelToLineVEnd", E::SCI_LINEENDDISPLAYEXTEND, 0},
+    // Goto
+    {"GotoLineVStart", E::SCI_HOMEDISPLAY, 0},
+    {"GotoLineVEnd", E::SCI_LINEENDDISPLAY, 0},
+};
+
 TAnonAction OnPreview(std::function<void(IWebPreview&)> aOperation) {
   return [aOperation = std::move(aOperation)](TNuCmd&) {
     if (IWebPreview* preview = ActivePreview()) {
@@ -86,8 +142,10 @@ TAnonAction Deferred(const QString& aLabel, std::function<void()> aProc) {
 // user picks one.
 void AskBeautifyIndent() {
   const std::pair<QString, std::int64_t> choices[] = {
-      {QStringLiteral("As the file is indented"), 0}, {QStringLiteral("Tabs"), -1},
-      {QStringLiteral("2 spaces"), 2},                {QStringLiteral("4 spaces"), 4},
+      {QStringLiteral("As the file is indented"), 0},
+      {QStringLiteral("Tabs"), -1},
+      {QStringLiteral("2 spaces"), 2},
+      {QStringLiteral("4 spaces"), 4},
       {QStringLiteral("8 spaces"), 8}};
   QStringList captions;
   int current = 0;
@@ -217,18 +275,12 @@ QHash<QString, TAnonAction> BuildActions() {
     }
     return QVariant();
   };
-  a[QStringLiteral("ViewTogAllCodeBlocks")] = OnEditor(&ICodeEditor::FoldUnfoldAll);
   a[QStringLiteral("ViewTogLeftNav")] = OnEditor(&ICodeEditor::ToggleNavPane);
   a[QStringLiteral("ViewTogWordWrap")] = [](TNuCmd&) {
     ICodeEditor* editor = ActiveEditor();
     return editor ? QVariant(editor->ToggleWordWrapping()) : QVariant();
   };
   a[QStringLiteral("ViewEvenLeftRightWin")] = OnMainForm(&IMainForm::EvenTwoPartsOfTheWindow);
-  a[QStringLiteral("ViewScrollLineUp")] = OnEditor(&ICodeEditor::LineScrollUp);
-  a[QStringLiteral("ViewScrollLineDown")] = OnEditor(&ICodeEditor::LineScrollDown);
-  a[QStringLiteral("EdtrZoomIn")] = OnEditor(&ICodeEditor::ZoomIn);
-  a[QStringLiteral("EdtrZoomOut")] = OnEditor(&ICodeEditor::ZoomOut);
-  a[QStringLiteral("EdtrZoomDef")] = OnEditor(&ICodeEditor::ZoomDefault);
   a[QStringLiteral("EdtrTogMaxMode")] = OnEditor(&ICodeEditor::ToggleCodeEditorMaximizedMode);
   a[QStringLiteral("ViewLightModeSize")] = [](TNuCmd&) {
     AskLightModeFileBytes(MessageBoxOwner());
@@ -254,12 +306,6 @@ QHash<QString, TAnonAction> BuildActions() {
       OnPreview([](IWebPreview& p) { p.ToggleWebPreviewMaximizedMode(); });
   a[QStringLiteral("WebReload")] = OnPreview([](IWebPreview& p) { p.ReloadWebPage(); });
   a[QStringLiteral("WebTogInspMode")] = OnPreview([](IWebPreview& p) { p.ToggleInspectMode(); });
-  // Delete
-  a[QStringLiteral("DelLine")] = OnEditor(&ICodeEditor::DeleteLine);
-  a[QStringLiteral("DelLeftWord")] = OnEditor(&ICodeEditor::DeleteLeftWord);
-  a[QStringLiteral("DelRightWord")] = OnEditor(&ICodeEditor::DeleteRightWord);
-  a[QStringLiteral("DelToLineStart")] = OnEditor(&ICodeEditor::DeleteLineToBegining);
-  a[QStringLiteral("DelToLineEnd")] = OnEditor(&ICodeEditor::DeleteLineToEnd);
   // Edit
   a[QStringLiteral("InplaceEditNumColor")] = [](TNuCmd&) {
     ICodeEditor* editor = ActiveEditor();
@@ -287,30 +333,12 @@ QHash<QString, TAnonAction> BuildActions() {
     AskBeautifyIndent();
     return QVariant();
   };
-  a[QStringLiteral("EditUndo")] = OnEditor(&ICodeEditor::Undo);
-  a[QStringLiteral("EditRedo")] = OnEditor(&ICodeEditor::Redo);
-  a[QStringLiteral("EditCpy")] = OnEditor(&ICodeEditor::CopySelection);
-  a[QStringLiteral("EditCut")] = OnEditor(&ICodeEditor::CutSelection);
-  a[QStringLiteral("EditPaste")] = OnEditor(&ICodeEditor::PasteSelection);
-  a[QStringLiteral("EditIndent")] = OnEditor(&ICodeEditor::Indent);
-  a[QStringLiteral("EditOutdent")] = OnEditor(&ICodeEditor::Outdent);
-  a[QStringLiteral("EditCutLine")] = OnEditor(&ICodeEditor::CutLine);
-  a[QStringLiteral("EditCpyLine")] = OnEditor(&ICodeEditor::CopyLine);
-  a[QStringLiteral("EditDupLine")] = OnEditor(&ICodeEditor::DuplicateLine);
-  a[QStringLiteral("EditUpperCase")] = OnEditor(&ICodeEditor::ConvertSelToUpperCase);
-  a[QStringLiteral("EditLowerCase")] = OnEditor(&ICodeEditor::ConvertSelToLowerCase);
-  a[QStringLiteral("SelAll")] = OnEditor(&ICodeEditor::SelectAllText);
-  // Select
-  a[QStringLiteral("SelToLineVStart")] = OnEditor(&ICodeEditor::ExtendSelectionToDisplayLineStart);
-  a[QStringLiteral("SelToLineVEnd")] = OnEditor(&ICodeEditor::ExtendSelectionToDisplayLineEnd);
   // Goto
   a[QStringLiteral("GotoLeftNav")] = OnEditor(&ICodeEditor::GotoNavPane);
   a[QStringLiteral("GotoFileAtCursor")] = OnEditor(&ICodeEditor::OpenFileAtCursor);
   a[QStringLiteral("GotoLinkedFilesList")] =
       OnPreview([](IWebPreview& p) { p.FocusLinkedFileList(); });
   a[QStringLiteral("GotoLine")] = OnEditor(&ICodeEditor::ShowGotoLineDlg);
-  a[QStringLiteral("GotoLineVStart")] = OnEditor(&ICodeEditor::GotoCurrentDisplayLineStart);
-  a[QStringLiteral("GotoLineVEnd")] = OnEditor(&ICodeEditor::GotoCurrentDisplayLineEnd);
   // HTML
   a[QStringLiteral("HtmlBold")] = [](TNuCmd&) { return QVariant(HtmlToggleBold(ActiveEditor())); };
   a[QStringLiteral("HtmlItalic")] = [](TNuCmd&) {
@@ -319,13 +347,9 @@ QHash<QString, TAnonAction> BuildActions() {
   a[QStringLiteral("HtmlUnderline")] = [](TNuCmd&) {
     return QVariant(HtmlToggleUnderline(ActiveEditor()));
   };
-  a[QStringLiteral("HtmlInsLink")] = [](TNuCmd&) {
-    // The dialog says itself when there is neither a link nor selected text at the caret.
-    if (auto* editor = dynamic_cast<IHtmlCodeEditor*>(ActiveEditor())) {
-      editor->ShowInsertLinkDialog();
-    }
-    return QVariant();
-  };
+  // The dialog says itself when there is neither a link nor selected text at the caret.
+  a[QStringLiteral("HtmlInsLink")] =
+      OnEditorOf<IHtmlCodeEditor>([](IHtmlCodeEditor& aEditor) { aEditor.ShowInsertLinkDialog(); });
   // Help
   a[QStringLiteral("AboutApp")] = [](TNuCmd&) {
     ShowAboutBox(TsApp().MainFormWindow());
@@ -339,6 +363,12 @@ QHash<QString, TAnonAction> BuildActions() {
     QDesktopServices::openUrl(QUrl(TTsApp::GetHomePageUrl()));
     return QVariant();
   };
+  for (const TEditingCmd& cmd : kEditingCmds) {
+    a[QLatin1String(cmd.Name)] =
+        OnEditorOf<IEditingCommandTarget>([cmd](IEditingCommandTarget& aTarget) {
+          aTarget.RunEditingCommand(cmd.Message, cmd.Param);
+        });
+  }
   return a;
 }
 

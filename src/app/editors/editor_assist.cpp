@@ -297,18 +297,18 @@ QMenu* TfraBaseEditor::CreateEditorContextMenu() {
   using E = TnuCodeEditor;
   const bool hasSelection =
       FEditor->Send(E::SCI_GETSELECTIONSTART) != FEditor->Send(E::SCI_GETSELECTIONEND);
-  menu->addAction(QStringLiteral("&Undo"), this, [this] { Undo(); })
+  menu->addAction(QStringLiteral("&Undo"), this, [this] { FEditor->Send(E::SCI_UNDO); })
       ->setEnabled(FEditor->Send(E::SCI_CANUNDO) != 0);
-  menu->addAction(QStringLiteral("&Redo"), this, [this] { Redo(); })
+  menu->addAction(QStringLiteral("&Redo"), this, [this] { FEditor->Send(E::SCI_REDO); })
       ->setEnabled(FEditor->Send(E::SCI_CANREDO) != 0);
   menu->addSeparator();
-  menu->addAction(QStringLiteral("Cu&t"), this, [this] { CutSelection(); })
+  menu->addAction(QStringLiteral("Cu&t"), this, [this] { FEditor->Send(E::SCI_CUT); })
       ->setEnabled(hasSelection);
-  menu->addAction(QStringLiteral("&Copy"), this, [this] { CopySelection(); })
+  menu->addAction(QStringLiteral("&Copy"), this, [this] { FEditor->Send(E::SCI_COPY); })
       ->setEnabled(hasSelection);
-  menu->addAction(QStringLiteral("&Paste"), this, [this] { PasteSelection(); })
+  menu->addAction(QStringLiteral("&Paste"), this, [this] { FEditor->Send(E::SCI_PASTE); })
       ->setEnabled(FEditor->Send(E::SCI_CANPASTE) != 0);
-  menu->addAction(QStringLiteral("Select &All"), this, [this] { SelectAllText(); });
+  menu->addAction(QStringLiteral("Select &All"), this, [this] { FEditor->Send(E::SCI_SELECTALL); });
   menu->addSeparator();
 
   const QString name = GetFileNameAtCaret();
@@ -418,17 +418,6 @@ bool TfraBaseEditor::RemoveSurroundings(const QString& aPrefix, const QString& a
   return true;
 }
 
-bool TfraBaseEditor::ReplaceSelectedText(const QString& aStr, bool aKeepSelection) {
-  if (FEditor->IsReadOnly()) {
-    return false;
-  }
-  const long start = FEditor->GetSelectionStart_Char();
-  ReplaceCharsAsOneStep(*FEditor, start, FEditor->GetSelectionEnd_Char(), aStr);
-  const long end = start + CodePoints(aStr);
-  FEditor->SetSel_CharPos(aKeepSelection ? start : end, end, true);
-  return true;
-}
-
 // --- floating toolbar ------------------------------------------------------------------------
 
 TfrmBaseFloatingToolbar* TfraBaseEditor::FloatingToolbar() const {
@@ -481,14 +470,6 @@ void TfraBaseEditor::UpdateFloatingToolbar() {
 }
 
 // --- animations ------------------------------------------------------------------------------
-
-void TfraBaseEditor::AnimatedShowEditorRect(int aDuration) {
-  if (!FEditor->isVisible()) {
-    return;
-  }
-  TfrmAnimation::Animate(QRect(QCursor::pos(), QSize(2, 2)),
-                         QRect(FEditor->mapToGlobal(QPoint(0, 0)), FEditor->size()), aDuration);
-}
 
 void TfraBaseEditor::AnimatedShowEditorCursorPosFromMousePos(int aDuration) {
   AnimatedShowEditorCursorPosFromPos(QCursor::pos(), aDuration);

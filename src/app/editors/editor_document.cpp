@@ -70,10 +70,6 @@ QString TfraBaseEditor::GetFileNameOnly() const {
   return FDocument->FileNameOnly();
 }
 
-QString TfraBaseEditor::GetFileNameNoExt() const {
-  return FDocument->FileNameNoExt();
-}
-
 QString TfraBaseEditor::GetFileNameExt() const {
   return FDocument->FileNameExt();
 }
@@ -184,14 +180,6 @@ void TfraBaseEditor::OnDocumentSaved(const QString& aOldName, const QString& aNe
   RefreshLabels();
   RefreshActions();
   emit TMsgHub::Inst().codeEditorSaved(this, aNewName);
-}
-
-bool TfraBaseEditor::QueryClose() {
-  if (!AskToClose()) {
-    return false;
-  }
-  PrepareToClose();
-  return true;
 }
 
 bool TfraBaseEditor::AskToClose() {

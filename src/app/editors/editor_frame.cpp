@@ -271,9 +271,10 @@ void TfraBaseEditor::BuildToolbar() {
   FBtnSave->setMenu(saveMenu);
   FBtnSave->setPopupMode(QToolButton::MenuButtonPopup);
   FBtnUndo = button(ThemeIcon(QStringLiteral("edit-undo")), QStringLiteral("Undo [Ctrl + Z]"),
-                    [this] { Undo(); });
-  FBtnRedo = button(ThemeIcon(QStringLiteral("edit-redo")),
-                    QStringLiteral("Redo [Ctrl + Shift + Z]"), [this] { Redo(); });
+                    [this] { FEditor->Send(TnuCodeEditor::SCI_UNDO); });
+  FBtnRedo =
+      button(ThemeIcon(QStringLiteral("edit-redo")), QStringLiteral("Redo [Ctrl + Shift + Z]"),
+             [this] { FEditor->Send(TnuCodeEditor::SCI_REDO); });
   // The freedesktop names have no word-wrap icon: Adwaita's name, then Breeze's.
   FBtnWrap = button(ThemeIcon(QStringLiteral("view-wrapped"), {QStringLiteral("text-wrap")}),
                     QStringLiteral("Toggle Line Wrapping [Ctrl + Shift + W]"),
@@ -603,10 +604,6 @@ int TfraBaseEditor::GetCaretPos() const {
   return static_cast<int>(FEditor->GetCurrentPos_Char());
 }
 
-int TfraBaseEditor::GetSelStart() const {
-  return static_cast<int>(FEditor->GetSelectionStart_Char());
-}
-
 void TfraBaseEditor::SetSelectionPos(int aStart, int aEnd) {
   FEditor->SetSel_CharPos(aStart, aEnd, true);
 }
@@ -667,11 +664,6 @@ void TfraBaseEditor::ReplaceLine(int aLineNo, const QString& aLineStr) {
                          text.constData());
 }
 
-char TfraBaseEditor::GetCharAtPos(int aBytePos) const {
-  return static_cast<char>(
-      FEditor->Send(TnuCodeEditor::SCI_GETCHARAT, static_cast<unsigned long>(aBytePos)));
-}
-
 QString TfraBaseEditor::GetSelectedText() const {
   return FEditor->GetTextRange_CharPos(FEditor->GetSelectionStart_Char(),
                                        FEditor->GetSelectionEnd_Char());
@@ -683,90 +675,8 @@ int TfraBaseEditor::GetLineCount() const {
 
 // --- commands of the editing component -------------------------------------------------------
 
-void TfraBaseEditor::Undo() {
-  FEditor->Send(TnuCodeEditor::SCI_UNDO);
-}
-void TfraBaseEditor::Redo() {
-  FEditor->Send(TnuCodeEditor::SCI_REDO);
-}
-void TfraBaseEditor::CopySelection() {
-  FEditor->Send(TnuCodeEditor::SCI_COPY);
-}
-void TfraBaseEditor::CutSelection() {
-  FEditor->Send(TnuCodeEditor::SCI_CUT);
-}
-void TfraBaseEditor::PasteSelection() {
-  FEditor->Send(TnuCodeEditor::SCI_PASTE);
-}
-void TfraBaseEditor::SelectAllText() {
-  FEditor->Send(TnuCodeEditor::SCI_SELECTALL);
-}
-void TfraBaseEditor::Indent() {
-  FEditor->Send(TnuCodeEditor::SCI_TAB);
-}
-void TfraBaseEditor::Outdent() {
-  FEditor->Send(TnuCodeEditor::SCI_BACKTAB);
-}
-void TfraBaseEditor::ZoomIn() {
-  FEditor->Send(TnuCodeEditor::SCI_ZOOMIN);
-}
-void TfraBaseEditor::ZoomOut() {
-  FEditor->Send(TnuCodeEditor::SCI_ZOOMOUT);
-}
-// One point above the component's normal size.
-void TfraBaseEditor::ZoomDefault() {
-  FEditor->Send(TnuCodeEditor::SCI_SETZOOM, 1);
-}
-void TfraBaseEditor::CutLine() {
-  FEditor->Send(TnuCodeEditor::SCI_LINECUT);
-}
-void TfraBaseEditor::CopyLine() {
-  FEditor->Send(TnuCodeEditor::SCI_LINECOPY);
-}
-void TfraBaseEditor::DeleteLine() {
-  FEditor->Send(TnuCodeEditor::SCI_LINEDELETE);
-}
-void TfraBaseEditor::DuplicateLine() {
-  FEditor->Send(TnuCodeEditor::SCI_LINEDUPLICATE);
-}
-void TfraBaseEditor::ConvertSelToUpperCase() {
-  FEditor->Send(TnuCodeEditor::SCI_UPPERCASE);
-}
-void TfraBaseEditor::ConvertSelToLowerCase() {
-  FEditor->Send(TnuCodeEditor::SCI_LOWERCASE);
-}
-void TfraBaseEditor::DeleteLeftWord() {
-  FEditor->Send(TnuCodeEditor::SCI_DELWORDLEFT);
-}
-void TfraBaseEditor::DeleteRightWord() {
-  FEditor->Send(TnuCodeEditor::SCI_DELWORDRIGHT);
-}
-void TfraBaseEditor::DeleteLineToBegining() {
-  FEditor->Send(TnuCodeEditor::SCI_DELLINELEFT);
-}
-void TfraBaseEditor::DeleteLineToEnd() {
-  FEditor->Send(TnuCodeEditor::SCI_DELLINERIGHT);
-}
-void TfraBaseEditor::GotoCurrentDisplayLineStart() {
-  FEditor->Send(TnuCodeEditor::SCI_HOMEDISPLAY);
-}
-void TfraBaseEditor::GotoCurrentDisplayLineEnd() {
-  FEditor->Send(TnuCodeEditor::SCI_LINEENDDISPLAY);
-}
-void TfraBaseEditor::ExtendSelectionToDisplayLineStart() {
-  FEditor->Send(TnuCodeEditor::SCI_HOMEDISPLAYEXTEND);
-}
-void TfraBaseEditor::ExtendSelectionToDisplayLineEnd() {
-  FEditor->Send(TnuCodeEditor::SCI_LINEENDDISPLAYEXTEND);
-}
-void TfraBaseEditor::LineScrollUp() {
-  FEditor->Send(TnuCodeEditor::SCI_LINESCROLLUP);
-}
-void TfraBaseEditor::LineScrollDown() {
-  FEditor->Send(TnuCodeEditor::SCI_LINESCROLLDOWN);
-}
-void TfraBaseEditor::FoldUnfoldAll() {
-  FEditor->Send(TnuCodeEditor::SCI_FOLDALL, 2);
+void TfraBaseEditor::RunEditingCommand(unsigned int aMessage, unsigned long aParam) {
+  FEditor->Send(aMessage, aParam);
 }
 
 void TfraBaseEditor::ToggleLineFolding(int aLine) {

@@ -53,6 +53,7 @@ class TNuTokenList;
 // through ICodeEditor. The language frames derive from it and override the hooks below.
 class TfraBaseEditor : public QWidget,
                        public virtual ICodeEditor,
+                       public IEditingCommandTarget,
                        public ICodeCompClient,
                        public IInplaceEditClient {
   Q_OBJECT
@@ -126,7 +127,6 @@ class TfraBaseEditor : public QWidget,
   QWidget* GetParentControl() const override { return parentWidget(); }
   QString GetFileNameOrUrl() const override;
   QString GetFileNameOnly() const override;
-  QString GetFileNameNoExt() const override;
   QString GetFileNameExt() const override;
   QString GetFolderNameOnly() const override;
   QString GetFileNameAsUri(bool aPercentEncode) const override;
@@ -139,55 +139,25 @@ class TfraBaseEditor : public QWidget,
   void LoadTemplateContent(const QString& aFileName) override;
   bool Save(bool aForceSave) override;
   bool SaveAsUsingDlg() override;
-  bool QueryClose() override;
   bool AskToClose() override;
   void PrepareToClose() override;
   bool Close() override { return true; }
   bool IsReferencingFile(const QString&) const override { return false; }
-  bool CanFeedWebPreview() const override { return true; }
   bool SupportsWebPreview() const override { return true; }
   void SetEditorText(const QString& aStr, bool aEmptyUndoBuffer) override;
   QString GetProcessedSourceCode() override;
   int GetCaretPos() const override;
-  int GetSelStart() const override;
   void SetSelectionPos(int aStart, int aEnd) override;
   void SelectText(int aStartPos, int aLen, bool aCenterLineVertically) override;
   bool SelectLine(int aLineNo, int aBytePosInLine, int aByteLen,
                   bool aCenterLineVertically) override;
   void ReplaceLine(int aLineNo, const QString& aLineStr) override;
-  char GetCharAtPos(int aBytePos) const override;
   QString GetSelectedText() const override;
   int GetLineCount() const override;
-  void Undo() override;
-  void Redo() override;
-  void CopySelection() override;
-  void CutSelection() override;
-  void PasteSelection() override;
-  void SelectAllText() override;
-  void Indent() override;
-  void Outdent() override;
-  void ZoomIn() override;
-  void ZoomOut() override;
-  void ZoomDefault() override;
-  void CutLine() override;
-  void CopyLine() override;
-  void DeleteLine() override;
-  void DuplicateLine() override;
-  void ConvertSelToUpperCase() override;
-  void ConvertSelToLowerCase() override;
-  void DeleteLeftWord() override;
-  void DeleteRightWord() override;
-  void DeleteLineToBegining() override;
-  void DeleteLineToEnd() override;
-  void GotoCurrentDisplayLineStart() override;
-  void GotoCurrentDisplayLineEnd() override;
-  void ExtendSelectionToDisplayLineStart() override;
-  void ExtendSelectionToDisplayLineEnd() override;
-  void LineScrollUp() override;
-  void LineScrollDown() override;
-  void FoldUnfoldAll() override;
   void ToggleLineFolding(int aLine) override;
   bool ToggleWordWrapping() override;
+  // IEditingCommandTarget
+  void RunEditingCommand(unsigned int aMessage, unsigned long aParam) override;
   void ForceParseSourceCode() override {}
   // Beautifies the text through the script environment (one undoable replacement when the
   // answer comes); throws std::invalid_argument for a frame whose language has no beautifier.
@@ -226,8 +196,6 @@ class TfraBaseEditor : public QWidget,
                                bool aCaseSensitive) const override;
   bool RemoveSurroundings(const QString& aPrefix, const QString& aPostfix,
                           bool aCaseSensitive) override;
-  bool ReplaceSelectedText(const QString& aStr, bool aKeepSelection) override;
-  void AnimatedShowEditorRect(int aDuration) override;
   void AnimatedShowEditorCursorPosFromMousePos(int aDuration) override;
   void AnimatedShowEditorCursorPosFromPos(const QPoint& aSrcPt, int aDuration) override;
   void HandleMainWindowMove() override;

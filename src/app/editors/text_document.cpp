@@ -93,10 +93,6 @@ QString TTextDocument::FileNameOnly() const {
   return Qs(tesselo::ExtractFileName(Std(FFileName)));
 }
 
-QString TTextDocument::FileNameNoExt() const {
-  return Qs(tesselo::RemoveFileExt(tesselo::ExtractFileName(Std(FFileName))));
-}
-
 QString TTextDocument::FileNameExt() const {
   const QString name = FileNameOnly();
   const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));

@@ -51,7 +51,6 @@ class TTextDocument final : public QObject {
   void SetRemoteUrl(const QString& aUrl) { FRemoteUrl = aUrl; }
   QString FileNameOrUrl() const;
   QString FileNameOnly() const;
-  QString FileNameNoExt() const;
   QString FileNameExt() const;  // with its dot; empty for none
   QString FolderName() const;
   QString FileNameAsUri(bool aPercentEncode) const;

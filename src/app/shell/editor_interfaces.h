@@ -11,8 +11,8 @@
 
 // The interfaces through which the rest of the program reaches the open editors and the main
 // window. The main window implements ICodeEditors and IMainForm; every editor page implements
-// ICodeEditor. Widgets stay owned by their Qt parents: hold a QPointer to the widget, not the
-// interface, where a reference can outlive a signal or a call.
+// ICodeEditor and IEditingCommandTarget. Widgets stay owned by their Qt parents: hold a QPointer to
+// the widget, not the interface, where a reference can outlive a signal or a call.
 
 // The common virtual base of these interfaces and the preview's (IWebPreview): one virtual
 // destructor, and a single base in a class that implements several of them.
@@ -44,7 +44,6 @@ class ICodeEditor : public virtual IInterface {
   // The document.
   virtual QString GetFileNameOrUrl() const = 0;
   virtual QString GetFileNameOnly() const = 0;
-  virtual QString GetFileNameNoExt() const = 0;
   virtual QString GetFileNameExt() const = 0;
   virtual QString GetFolderNameOnly() const = 0;
   virtual QString GetFileNameAsUri(bool aPercentEncode) const = 0;
@@ -57,8 +56,6 @@ class ICodeEditor : public virtual IInterface {
   virtual void LoadTemplateContent(const QString& aFileName) = 0;
   virtual bool Save(bool aForceSave) = 0;
   virtual bool SaveAsUsingDlg() = 0;
-  // AskToClose() and then, when it agreed, PrepareToClose().
-  virtual bool QueryClose() = 0;
   // The save prompt of a modified document (saving when asked to); true when the editor may
   // close. Marks nothing: a close that is called off later leaves the editor working.
   virtual bool AskToClose() = 0;
@@ -66,7 +63,6 @@ class ICodeEditor : public virtual IInterface {
   virtual void PrepareToClose() = 0;
   virtual bool Close() = 0;
   virtual bool IsReferencingFile(const QString& aFileName) const = 0;
-  virtual bool CanFeedWebPreview() const = 0;
   virtual bool SupportsWebPreview() const = 0;
 
   // Text and selection.
@@ -74,46 +70,16 @@ class ICodeEditor : public virtual IInterface {
   // The source as the last background parse amended it, else the editor's text.
   virtual QString GetProcessedSourceCode() = 0;
   virtual int GetCaretPos() const = 0;
-  virtual int GetSelStart() const = 0;
   virtual void SetSelectionPos(int aStart, int aEnd) = 0;
   // aStartPos is 1-based.
   virtual void SelectText(int aStartPos, int aLen, bool aCenterLineVertically) = 0;
   virtual bool SelectLine(int aLineNo, int aBytePosInLine, int aByteLen,
                           bool aCenterLineVertically) = 0;
   virtual void ReplaceLine(int aLineNo, const QString& aLineStr) = 0;
-  virtual char GetCharAtPos(int aBytePos) const = 0;
   virtual QString GetSelectedText() const = 0;
   virtual int GetLineCount() const = 0;
 
-  // Commands of the editing component.
-  virtual void Undo() = 0;
-  virtual void Redo() = 0;
-  virtual void CopySelection() = 0;
-  virtual void CutSelection() = 0;
-  virtual void PasteSelection() = 0;
-  virtual void SelectAllText() = 0;
-  virtual void Indent() = 0;
-  virtual void Outdent() = 0;
-  virtual void ZoomIn() = 0;
-  virtual void ZoomOut() = 0;
-  virtual void ZoomDefault() = 0;
-  virtual void CutLine() = 0;
-  virtual void CopyLine() = 0;
-  virtual void DeleteLine() = 0;
-  virtual void DuplicateLine() = 0;
-  virtual void ConvertSelToUpperCase() = 0;
-  virtual void ConvertSelToLowerCase() = 0;
-  virtual void DeleteLeftWord() = 0;
-  virtual void DeleteRightWord() = 0;
-  virtual void DeleteLineToBegining() = 0;
-  virtual void DeleteLineToEnd() = 0;
-  virtual void GotoCurrentDisplayLineStart() = 0;
-  virtual void GotoCurrentDisplayLineEnd() = 0;
-  virtual void ExtendSelectionToDisplayLineStart() = 0;
-  virtual void ExtendSelectionToDisplayLineEnd() = 0;
-  virtual void LineScrollUp() = 0;
-  virtual void LineScrollDown() = 0;
-  virtual void FoldUnfoldAll() = 0;
+  // Folding and wrapping. Line -1 is the caret's; the wrap answers whether it is now on.
   virtual void ToggleLineFolding(int aLine) = 0;
   virtual bool ToggleWordWrapping() = 0;
 
@@ -136,9 +102,7 @@ class ICodeEditor : public virtual IInterface {
                                        bool aCaseSensitive) const = 0;
   virtual bool RemoveSurroundings(const QString& aPrefix, const QString& aPostfix,
                                   bool aCaseSensitive) = 0;
-  virtual bool ReplaceSelectedText(const QString& aStr, bool aKeepSelection) = 0;
   // Short animations that draw the eye to the editor or its caret (durations in milliseconds).
-  virtual void AnimatedShowEditorRect(int aDuration) = 0;
   virtual void AnimatedShowEditorCursorPosFromMousePos(int aDuration) = 0;
   virtual void AnimatedShowEditorCursorPosFromPos(const QPoint& aSrcPt, int aDuration) = 0;
   // The main window moved: the code-block highlight follows.
@@ -165,6 +129,15 @@ class ICodeEditor : public virtual IInterface {
 
   // The node id (lumeid) of the element whose start tag holds the caret; -1 when none.
   virtual std::int64_t GetHtmlNodeIdAtCaret() const { return -1; }
+};
+
+// Runs the editing component's own commands (undo, clipboard, line and word deletion, case,
+// caret moves by display line, scrolling, zoom, folding all): the component's message number and
+// its argument. The command table binds its commands to them as data, so a further command of
+// the component needs no operation here.
+class IEditingCommandTarget : public virtual IInterface {
+ public:
+  virtual void RunEditingCommand(unsigned int aMessage, unsigned long aParam) = 0;
 };
 
 // An HTML editor: what commands and the formatting toolbar need besides ICodeEditor. Nodes

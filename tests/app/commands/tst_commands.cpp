@@ -432,6 +432,87 @@ class TstCommands : public QObject {
     QCOMPARE(editor->GetCaretPos(), 0);
   }
 
+  // The editing component's own commands, run by name through the command table on the active
+  // editor. In the texts "[" and "]" mark the selection, "|" the caret.
+  void editingCommandsChangeTheActiveEditor_data() {
+    QTest::addColumn<QString>("commands");
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("after");
+    const auto row = [](const char* aCommands, const char* aBefore, const char* aAfter) {
+      QTest::newRow(aCommands) << QString::fromUtf8(aCommands) << QString::fromUtf8(aBefore)
+                               << QString::fromUtf8(aAfter);
+    };
+    row("DelLine", "one\nt|wo\nthree", "one\n|three");
+    row("DelLeftWord", "alpha beta|", "alpha |");
+    row("DelRightWord", "|alpha beta", "|beta");
+    row("DelToLineStart", "one\ntw|o", "one\n|o");
+    row("DelToLineEnd", "on|e\ntwo", "on|\ntwo");
+    row("EditDupLine", "o|ne\ntwo", "o|ne\none\ntwo");
+    row("EditUpperCase", "a [bc] d", "a [BC] d");
+    row("EditLowerCase", "[ABC]", "[abc]");
+    row("EditIndent", "|x", "\t|x");
+    row("EditOutdent", "\t|x", "|x");
+    row("SelAll", "a|bc", "[abc]");
+    row("GotoLineVStart", "  ab|c\nd", "|  abc\nd");
+    row("GotoLineVEnd", "a|bc\nd", "abc|\nd");
+    row("SelToLineVStart", "ab|c", "[ab]c");
+    row("SelToLineVEnd", "a|bc\nd", "a[bc]\nd");
+    row("DelLine EditUndo", "a\n|b\nc", "a\nb\n|c");
+    row("DelLine EditUndo EditRedo", "a\n|b\nc", "a\n|c");
+    row("EditCut EditPaste EditPaste", "[ab]c", "abab|c");
+    row("EditCutLine EditPaste", "a\n|b\nc", "a\nb\n|c");
+  }
+  void editingCommandsChangeTheActiveEditor() {
+    QFETCH(QString, commands);
+    QFETCH(QString, before);
+    QFETCH(QString, after);
+    TfraBaseEditor* editor = OpenAndFocus(WriteFile(FDir, QStringLiteral("edit.txt"), "x"));
+    QVERIFY(editor);
+    WaitForSetUp(*editor);
+    SetMarkedText(*editor, before);
+    for (const QString& name : commands.split(QLatin1Char(' '))) {
+      QVERIFY2(TsApp().GetCmdList()->GetCmdByName(name), qPrintable(name));
+      TsApp().ExecCmd(name);
+    }
+    QCOMPARE(MarkedText(*editor), after);
+  }
+
+  // The component's view commands: zoom (the default is one point above the component's normal
+  // size), scrolling by a line and folding every block.
+  void editingComponentViewCommands() {
+    QByteArray rules;
+    for (int i = 0; i < 200; ++i) {
+      rules += "p {\n  color: red;\n}\n";
+    }
+    TfraBaseEditor* editor = OpenAndFocus(WriteFile(FDir, QStringLiteral("view.css"), rules));
+    QVERIFY(editor);
+    WaitForSetUp(*editor);
+    TnuCodeEditor* e = editor->Editor();
+    const auto run = [](const char* aName) { TsApp().ExecCmd(QLatin1String(aName)); };
+    const long opened = e->Send(TnuCodeEditor::SCI_GETZOOM);
+    run("EdtrZoomIn");
+    run("EdtrZoomIn");
+    QCOMPARE(e->Send(TnuCodeEditor::SCI_GETZOOM), opened + 2);
+    run("EdtrZoomDef");
+    QCOMPARE(e->Send(TnuCodeEditor::SCI_GETZOOM), 1L);
+    run("EdtrZoomOut");
+    run("EdtrZoomOut");
+    QCOMPARE(e->Send(TnuCodeEditor::SCI_GETZOOM), -1L);
+
+    run("ViewScrollLineDown");
+    run("ViewScrollLineDown");
+    QCOMPARE(e->Send(TnuCodeEditor::SCI_GETFIRSTVISIBLELINE), 2L);
+    run("ViewScrollLineUp");
+    QCOMPARE(e->Send(TnuCodeEditor::SCI_GETFIRSTVISIBLELINE), 1L);
+
+    run("ViewTogAllCodeBlocks");
+    QCOMPARE(e->Send(TnuCodeEditor::SCI_GETLINEVISIBLE, 1), 0L);
+    QCOMPARE(e->Send(TnuCodeEditor::SCI_GETLINEVISIBLE, 3), 1L);
+    run("ViewTogAllCodeBlocks");
+    QCOMPARE(e->Send(TnuCodeEditor::SCI_GETLINEVISIBLE, 1), 1L);
+    QCOMPARE(editor->GetEditorText(), QString::fromUtf8(rules));
+  }
+
   void theTabMenuShowsWhatAppliesToTheActiveTab() {
     const auto visible = [this](const char* aName) {
       auto* action = FWindow->TabHeadersMenu()->findChild<QAction*>(QLatin1String(aName));
@@ -461,6 +542,38 @@ class TstCommands : public QObject {
       qWarning("the editor did not take the focus");
     }
     return editor;
+  }
+
+  // The editor's deferred set-up (tab width 2, folding, wrapping) has run.
+  static void WaitForSetUp(TfraBaseEditor& aEditor) {
+    QTRY_COMPARE(aEditor.Editor()->Send(TnuCodeEditor::SCI_GETTABWIDTH), 2L);
+  }
+
+  // Puts in a text marked as the table of editingCommandsChangeTheActiveEditor writes it.
+  static void SetMarkedText(TfraBaseEditor& aEditor, QString aMarked) {
+    int start = static_cast<int>(aMarked.indexOf(QLatin1Char('[')));
+    int end = start;
+    if (start >= 0) {
+      aMarked.remove(start, 1);
+      end = static_cast<int>(aMarked.indexOf(QLatin1Char(']')));
+      aMarked.remove(end, 1);
+    } else {
+      start = end = static_cast<int>(aMarked.indexOf(QLatin1Char('|')));
+      aMarked.remove(start, 1);
+    }
+    aEditor.SetEditorText(aMarked, true);
+    aEditor.SetSelectionPos(start, end);
+  }
+
+  // The editor's text with its selection or caret marked.
+  static QString MarkedText(const TfraBaseEditor& aEditor) {
+    QString text = aEditor.GetEditorText();
+    const auto start = static_cast<qsizetype>(aEditor.Editor()->GetSelectionStart_Char());
+    const auto end = static_cast<qsizetype>(aEditor.Editor()->GetSelectionEnd_Char());
+    if (start == end) {
+      return text.insert(start, QLatin1Char('|'));
+    }
+    return text.insert(end, QLatin1Char(']')).insert(start, QLatin1Char('['));
   }
 
   // A key as the user presses it: to whatever has the focus.

@@ -58,7 +58,7 @@ class TstCodeCompletion : public QObject {
     QCOMPARE(FEditor->GetEditorText(), QStringLiteral("<p>x</p>\n<div></div>"));
     QCOMPARE(TextAfterCaret(*FEditor), QStringLiteral("</div>"));
     // One undo takes the whole acceptance back.
-    FEditor->Undo();
+    FEditor->Editor()->Send(TnuCodeEditor::SCI_UNDO);
     QCOMPARE(FEditor->GetEditorText(), QStringLiteral("<p>x</p>\n<di"));
   }
 

@@ -195,7 +195,7 @@ class TstEditorAssist : public QObject {
     QCOMPARE(editor.GetSelectedText(), QStringLiteral("two"));
     QVERIFY(editor.IsSelectionSurroundedBy(QStringLiteral("<B>"), QStringLiteral("</B>"), false));
     QVERIFY(!editor.IsSelectionSurroundedBy(QStringLiteral("<B>"), QStringLiteral("</B>"), true));
-    editor.Undo();
+    editor.Editor()->Send(TnuCodeEditor::SCI_UNDO);
     QCOMPARE(editor.GetEditorText(), QStringLiteral("<p>one two three</p>"));
 
     // Toggling again removes a pair written in any case, as one step too.
@@ -204,7 +204,7 @@ class TstEditorAssist : public QObject {
     QVERIFY(HtmlToggleItalic(&editor));
     QCOMPARE(editor.GetEditorText(), QStringLiteral("<p>one two three</p>"));
     QCOMPARE(editor.GetSelectedText(), QStringLiteral("two"));
-    editor.Undo();
+    editor.Editor()->Send(TnuCodeEditor::SCI_UNDO);
     QCOMPARE(editor.GetEditorText(), QStringLiteral("<p>one <I>two</I> three</p>"));
 
     // An empty selection gets an empty pair with the caret inside.
@@ -213,10 +213,16 @@ class TstEditorAssist : public QObject {
     QVERIFY(HtmlToggleUnderline(&editor));
     QCOMPARE(editor.GetEditorText(), QStringLiteral("<p>a<u></u>b</p>"));
     QCOMPARE(editor.GetCaretPos(), 7);
-    Select(editor, QStringLiteral("<u></u>"));
-    QVERIFY(editor.ReplaceSelectedText(QStringLiteral("\u00e9t\u00e9"), true));
+
+    // Positions count characters, not the bytes of the text.
+    editor.SetEditorText(QStringLiteral("<p>\u00e9t\u00e9 x</p>"), true);
+    Select(editor, QStringLiteral("\u00e9t\u00e9"));
+    QVERIFY(HtmlToggleBold(&editor));
+    QCOMPARE(editor.GetEditorText(), QStringLiteral("<p><b>\u00e9t\u00e9</b> x</p>"));
     QCOMPARE(editor.GetSelectedText(), QStringLiteral("\u00e9t\u00e9"));
-    QCOMPARE(editor.GetEditorText(), QStringLiteral("<p>a\u00e9t\u00e9b</p>"));
+    QVERIFY(HtmlToggleBold(&editor));
+    QCOMPARE(editor.GetEditorText(), QStringLiteral("<p>\u00e9t\u00e9 x</p>"));
+    QCOMPARE(editor.GetSelectedText(), QStringLiteral("\u00e9t\u00e9"));
   }
 
   void wrappingThatWouldBreakTheMarkupIsRefused_data() {
@@ -266,7 +272,7 @@ class TstEditorAssist : public QObject {
     QCOMPARE(editor.GetEditorText(),
              QStringLiteral("<p>go <a href=\"index.html?q=&quot;x&quot;\">home</a> now</p>"));
     QCOMPARE(editor.GetSelectedText(), QStringLiteral("home"));
-    editor.Undo();
+    editor.Editor()->Send(TnuCodeEditor::SCI_UNDO);
     QCOMPARE(editor.GetEditorText(), QStringLiteral("<p>go home now</p>"));
 
     // Inside an existing link: the dialog shows its address, Remove Link leaves the text.

@@ -444,7 +444,7 @@ class TstEditorFrame : public QObject {
     downloaded.SetEditorText(QStringLiteral("<p>x</p>"), false);
     QString text;
     AnswerNextBox(&text);  // cancel: stays open
-    QVERIFY(!downloaded.QueryClose());
+    QVERIFY(!downloaded.AskToClose());
     QCOMPARE(text, QStringLiteral(
                        "Filename: Noname3.html\n\nFile is modified, do you want to save it?\n\n"
                        "NOTE: This file's downloaded from:\nhttps://example.org/page.html"));
@@ -453,7 +453,8 @@ class TstEditorFrame : public QObject {
     fresh.SetEditorText(QStringLiteral("x"), false);
     QSignalSpy beforeClose(&TMsgHub::Inst(), &TMsgHub::codeEditorBeforeClose);
     AnswerNextBox(&text, QStringLiteral("No"));
-    QVERIFY(fresh.QueryClose());
+    QVERIFY(fresh.AskToClose());
+    fresh.PrepareToClose();
     QVERIFY(text.endsWith(QStringLiteral("\n\nNOTE: This is a new, unsaved file!")));
     QCOMPARE(beforeClose.size(), 1);
     QCOMPARE(beforeClose[0][0].value<ICodeEditor*>(), static_cast<ICodeEditor*>(&fresh));

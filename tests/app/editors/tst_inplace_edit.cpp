@@ -39,7 +39,7 @@ class TstInplaceEdit : public QObject {
     QTest::keyClick(FEditor->Editor(), Qt::Key_Escape);
     QTRY_VERIFY(!FEditor->InplaceEditor());
     QCOMPARE(FEditor->GetEditorText(), QStringLiteral("a{width:13px}"));
-    FEditor->Undo();
+    FEditor->Editor()->Send(TnuCodeEditor::SCI_UNDO);
     QCOMPARE(FEditor->GetEditorText(), QStringLiteral("a{width:12px}"));
     // One tool at a time, and none on a word that is neither number nor colour.
     Open(QStringLiteral("a{margin:0.5em}"), QStringLiteral("0.5"), 1);
@@ -79,7 +79,7 @@ class TstInplaceEdit : public QObject {
     tool->CloseTool();
     QTRY_VERIFY(!FEditor->InplaceEditor());
     QCOMPARE(FEditor->GetEditorText(), QStringLiteral("a{color:#FFF}"));
-    FEditor->Undo();
+    FEditor->Editor()->Send(TnuCodeEditor::SCI_UNDO);
     QCOMPARE(FEditor->GetEditorText(), QStringLiteral("a{color:#FC0}"));
   }
 

@@ -80,7 +80,7 @@ class TstJsEnv : public QObject {
     editor->SetEditorText(source, false);
     editor->FormatSourceCode();
     QTRY_COMPARE_WITH_TIMEOUT(editor->GetEditorText(), beautified, 30000);
-    editor->Undo();
+    editor->Editor()->Send(TnuCodeEditor::SCI_UNDO);
     QCOMPARE(editor->GetEditorText(), source);
   }
 

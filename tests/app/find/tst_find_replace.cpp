@@ -131,7 +131,7 @@ class TstFindReplace : public QObject {
     for (int i = 0; i < 3; ++i) {
       FindNextMatch(*editor);
       selections.append(QStringLiteral("%1-%2")
-                            .arg(editor->GetSelStart())
+                            .arg(editor->Editor()->GetSelectionStart_Char())
                             .arg(editor->Editor()->GetSelectionEnd_Char()));
     }
     QCOMPARE(selections,
@@ -165,7 +165,7 @@ class TstFindReplace : public QObject {
       QCOMPARE(editor->GetEditorText(), QStringLiteral("1=a\r\nkeep\r\n2=c\r\n"));
     }
     QTRY_COMPARE(form.windowTitle(), QStringLiteral("Found nothing!"));
-    editors[1]->Undo();
+    editors[1]->Editor()->Send(TnuCodeEditor::SCI_UNDO);
     QCOMPARE(editors[1]->GetEditorText(), QStringLiteral("a=1\r\nkeep\r\nc=2\r\n"));
     QCOMPARE(editors[0]->GetEditorText(), QStringLiteral("1=a\r\nkeep\r\n2=c\r\n"));
     QTRY_COMPARE(form.windowTitle(), QStringLiteral("Found (2) in 1 file"));

@@ -6,6 +6,7 @@
 #include "core/completion/code_comp_context.h"
 #include "core/completion/css_tokenizer.h"
 #include "core/css/css_dom.h"
+#include "core/css/css_source_json.h"
 #include "editors/code_editor.h"
 #include "shell/msg_hub.h"
 
@@ -152,12 +153,18 @@ bool TfraCssEditor::SelectCssInfoItem(const TCSSInfoItem& aItem) {
   const std::string media = aItem.Media.toStdString();
   const std::string selector = aItem.Selector.toStdString();
   const std::string name = isProp ? aItem.AttrName.toStdString() : std::string();
-  // The browser writes "!important" after the value; the source has it apart.
+  // The pane writes "!important" after the value; the source has it apart.
   QString value = isProp ? aItem.AttrValue : QString();
   value.remove(QStringLiteral("!important")).squeeze();
   const std::string valueText = value.trimmed().toStdString();
-  if (!rules->FindCssPropPositions(start, end, media, selector, name, valueText) || start < 1 ||
-      end < start) {
+  // A line read from this sheet's source knows its rule and declaration by place; one the pane
+  // could only take from the browser is looked up by its text.
+  const bool found =
+      aItem.SourceRuleIndex >= 0
+          ? tesselo::FindCssPropPositionsAt(*rules, start, end, aItem.SourceRuleIndex,
+                                            aItem.SourceDeclIndex, media, selector, name, valueText)
+          : rules->FindCssPropPositions(start, end, media, selector, name, valueText);
+  if (!found || start < 1 || end < start) {
     return false;
   }
   FEditor->SetSel_CharPos(start - 1, end - 1, true);

@@ -2,6 +2,9 @@
 
 #include <QApplication>
 #include <QFontDatabase>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -35,11 +38,15 @@ void TCssInfoLabel::SetItem(const TCSSInfoItem* aItem) {
   if (!aItem) {
     clear();
     setToolTip(QString());
+    setAccessibleName(QString());
+    setAccessibleDescription(QString());
     hide();
     return;
   }
   setText(CssInfoItemHtml(*aItem));
   setToolTip(CssInfoItemHint(*aItem));
+  setAccessibleName(CssInfoItemAccessibleText(*aItem));
+  setAccessibleDescription(CssInfoItemHint(*aItem));
   setCursor(Qt::PointingHandCursor);
   SetHovered(false);
   show();
@@ -82,9 +89,10 @@ TfraHtmlNodeProps::TfraHtmlNodeProps(QWidget* aParent)
   setFrameShape(QFrame::NoFrame);
   FLayout->setContentsMargins(3, 3, 3, 3);
   FLayout->setSpacing(0);
-  FHint = new QLabel(QStringLiteral("Click on a html element in the web preview window to see a "
-                                    "list of applied css styles. \nIt's like using Firebug or "
-                                    "Chrome's Dev Tools."),
+  FHint = new QLabel(QStringLiteral("Click an element in the preview to list the CSS rules that "
+                                    "apply to it: which declarations it uses, which are "
+                                    "overridden and what it inherits. Click a declaration to go "
+                                    "to it in its style sheet."),
                      FContent);
   FHint->setObjectName(QStringLiteral("lblStylesHint"));
   FHint->setWordWrap(true);
@@ -114,6 +122,15 @@ void TfraHtmlNodeProps::ShowRules(const QString& aRulesJson, std::int64_t aHtmlN
   }
   for (std::size_t i = 0; i < FItemList.size(); ++i) {
     FHtmlLabels[i]->SetItem(&FItemList[i]);
+  }
+  if (OnSourcesNeeded && aRulesJson.startsWith(QStringLiteral("[{\"needSources\""))) {
+    const QJsonArray report = QJsonDocument::fromJson(aRulesJson.toUtf8()).array();
+    const QJsonArray needs =
+        report.isEmpty() ? QJsonArray()
+                         : report.first().toObject().value(QStringLiteral("needSources")).toArray();
+    if (!needs.isEmpty()) {
+      OnSourcesNeeded(needs);
+    }
   }
 }
 

@@ -7,6 +7,7 @@
 
 #include "shell/css_info_item.h"
 
+class QJsonArray;
 class QVBoxLayout;
 
 // One line of the styles pane; it keeps its item and reports clicks.
@@ -47,6 +48,8 @@ class TfraHtmlNodeProps final : public QScrollArea {
   TCssInfoLabel* LabelOf(int aIndex) const;
 
   std::function<void(const TCSSInfoItem&)> OnCssPropClick;
+  // The sheets' sources a report asks for (its leading "needSources").
+  std::function<void(const QJsonArray&)> OnSourcesNeeded;
 
   static constexpr int kLabelHeight = 20;
 

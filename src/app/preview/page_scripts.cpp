@@ -107,7 +107,8 @@ QString CollectLinkedFilesScript(const QString& aValueId) {
 }
 
 QString BuildPageInjectionScript(const TPageScriptState& aState) {
-  QString script = ScriptResource(QStringLiteral("my_js_funcs.js"));
+  QString script = ScriptResource(QStringLiteral("inherited_css_properties.js"));
+  script += QStringLiteral("\n") + ScriptResource(QStringLiteral("my_js_funcs.js"));
   script += QStringLiteral(
                 "\nwindow.lumeScrollingByCode = false;window.lumeHtmlEditorHandle = %1;"
                 "window.lumeHtmlPreviewPaneHandle = %2;")

@@ -21,6 +21,7 @@
 #include "preview/linked_files_view.h"
 #include "preview/preview_page.h"
 #include "preview/web_preview_frame.h"
+#include "preview/web_preview_sources.h"
 
 namespace {
 
@@ -183,6 +184,12 @@ void TfraWebPreview::BuildLayout() {
   FHtmlNodePropsFrame = new TfraHtmlNodeProps(stylesPanel);
   FHtmlNodePropsFrame->OnCssPropClick = [this](const TCSSInfoItem& aItem) {
     BringUpCssRule(aItem);
+  };
+  auto* sources = new TSheetSourceSupplier(
+      FHtmlNodePropsFrame, [this](const QString& aJs) { ExecJs(aJs); },
+      [this] { RefreshSelectedNodeRules(); });
+  FHtmlNodePropsFrame->OnSourcesNeeded = [sources](const QJsonArray& aNeeds) {
+    sources->Supply(aNeeds);
   };
   styles->addWidget(stylesHeader);
   styles->addWidget(FHtmlNodePropsFrame, 1);

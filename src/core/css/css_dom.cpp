@@ -1,6 +1,7 @@
 #include "core/css/css_dom.h"
 
 #include <algorithm>
+#include <cctype>
 #include <iterator>
 #include <new>
 
@@ -34,6 +35,56 @@ bool SameMediaText(std::string_view aX, std::string_view aY) {
     ++i;
     ++j;
   }
+}
+
+// A selector in one spelling for both the source and the browser's rewrite of it: white space
+// around combinators, commas and parentheses dropped and elsewhere one space, the old one-colon
+// pseudo-elements with two colons, quotes dropped, ASCII case folded ("ul>li" and "ul > li",
+// "p:before" and "p::before", "[type=text]" and "[type=\"text\"]").
+std::string SelectorKey(std::string_view aSelector) {
+  const auto isJoiner = [](char c) {
+    return c == '>' || c == '+' || c == '~' || c == ',' || c == '(' || c == ')';
+  };
+  std::string key;
+  key.reserve(aSelector.size());
+  bool pendingSpace = false;
+  for (std::size_t i = 0; i < aSelector.size(); ++i) {
+    char c = aSelector[i];
+    if (c == '\\' && i + 1 < aSelector.size()) {
+      key.push_back(c);
+      key.push_back(aSelector[++i]);
+      pendingSpace = false;
+      continue;
+    }
+    if (IsPatternSpace(c)) {
+      pendingSpace = !key.empty();
+      continue;
+    }
+    if (c == '"' || c == '\'') {
+      continue;
+    }
+    if (pendingSpace && !isJoiner(c) && !isJoiner(key.back())) {
+      key.push_back(' ');
+    }
+    pendingSpace = false;
+    if (c == ':' && (key.empty() || key.back() != ':')) {
+      static constexpr std::string_view kOldPseudoElements[] = {"before", "after", "first-line",
+                                                                "first-letter"};
+      for (const std::string_view name : kOldPseudoElements) {
+        const std::string_view rest = aSelector.substr(i + 1, name.size());
+        const std::size_t after = i + 1 + name.size();
+        if (EqualsIgnoreAsciiCase(rest, name) &&
+            (after >= aSelector.size() ||
+             !(std::isalnum(static_cast<unsigned char>(aSelector[after])) ||
+               aSelector[after] == '-' || aSelector[after] == '_'))) {
+          key.push_back(':');
+          break;
+        }
+      }
+    }
+    key.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c);
+  }
+  return key;
 }
 
 }  // namespace
@@ -291,21 +342,52 @@ TNuCssRule* TNuCssRuleList::FindCssRule(std::string_view aMedia, std::string_vie
                                         std::string_view aAttrName,
                                         std::string_view aAttrValue) const {
   const std::string selector = NormalizeSelector(aSelector);
-  for (int i = 0; i < Count(); ++i) {
-    TNuCssRule* rule = Rules(i);
-    if (!rule->Media.empty() && !SameMediaText(rule->Media, aMedia)) {
-      continue;
+  std::string key;  // made only when a selector differs in more than comma spacing and case
+  const auto sameSelector = [&](const TNuCssRule* aRule) {
+    if (EqualsIgnoreAsciiCase(aRule->NormalizedSelector(), selector)) {
+      return true;
     }
-    if (!EqualsIgnoreAsciiCase(rule->NormalizedSelector(), selector)) {
-      continue;
+    if (key.empty()) {
+      key = SelectorKey(aSelector);
     }
-    if (!aAttrName.empty() && rule->FindAttrByNameValue(aAttrName, aAttrValue) == nullptr) {
-      continue;
+    return SelectorKey(aRule->Name) == key;
+  };
+  // A rule under the same at-rules first: "#FFF" inside "@media print" is not the first
+  // top-level rule with the same selector. Then a top-level one, for at-rules the browser
+  // reports that the source does not show (a sheet imported under a media query).
+  for (const bool exactMedia : {true, false}) {
+    for (int i = 0; i < Count(); ++i) {
+      TNuCssRule* rule = Rules(i);
+      if (exactMedia ? !SameMediaText(rule->Media, aMedia) : !rule->Media.empty()) {
+        continue;
+      }
+      if (!sameSelector(rule)) {
+        continue;
+      }
+      if (!aAttrName.empty() && rule->FindAttrByNameValue(aAttrName, aAttrValue) == nullptr) {
+        continue;
+      }
+      return rule;
     }
-    return rule;
   }
   return nullptr;
 }
+
+namespace {
+
+// The value range of aProp, narrowed to its leading number ("12px" -> "12").
+void ValuePositions(const TNuCssProp& aProp, std::int32_t& aStartPos, std::int32_t& aEndPos) {
+  aStartPos = aProp.ValueStartPos;
+  aEndPos = aProp.ValueEndPos;
+  const int n = TNuCssParser::PosOfFirstNoneNumber(aProp.AttrValue);
+  if (n > 1) {
+    const auto length = static_cast<std::int32_t>(
+        Utf8CountChars(aProp.AttrValue.data(), aProp.AttrValue.data() + aProp.AttrValue.size()));
+    aEndPos = aProp.ValueEndPos - (length - n + 1);
+  }
+}
+
+}  // namespace
 
 bool TNuCssRuleList::FindCssPropPositions(std::int32_t& aStartPos, std::int32_t& aEndPos,
                                           std::string_view aMedia, std::string_view aSelector,
@@ -323,15 +405,10 @@ bool TNuCssRuleList::FindCssPropPositions(std::int32_t& aStartPos, std::int32_t&
   if (aPropName.empty()) {
     return true;
   }
-  if (const TNuCssProp* prop = rule->FindAttrByName(aPropName)) {
-    aStartPos = prop->ValueStartPos;
-    aEndPos = prop->ValueEndPos;
-    const int n = TNuCssParser::PosOfFirstNoneNumber(prop->AttrValue);
-    if (n > 1) {
-      const auto length = static_cast<std::int32_t>(
-          Utf8CountChars(prop->AttrValue.data(), prop->AttrValue.data() + prop->AttrValue.size()));
-      aEndPos = prop->ValueEndPos - (length - n + 1);
-    }
+  if (const TNuCssProp* prop = rule->FindAttrByNameValue(aPropName, aPropValue)) {
+    ValuePositions(*prop, aStartPos, aEndPos);
+  } else if (const TNuCssProp* named = rule->FindAttrByName(aPropName)) {
+    ValuePositions(*named, aStartPos, aEndPos);
   }
   return true;
 }

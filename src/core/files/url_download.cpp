@@ -102,6 +102,14 @@ std::optional<std::string> DownloadUrlText(const std::string& aUrl, std::stop_to
     throw EDownloadError("Cannot open aUrl " + aUrl +
                          ". Error code: " + std::to_string(static_cast<int>(rc)));
   }
+  // An error page (404, 500, a proxy's 403) is the server's excuse, not the file: taken as the
+  // file it would open as the sheet and be served to the page as CSS.
+  long status = 0;
+  curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
+  if (status < 200 || status > 299) {
+    throw EDownloadError("The server answered " + std::to_string(status) + " for " + aUrl +
+                         " instead of the file.");
+  }
   return BytesToTextAutoDetect(transfer.Body);
 }
 

@@ -806,9 +806,12 @@ void TstWebPreview::rulesReporterOrdersAndStrikes() {
            QStringList({QStringLiteral("element.style|"), QStringLiteral("#a|"),
                         QStringLiteral(".x|"), QStringLiteral("p|"), QStringLiteral("div|div#d")}));
   auto status = [&](int aRule, const char* aProp) {
-    return rules[aRule][QStringLiteral("properties")][QLatin1String(aProp)]
-                [QStringLiteral("status")]
-                    .toString();
+    for (const auto& decl : rules[aRule][QStringLiteral("declarations")].toArray()) {
+      if (decl[QStringLiteral("name")].toString() == QLatin1String(aProp)) {
+        return decl[QStringLiteral("status")].toString();
+      }
+    }
+    return QString();
   };
   QCOMPARE(status(1, "color"), QStringLiteral("active"));
   QCOMPARE(status(2, "color"), QStringLiteral("cancelled"));

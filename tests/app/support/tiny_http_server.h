@@ -48,6 +48,8 @@ class TTinyHttpServer final : public QTcpServer {
   void Serve(const QByteArray& aPath, QByteArray aType, QByteArray aBody) {
     FFiles.insert(aPath, {std::move(aType), std::move(aBody)});
   }
+  // aPath is answered with 404 from now on.
+  void Forget(const QByteArray& aPath) { FFiles.remove(aPath); }
   // Requests for aPath are taken but never answered, as by a server that hangs.
   void Hold(const QByteArray& aPath) { FHeld.insert(aPath); }
   QString UrlOf(const QString& aPath) const {

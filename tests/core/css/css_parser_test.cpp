@@ -8,6 +8,7 @@
 
 #include "core/css/css_dom.h"
 #include "core/css/css_parser.h"
+#include "core/css/css_source_json.h"
 
 namespace tesselo {
 namespace {
@@ -261,6 +262,43 @@ TEST(CssRuleList, FindRulesAndPositions) {
   ASSERT_TRUE(grouped.ParseCSSText("@supports (display:grid){a{b:c}}"));
   EXPECT_EQ(grouped.FindCssRule("@supports (display: grid)", "a", "", ""), grouped.Rules(0));
   EXPECT_EQ(grouped.FindCssRule("@supports (display: flex)", "a", "", ""), nullptr);
+  // The browser's rewrite of a selector finds the rule as written; a rule under the same at-rules
+  // comes before a top-level one, whatever the value the browser wrote for it.
+  TNuCssRuleList written(true);
+  ASSERT_TRUE(
+      written.ParseCSSText("a{color:#FFF}\n"
+                           "@media print{a{color:#FFF}}\n"
+                           "ul>li , p:before{x:1}\n"
+                           "input[type=text]~ .md\\:flex{y:2}"));
+  struct TCase {
+    const char* Media;
+    const char* Selector;
+    int Rule;
+  };
+  for (const TCase& c :
+       {TCase{"print", "a", 1}, TCase{"screen", "a", 0}, TCase{"", "a", 0},
+        TCase{"", "ul > li, p::before", 2}, TCase{"", "input[type=\"text\"] ~ .md\\:flex", 3},
+        TCase{"", "ul li, p::before", -1}, TCase{"", "p::before", -1}}) {
+    EXPECT_EQ(written.FindCssRule(c.Media, c.Selector, "", ""),
+              c.Rule < 0 ? nullptr : written.Rules(c.Rule))
+        << c.Media << " " << c.Selector;
+  }
+  std::int32_t at = 0;
+  std::int32_t atEnd = 0;
+  ASSERT_TRUE(written.FindCssPropPositions(at, atEnd, "print", "a", "color", "rgb(255, 255, 255)"));
+  EXPECT_EQ(std::make_pair(at, atEnd), std::make_pair(36, 40));  // "#FFF" inside @media
+  // A declaration known by its place: the second of two same rules, the second of two same
+  // names; a place the text no longer has falls back to the search.
+  TNuCssRuleList twice(true);
+  ASSERT_TRUE(twice.ParseCSSText("p{display:-webkit-box;display:flex}\np{display:grid}"));
+  ASSERT_TRUE(FindCssPropPositionsAt(twice, at, atEnd, 1, 0, "", "p", "display", "grid"));
+  EXPECT_EQ(std::make_pair(at, atEnd), std::make_pair(47, 51));
+  ASSERT_TRUE(FindCssPropPositionsAt(twice, at, atEnd, 0, 1, "", "p", "display", "flex"));
+  EXPECT_EQ(std::make_pair(at, atEnd), std::make_pair(31, 35));
+  ASSERT_TRUE(FindCssPropPositionsAt(twice, at, atEnd, 1, -1, "", "p", "", ""));
+  EXPECT_EQ(std::make_pair(at, atEnd), std::make_pair(37, 38));
+  ASSERT_TRUE(FindCssPropPositionsAt(twice, at, atEnd, 7, 0, "", "p", "display", "flex"));
+  EXPECT_EQ(std::make_pair(at, atEnd), std::make_pair(31, 35));
 
   std::int32_t start = 0;
   std::int32_t end = 0;

@@ -12,6 +12,7 @@
 #include <functional>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 namespace tesselo {
 namespace {
@@ -164,6 +165,32 @@ TEST(UrlDownload, CancellingAStalledTransferReturnsNoText) {
   worker.join();  // would hang here if cancellation were only checked when data arrives
   release = true;
   EXPECT_FALSE(result.has_value());
+}
+
+TEST(UrlDownload, AnAnswerThatIsNot2xxIsRefusedWithItsStatus) {
+  // The last answer counts: a redirect to an error page is an error, one to the file is not.
+  LocalHttpServer server([](const std::string& aRequest, int aSocket) {
+    const auto answer = [&](const char* aPath, std::string_view aHead) {
+      if (aRequest.find(std::string("GET ") + aPath + " ") == 0) {
+        LocalHttpServer::Send(aSocket, aHead);
+      }
+    };
+    answer("/gone", "HTTP/1.0 404 Not Found\r\n\r\n<html>not here</html>");
+    answer("/broken", "HTTP/1.0 500 Internal Server Error\r\n\r\np{}");
+    answer("/moved", "HTTP/1.0 301 Moved\r\nLocation: /gone\r\n\r\n");
+    answer("/empty", "HTTP/1.0 204 No Content\r\n\r\n");
+  });
+  for (const auto& [path, status] :
+       {std::pair{"/gone", "404"}, std::pair{"/broken", "500"}, std::pair{"/moved", "404"}}) {
+    try {
+      DownloadUrlText(server.Url(path));
+      ADD_FAILURE() << path << ": no error";
+    } catch (const EDownloadError& e) {
+      EXPECT_NE(std::string(e.what()).find(std::string("answered ") + status), std::string::npos)
+          << e.what();
+    }
+  }
+  EXPECT_EQ(DownloadUrlText(server.Url("/empty")), "");
 }
 
 TEST(UrlDownload, AnOversizedBodyIsRefused) {

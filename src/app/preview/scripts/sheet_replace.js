@@ -57,6 +57,9 @@ var lumeSwapSheet = (function() {
   }
 
   return function(aUrl, aDone) {
+    if (typeof lumeForgetSheetSource === 'function') {
+      lumeForgetSheetSource(aUrl);  // the styles pane asks for the edited source
+    }
     var links = [];
     try {
       links = lumeLinksNaming(aUrl);

@@ -56,7 +56,7 @@ std::string SelectorKey(std::string_view aSelector) {
       pendingSpace = false;
       continue;
     }
-    if (IsPatternSpace(c)) {
+    if (IsCLocaleWhiteSpace(c)) {
       pendingSpace = !key.empty();
       continue;
     }

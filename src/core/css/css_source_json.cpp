@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/common/string_utils.h"
+#include "core/common/white_space.h"
 #include "core/parsers/utf8_chars.h"
 #include "core/text/utf8_positions.h"
 
@@ -44,21 +45,17 @@ class TSourceCursor {
   int FLine = 1;
 };
 
-bool IsSpace(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
-}
-
 // Whether "!important" follows byte aFrom, white space aside.
 bool ImportantAt(std::string_view aSource, std::size_t aFrom) {
   std::size_t i = aFrom;
-  while (i < aSource.size() && IsSpace(aSource[i])) {
+  while (i < aSource.size() && IsCssWhiteSpace(aSource[i])) {
     ++i;
   }
   if (i >= aSource.size() || aSource[i] != '!') {
     return false;
   }
   ++i;
-  while (i < aSource.size() && IsSpace(aSource[i])) {
+  while (i < aSource.size() && IsCssWhiteSpace(aSource[i])) {
     ++i;
   }
   constexpr std::string_view kImportant = "important";

@@ -967,11 +967,10 @@ void TstWebPreview::rootRelativeAddressesNameTheSitesFiles() {
   QCOMPARE(files, QStringList({project + QStringLiteral("/css/site.css"),
                                project + QStringLiteral("/sub/base.css")}));
   // A link to another page of the site names that page's file.
-  TMsgRecorder recorder;
+  QSignalSpy clicked(&TMsgHub::Inst(), &TMsgHub::webPreviewUserClickedLink);
   UserClicks(QStringLiteral("l"));
-  const QString link = QStringLiteral("WebPreview_UserClickedLink");
-  QTRY_VERIFY_WITH_TIMEOUT(recorder.Last(link), kTimeout);
-  QCOMPARE(QUrl(recorder.Last(link)->Message.GetString(0)).toLocalFile(),
+  QTRY_VERIFY_WITH_TIMEOUT(!clicked.isEmpty(), kTimeout);
+  QCOMPARE(QUrl(clicked.last()[0].toString()).toLocalFile(),
            project + QStringLiteral("/site/other.html"));
 }
 

@@ -2,9 +2,11 @@
 
 #include "preview/page_msgs.h"
 
-void TJsHostProxy::InspectHtmlNode(int aWebPrevHandle, int aNodeInspId, const QString& aCssInfo) {
-  emit processMessageReceived(TProcessMessage(QString(PageMsgs::kInspectHtmlNode),
-                                              {aWebPrevHandle, aNodeInspId, aCssInfo}));
+void TJsHostProxy::InspectHtmlNode(int aWebPrevHandle, int aNodeInspId, const QString& aCssInfo,
+                                   bool aPicked) {
+  emit processMessageReceived(
+      TProcessMessage(QString(PageMsgs::kInspectHtmlNode),
+                      {aWebPrevHandle, aNodeInspId, aCssInfo, aPicked ? 1 : 0}));
 }
 
 void TJsHostProxy::LocateHtmlSourceCode(int aEditorHandle, int aNodeInspId, int aTextElementIdx,

@@ -17,7 +17,9 @@ class TJsHostProxy final : public QObject {
   using QObject::QObject;
 
  public slots:
-  void InspectHtmlNode(int aWebPrevHandle, int aNodeInspId, const QString& aCssInfo);
+  // aPicked: the user picked the element in inspect mode (rather than a caret move or a plain
+  // click selecting it).
+  void InspectHtmlNode(int aWebPrevHandle, int aNodeInspId, const QString& aCssInfo, bool aPicked);
   void LocateHtmlSourceCode(int aEditorHandle, int aNodeInspId, int aTextElementIdx, int aCharIdx);
   void SendStringValueToHostApp(const QString& aValueId, const QString& aStrValue);
   void SendWinMsg(int aHandle, int aMsg, int aWParam, int aLParam);

@@ -224,7 +224,6 @@ void TfraWebPreview::ToggleHtmlNodePropsPane(bool aEnsureAppliedStylesVisible) {
     ShowRightPane();
   } else {
     HideRightPane();
-    FUserHiddenRightPane = true;
   }
 }
 
@@ -606,6 +605,12 @@ void TfraWebPreview::OnProcessMessage(const TProcessMessage& aMessage) {
     if (aMessage.GetInt(0) == FWindowHandle) {
       emit TMsgHub::Inst().webPreviewInspectHtmlNode(FWindowHandle, NodeIdOf(aMessage.GetInt(1)),
                                                      aMessage.GetString(2));
+      // The pane opens when the user asks for an element's styles: a pick in inspect mode. A
+      // caret move or a plain click also selects an element, and must not take the page's width
+      // (a responsive page would jump to another layout).
+      if (aMessage.GetInt(3) != 0) {
+        ShowRightPane();
+      }
     }
   } else if (aMessage.GetName() == PageMsgs::kLocateHtmlSourceCode) {
     if (FSourceHtmlCodeEditor && aMessage.GetInt(0) == FSourceHtmlCodeEditor->GetEditorId()) {
@@ -641,9 +646,6 @@ void TfraWebPreview::OnInspectHtmlNode(int aPreviewHandle, qint64 aNodeId,
         }
       },
       QStringLiteral("TfraWebPreview.ShowNodeRules"));
-  if (!FUserHiddenRightPane) {
-    ShowRightPane();
-  }
 }
 
 void TfraWebPreview::OnEditorSwitched(ICodeEditor* aEditor) {

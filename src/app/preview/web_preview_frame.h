@@ -206,7 +206,6 @@ class TfraWebPreview final : public QWidget, public IWebPreview {
   bool FInspectOn = false;
   bool FJsEnvInitialized = false;
   bool FExiting = false;
-  bool FUserHiddenRightPane = false;
   double FZoomLevel = 0;
   int FSettleTimerId = 0;
   QHash<QString, TAnonProcReceiveValueFromJs> FReturnValueProcList;

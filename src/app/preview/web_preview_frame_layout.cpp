@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 #include <QWebEngineView>
 #include <QWheelEvent>
+#include <algorithm>
 
 #include "controls/busy_indicator.h"
 #include "controls/theme_icon.h"
@@ -21,6 +22,7 @@
 #include "preview/linked_files_view.h"
 #include "preview/preview_page.h"
 #include "preview/web_preview_frame.h"
+#include "preview/web_preview_helper.h"
 #include "preview/web_preview_sources.h"
 
 namespace {
@@ -206,6 +208,12 @@ void TfraWebPreview::BuildLayout() {
   FSplitter->setStretchFactor(0, 1);
   FSplitter->setStretchFactor(1, 0);
   FSplitter->setCollapsible(0, false);
+  // Only the user's drags move the handle (setSizes does not signal), so this is their width.
+  connect(FSplitter, &QSplitter::splitterMoved, this, [this] {
+    if (FPnlRight->isVisible() && FPnlRight->width() >= 100) {
+      TWebPreviewHelper::Inst().SetStylesPaneWidth(FPnlRight->width());
+    }
+  });
 }
 
 bool TfraWebPreview::eventFilter(QObject* aWatched, QEvent* aEvent) {
@@ -286,7 +294,9 @@ void TfraWebPreview::ShowRightPane() {
     FPnlRight->show();
     if (FPnlRight->width() < 100) {
       const int total = FSplitter->width();
-      FSplitter->setSizes({std::max(0, total - kRightPaneWidth), kRightPaneWidth});
+      const int remembered = TWebPreviewHelper::Inst().StylesPaneWidth();
+      const int width = std::min(remembered > 0 ? remembered : kRightPaneWidth, total / 2);
+      FSplitter->setSizes({std::max(0, total - width), width});
     }
   }
   FBtnCss->setChecked(true);

@@ -1,6 +1,9 @@
 #include "preview/web_preview_helper.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <exception>
+#include <string>
 #include <string_view>
 #include <variant>
 
@@ -10,6 +13,8 @@
 namespace {
 
 constexpr std::string_view kReloadOnEveryEditSection = "PreviewReloadOnEveryEdit";
+constexpr std::string_view kPreviewSection = "Preview";
+constexpr std::string_view kStylesPaneWidthKey = "StylesPaneWidth";
 
 }  // namespace
 
@@ -107,5 +112,32 @@ void TWebPreviewHelper::SetReloadsOnEveryEdit(const QString& aSite, bool aReload
         } else {
           aSettings.DeleteValue(site, kReloadOnEveryEditSection);
         }
+      });
+}
+
+int TWebPreviewHelper::StylesPaneWidth() {
+  if (FStylesPaneWidth < 0) {
+    FStylesPaneWidth = 0;
+    try {
+      const tesselo::TDbValue value =
+          TsApp().AppSettings().ReadValue(kStylesPaneWidthKey, kPreviewSection);
+      if (const auto* text = std::get_if<std::string>(&value)) {
+        FStylesPaneWidth = std::max(0, std::atoi(text->c_str()));
+      }
+    } catch (const std::exception& e) {
+      qWarning("Styles pane width setting: %s", e.what());
+    }
+  }
+  return FStylesPaneWidth;
+}
+
+void TWebPreviewHelper::SetStylesPaneWidth(int aWidth) {
+  if (aWidth <= 0 || aWidth == FStylesPaneWidth) {
+    return;
+  }
+  FStylesPaneWidth = aWidth;
+  TsApp().PostSettingsWrite(
+      QStringLiteral("the styles pane's width"), [aWidth](tesselo::TMyAppSettings& aSettings) {
+        aSettings.ForceStringValue(kStylesPaneWidthKey, std::to_string(aWidth), kPreviewSection);
       });
 }

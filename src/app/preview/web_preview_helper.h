@@ -5,7 +5,8 @@
 #include <QStringList>
 
 // The previews' shared memory in the settings database: the history of remote pages shown, the
-// local file the user linked to each remote URL and the sites that reload on every edit. Main
+// local file the user linked to each remote URL, the sites that reload on every edit and the
+// styles pane's width. Main
 // thread only.
 class TWebPreviewHelper {
  public:
@@ -25,6 +26,10 @@ class TWebPreviewHelper {
   bool ReloadsOnEveryEdit(const QString& aSite);
   void SetReloadsOnEveryEdit(const QString& aSite, bool aReload);
 
+  // The width the user gave the styles pane, for every preview; 0 when never set.
+  int StylesPaneWidth();
+  void SetStylesPaneWidth(int aWidth);
+
  private:
   TWebPreviewHelper() = default;
   void AppendToHistoryList(const QString& aUrl);
@@ -32,4 +37,5 @@ class TWebPreviewHelper {
   QStringList FURLHistory;
   QHash<QString, bool> FReloadsOnEveryEdit;  // read once per site; the writes go out queued
   bool FHistoryRead = false;
+  int FStylesPaneWidth = -1;  // -1 until read
 };

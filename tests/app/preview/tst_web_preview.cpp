@@ -5,6 +5,7 @@
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSignalSpy>
+#include <QSplitter>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -683,7 +684,24 @@ void TstWebPreview::clickLocatesTheSourceAndReportsTheElement() {
   QCOMPARE(inspect[1].toLongLong(), 21);
   QVERIFY(QJsonDocument::fromJson(inspect[2].toString().toUtf8()).isArray());
   QCOMPARE(FPreview->GetSelectedHtmlNodeId(), 21);
+  // A plain click selects, but only a pick in inspect mode asks for the styles pane, which
+  // opens at the width the user last dragged it to.
+  QVERIFY(!FPreview->IsRightPaneVisible());
+  auto* splitter = FPreview->findChild<QSplitter*>();
+  QVERIFY(splitter);
+  FPreview->ToggleInspectMode();
+  relayed.Inspect.clear();
+  ClickCharacter(QStringLiteral("t"), 1);
+  QTRY_VERIFY_WITH_TIMEOUT(!relayed.Inspect.isEmpty(), kTimeout);
+  QTRY_VERIFY_WITH_TIMEOUT(FPreview->IsRightPaneVisible(), kTimeout);
+  QTRY_VERIFY_WITH_TIMEOUT(splitter->sizes().value(1) > 100, kTimeout);
+  splitter->setSizes({splitter->width() - 300, 300});
+  emit splitter->splitterMoved(splitter->width() - 300, 1);  // as a drag of the handle signals
+  FPreview->ToggleHtmlNodePropsPane(false);
+  QVERIFY(!FPreview->IsRightPaneVisible());
+  FPreview->ToggleHtmlNodePropsPane(false);
   QVERIFY(FPreview->IsRightPaneVisible());
+  QCOMPARE(splitter->sizes().value(1), 300);
 }
 
 void TstWebPreview::caretMoveSelectsTheElementInThePage() {
@@ -705,6 +723,8 @@ void TstWebPreview::caretMoveSelectsTheElementInThePage() {
   QTRY_VERIFY_WITH_TIMEOUT(!relayed.Inspect.isEmpty(), kTimeout);
   QCOMPARE(relayed.Locate.size(), 0);
   QCOMPARE(FPreview->GetSelectedHtmlNodeId(), 32);
+  // Nor does the styles pane open and take the page's width.
+  QVERIFY(!FPreview->IsRightPaneVisible());
 }
 
 void TstWebPreview::noHoverOutlineOutlivesAnUpdate() {

@@ -94,8 +94,9 @@ function LumeHandleInspectElement(aNode, x, y, aLocateInHtmlCodeEditor) {
   if (window.lumeInspectOn) {
     lumeRestoreOldBoxShadow(aNode);  // so the element's own rules are read, not ours
   }
+  var picked = aLocateInHtmlCodeEditor && window.lumeInspectOn;
   readDomNodeCssRules(aNode, function(json) {
-    lumeApp.InspectHtmlNode(window.lumeHtmlPreviewPaneHandle, id, json);
+    lumeApp.InspectHtmlNode(window.lumeHtmlPreviewPaneHandle, id, json, picked);
     if (window.lumeInspectOn) {
       LumeHighlightSelectedNode();
     }

@@ -18,8 +18,8 @@
   }
 
   window.lumeApp = {
-    InspectHtmlNode: function(aWebPrevHandle, aNodeInspId, aCssInfo) {
-      send('InspectHtmlNode', [aWebPrevHandle, aNodeInspId, String(aCssInfo)]);
+    InspectHtmlNode: function(aWebPrevHandle, aNodeInspId, aCssInfo, aPicked) {
+      send('InspectHtmlNode', [aWebPrevHandle, aNodeInspId, String(aCssInfo), !!aPicked]);
     },
     LocateHtmlSourceCode: function(aEditorHandle, aNodeInspId, aTextElementIdx, aCharIdx) {
       send('LocateHtmlSourceCode', [aEditorHandle, aNodeInspId, aTextElementIdx, aCharIdx]);

@@ -143,6 +143,9 @@ void TfrmMainCustom::BuildLayout() {
   FTabHeaders->setMovable(true);
   FTabHeaders->setExpanding(false);
   FTabHeaders->setDocumentMode(true);
+  // The band's own background is the tabs' base; a drawn base line past the last tab looks like
+  // an empty tab.
+  FTabHeaders->setDrawBase(false);
   FTabHeaders->setElideMode(Qt::ElideMiddle);
   FBtnAddTab = new QToolButton(pnlTabHeaders);
   FBtnAddTab->setText(QStringLiteral("+"));

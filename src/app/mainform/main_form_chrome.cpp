@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QSplitter>
+#include <QStyle>
 #include <QTabBar>
 #include <QToolButton>
 #include <QUrl>
@@ -67,8 +68,9 @@ void TfrmMainCustom::BuildWindowButtons(QWidget* aBand, QLayout* aLayout) {
   FBtnMainMenu->hide();
   FBtnMinimizeWin = BandButton(aBand, QStringLiteral("btnMinimizeWin"), QStringLiteral("-"),
                                QStringLiteral("Minimize Window"));
-  FBtnRestoreWin = BandButton(aBand, QStringLiteral("btnRestoreWin"), QStringLiteral("R"),
-                              QStringLiteral("Restore Window"));
+  FBtnMinimizeWin->setIcon(style()->standardIcon(QStyle::SP_TitleBarMinButton));
+  // Maximise or restore, as the window's state says (UpdateWindowButtons).
+  FBtnRestoreWin = BandButton(aBand, QStringLiteral("btnRestoreWin"), QString(), QString());
   FBtnCloseWin = BandButton(aBand, QStringLiteral("btnCloseWin"), QStringLiteral("X"),
                             QStringLiteral("Close Window"));
   FBtnCloseWin->setStyleSheet(
@@ -80,7 +82,7 @@ void TfrmMainCustom::BuildWindowButtons(QWidget* aBand, QLayout* aLayout) {
   connect(FBtnCaptionMainMenu, &QToolButton::clicked, this, [this] { ToggleSearchableMainMenu(); });
   connect(FBtnMainMenu, &QToolButton::clicked, this, [this] { ToggleSearchableMainMenu(); });
   connect(FBtnMinimizeWin, &QToolButton::clicked, this, [this] { showMinimized(); });
-  connect(FBtnRestoreWin, &QToolButton::clicked, this, [this] { RestoreFromMaximized(); });
+  connect(FBtnRestoreWin, &QToolButton::clicked, this, [this] { ToggleMaximizedFromTabStrip(); });
   connect(FBtnCloseWin, &QToolButton::clicked, this, [this] { close(); });
 }
 
@@ -91,6 +93,13 @@ void TfrmMainCustom::UpdateWindowButtons() {
   for (QToolButton* button : {FBtnMinimizeWin, FBtnRestoreWin, FBtnCloseWin}) {
     button->setVisible(maximized);
   }
+  const QString hint =
+      maximized ? QStringLiteral("Restore Window") : QStringLiteral("Maximize Window");
+  FBtnRestoreWin->setIcon(style()->standardIcon(maximized ? QStyle::SP_TitleBarNormalButton
+                                                          : QStyle::SP_TitleBarMaxButton));
+  FBtnRestoreWin->setText(hint);  // shown only where the style has no such icon
+  FBtnRestoreWin->setToolTip(hint);
+  FBtnRestoreWin->setAccessibleName(hint);
   if (!maximized) {
     FBtnMainMenu->hide();
   }

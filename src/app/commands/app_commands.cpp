@@ -244,6 +244,7 @@ QHash<QString, TAnonAction> BuildActions() {
   };
   a[QStringLiteral("FileOpenFileStartPage")] = OnMainForm(&IMainForm::ShowOpenFileWindow);
   a[QStringLiteral("FileShowMRU")] = OnMainForm(&IMainForm::ShowRecentFilesWindow);
+  a[QStringLiteral("FileTogReopenTabs")] = OnMainForm(&IMainForm::ToggleReopenTabsAtStart);
   // New
   a[QStringLiteral("NewHtmlFile")] = NewFile(TNuLangType::ltHtml);
   a[QStringLiteral("NewCssFile")] = NewFile(TNuLangType::ltCss);

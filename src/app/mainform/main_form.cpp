@@ -234,6 +234,9 @@ void TfrmMainCustom::ShowTimeSetup() {
     new TdmAppMainMenuDataProvider(this);
   }
   UpdateWindowButtons();
+  if (FRemembersOpenTabs) {
+    ReopenRememberedTabs();
+  }
   if (!FCommandLineFile.isEmpty()) {
     const QFileInfo info(FCommandLineFile);
     OpenFileFromCommandLine(info.absoluteFilePath(), info.exists() && !info.isWritable());
@@ -1100,6 +1103,7 @@ void TfrmMainCustom::closeEvent(QCloseEvent* aEvent) {
     return;
   }
   TsApp().SetIsQuiting(true);
+  RememberOpenTabs();
   for (int i = GetPageCount() - 1; i >= 0; --i) {
     RemovePage(i);
   }

@@ -40,6 +40,9 @@ class TfrmMainCustom : public QMainWindow, public IMainForm, public ICodeEditors
   void SetCommandLineFile(const QString& aFileName) { FCommandLineFile = aFileName; }
   TIpcSvr* IpcSvr() const { return FIpcSvr; }
   bool ShowTimeSetupDone() const { return FShowTimeSetupDone; }
+  // The program's own window remembers its tabs on quit and reopens them at start (when the
+  // user has not turned that off); other windows, such as a test's, leave that memory alone.
+  void SetRemembersOpenTabs(bool aValue) { FRemembersOpenTabs = aValue; }
 
   // Pages and tabs (index-taking operations ignore invalid indices).
   int GetPageCount() const { return static_cast<int>(FPages.size()); }
@@ -135,6 +138,10 @@ class TfrmMainCustom : public QMainWindow, public IMainForm, public ICodeEditors
  protected:
   void showEvent(QShowEvent* aEvent) override;
   void closeEvent(QCloseEvent* aEvent) override;
+  void ToggleReopenTabsAtStart() override;
+  // The open tabs into the settings, and back at start (open_tabs_memory.cpp).
+  void RememberOpenTabs();
+  void ReopenRememberedTabs();
   void changeEvent(QEvent* aEvent) override;
   void moveEvent(QMoveEvent* aEvent) override;
   void resizeEvent(QResizeEvent* aEvent) override;
@@ -191,6 +198,7 @@ class TfrmMainCustom : public QMainWindow, public IMainForm, public ICodeEditors
   QString FCommandLineFile;
   bool FFirstShowDone = false;
   bool FShowTimeSetupDone = false;
+  bool FRemembersOpenTabs = false;
   bool FSuspendTabChange = false;
   int FCurrTabIdx = -1;
   TTabContentLayout FTabContentLayout = TTabContentLayout::tclPreviewRight;

@@ -132,6 +132,7 @@ int RunTesselo(int aArgc, char** aArgv) {
       TfrmMainCustom mainForm;
       TsApp().SetMainForm(&mainForm);
       mainForm.SetCommandLineFile(CommandLineFileToOpen(QCoreApplication::arguments()));
+      mainForm.SetRemembersOpenTabs(true);
       // Centred on the desktop for when it is restored; it starts maximised.
       if (const QScreen* screen = mainForm.screen()) {
         QRect bounds = mainForm.frameGeometry();

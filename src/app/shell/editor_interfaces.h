@@ -226,6 +226,8 @@ class IMainForm : public virtual IInterface {
   virtual void MaximizeOrRestoreWebPreview(int aTabIdx) = 0;
   virtual bool OpenUrlInNewWebPreviewTab(const QString& aUrl, bool aEnterInspectMode) = 0;
   virtual void ShowActiveFileInWindowsExplorer() = 0;
+  // Whether the tabs open at quit come back at the next start: on by default.
+  virtual void ToggleReopenTabsAtStart() = 0;
   // Opens the file named on the command line, once the window is up.
   virtual void OpenFileFromCommandLine(const QString& aFileName, bool aReadOnly) = 0;
 

@@ -29,6 +29,7 @@ constexpr std::array kCommands = {
     TCmdEntry{"FileOpenFile", "File", "Open File...", "Ctrl+O", ""},
     TCmdEntry{"FileOpenFileStartPage", "File", "Open File with Start Page", "Shift+Alt+O", ""},
     TCmdEntry{"FileShowMRU", "File", "Show Recent Files/URLs", "Ctrl+Shift+R", ""},
+    TCmdEntry{"FileTogReopenTabs", "File", "Toggle Reopening Open Tabs at Start", "", ""},
     // Find
     TCmdEntry{"Find", "Find", "Find and Replace...", "Ctrl+F", ""},
     TCmdEntry{"FindNext", "Find", "Find Next", "F3", ""},

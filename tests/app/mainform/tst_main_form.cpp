@@ -1,4 +1,5 @@
 #include <QAbstractButton>
+#include <QFile>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QMouseEvent>
@@ -233,6 +234,49 @@ class TstMainForm : public QObject {
     QCOMPARE(FWindow->GetPageCount(), 0);
     QCOMPARE(beforeClose.size(), 3);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+
+  // The program's own window remembers its tabs on quit; at the next start they come back in
+  // their order, with the active one and its caret, and a file gone meanwhile is named, not
+  // opened empty. A window that does not remember (every other test's) leaves them alone.
+  void openTabsComeBackAtTheNextStart() {
+    const QString page = WriteFile(FDir, QStringLiteral("index.html"), "<p>one</p>\n<p>two</p>\n");
+    const QString sheet = WriteFile(FDir, QStringLiteral("site.css"), "p { color: red; }\n");
+    const QString script = WriteFile(FDir, QStringLiteral("gone.js"), "let x = 1;\n");
+    FWindow->SetRemembersOpenTabs(true);
+    ICodeEditor* html = FWindow->OpenFile(page, false, true, nullptr);
+    QVERIFY(html);
+    QVERIFY(FWindow->OpenFile(script, false, true, nullptr));
+    QVERIFY(FWindow->OpenFile(sheet, false, true, nullptr));
+    FWindow->ActivateCodeEditor(html, false);
+    html->SetSelectionPos(13, 13);
+    QVERIFY(FWindow->close());
+    QVERIFY(TsApp().FlushSettingsWrites(10000));
+    QVERIFY(QFile::remove(script));
+    CloseTestMainWindow(FWindow);
+
+    ShowTestMainWindow(FWindow);  // a test's window: the start page only
+    QCOMPARE(FWindow->GetPageCount(), 1);
+    QVERIFY(FWindow->GetActivePageInfo()->IsStartPage());
+    QVERIFY(FWindow->close());
+    CloseTestMainWindow(FWindow);
+
+    TsApp().SetIsQuiting(false);
+    FWindow = std::make_unique<TfrmMainCustom>();
+    FWindow->SetRemembersOpenTabs(true);
+    TsApp().SetMainForm(FWindow.get());
+    FWindow->show();
+    QTRY_VERIFY(FWindow->ShowTimeSetupDone());
+    QCOMPARE(FWindow->GetPageCount(), 2);
+    QCOMPARE(FWindow->TabText(0), QStringLiteral("index.html"));
+    QCOMPARE(FWindow->TabText(1), QStringLiteral("site.css"));
+    QCOMPARE(FWindow->GetActivePageIndex(), 0);
+    QCOMPARE(FWindow->GetActiveCodeEditor()->GetCaretPos(), 13);
+    bool named = false;
+    for (const TFloatingNotice* notice : TFloatingNotice::Visible()) {
+      named = named || notice->Html().contains(QStringLiteral("gone.js"));
+    }
+    QVERIFY(named);
   }
 
   // The quit that once crashed: six tabs, two pages with live previews shared by their style

@@ -82,6 +82,7 @@ class TEditorsDouble : public QWidget, public ICodeEditors, public IMainForm {
   void MaximizeOrRestoreWebPreview(int) override {}
   bool OpenUrlInNewWebPreviewTab(const QString&, bool) override { return false; }
   void ShowActiveFileInWindowsExplorer() override {}
+  void ToggleReopenTabsAtStart() override {}
   void OpenFileFromCommandLine(const QString&, bool) override {}
   ICodeEditor* OpenLinkedFileInEditor(const QString&, const QString&) override { return nullptr; }
   void ToggleWebPreviewInspectMode() override {}

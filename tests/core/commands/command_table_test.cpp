@@ -29,7 +29,7 @@ TEST(CommandTable, NamesAreUniqueAndNoTwoCommandsShareAShortcut) {
     const auto [it, inserted] = keys.emplace(std::pair{parsed->Modifiers, parsed->Key}, cmd.Name);
     EXPECT_TRUE(inserted) << cmd.Shortcut << " runs both " << it->second << " and " << cmd.Name;
   }
-  EXPECT_EQ(names.size(), 77u);
+  EXPECT_EQ(names.size(), 78u);
 }
 
 TEST(CommandTable, CategoriesComeInBuildOrder) {

@@ -243,7 +243,8 @@ class TstStartup : public QObject {
     for (int attempt = 0; attempt < 100 && answer.Status == ipc::TEditorTextStatus::NoAnswer;
          ++attempt) {
       answer = std::async(std::launch::async, [&] {
-                 return ReadEditorTextOverIpc({1, "/nothing/open.html"}, socketName);
+                 // No editor has this id, whatever tabs the program reopened from an earlier run.
+                 return ReadEditorTextOverIpc({999999, "/nothing/open.html"}, socketName);
                }).get();
       if (answer.Status == ipc::TEditorTextStatus::NoAnswer) {
         QTest::qWait(200);

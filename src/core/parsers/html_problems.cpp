@@ -67,52 +67,51 @@ constexpr std::array<std::string_view, 47> kSyntaxMessages{
     "The attribute is already set on this tag; the browser keeps the first.",
 };
 
-const TNames kVoid{"area",   "base", "basefont", "bgsound", "br",    "col",   "embed",
-                   "frame",  "hr",   "image",    "img",     "input", "keygen", "link",
-                   "meta",   "param", "source",  "track",   "wbr"};
-const TNames kClosesP{"address", "article", "aside",  "blockquote", "center",  "details",
-                      "dialog",  "dir",     "div",    "dl",         "fieldset", "figcaption",
-                      "figure",  "footer",  "header", "hgroup",     "main",    "menu",
-                      "nav",     "ol",      "p",      "search",     "section", "summary",
-                      "ul",      "h1",      "h2",     "h3",         "h4",      "h5",
-                      "h6",      "pre",     "listing", "form",      "plaintext", "table",
-                      "hr",      "xmp",     "dd",     "dt",         "li"};
-const TNames kBlockEnd{"address", "article", "aside",  "blockquote", "button", "center",
-                       "details", "dialog",  "dir",    "div",        "dl",     "fieldset",
-                       "figcaption", "figure", "footer", "header",   "hgroup", "listing",
-                       "main",    "menu",    "nav",    "ol",         "pre",    "search",
-                       "section", "summary", "ul",     "form"};
-const TNames kFormatting{"a",     "b",      "big",    "code",   "em", "font", "i",
-                         "nobr",  "s",      "small",  "strike", "strong", "tt", "u"};
+const TNames kVoid{"area",  "base",  "basefont", "bgsound", "br",    "col",    "embed",
+                   "frame", "hr",    "image",    "img",     "input", "keygen", "link",
+                   "meta",  "param", "source",   "track",   "wbr"};
+const TNames kClosesP{"address", "article", "aside",   "blockquote", "center",    "details",
+                      "dialog",  "dir",     "div",     "dl",         "fieldset",  "figcaption",
+                      "figure",  "footer",  "header",  "hgroup",     "main",      "menu",
+                      "nav",     "ol",      "p",       "search",     "section",   "summary",
+                      "ul",      "h1",      "h2",      "h3",         "h4",        "h5",
+                      "h6",      "pre",     "listing", "form",       "plaintext", "table",
+                      "hr",      "xmp",     "dd",      "dt",         "li"};
+const TNames kBlockEnd{"address",    "article", "aside",  "blockquote", "button", "center",
+                       "details",    "dialog",  "dir",    "div",        "dl",     "fieldset",
+                       "figcaption", "figure",  "footer", "header",     "hgroup", "listing",
+                       "main",       "menu",    "nav",    "ol",         "pre",    "search",
+                       "section",    "summary", "ul",     "form"};
+const TNames kFormatting{"a",    "b", "big",   "code",   "em",     "font", "i",
+                         "nobr", "s", "small", "strike", "strong", "tt",   "u"};
 const TNames kImpliedEnd{"dd", "dt", "li", "optgroup", "option", "p", "rb", "rp", "rt", "rtc"};
 const TNames kSpecial{
-    "address", "applet",  "area",     "article", "aside",    "base",     "basefont", "bgsound",
-    "blockquote", "body", "br",       "button",  "caption",  "center",   "col",      "colgroup",
-    "dd",      "details", "dir",      "div",     "dl",       "dt",       "embed",    "fieldset",
-    "figcaption", "figure", "footer", "form",    "frame",    "frameset", "h1",       "h2",
-    "h3",      "h4",      "h5",       "h6",      "head",     "header",   "hgroup",   "hr",
-    "html",    "iframe",  "img",      "input",   "keygen",   "li",       "link",     "listing",
-    "main",    "marquee", "menu",     "meta",    "nav",      "noembed",  "noframes", "noscript",
-    "object",  "ol",      "p",        "param",   "plaintext", "pre",     "script",   "search",
-    "section", "select",  "source",   "style",   "summary",  "table",    "tbody",    "td",
-    "template", "textarea", "tfoot",  "th",      "thead",    "title",    "tr",       "track",
-    "ul",      "wbr",     "xmp"};
-const TNames kHeadOnly{"base", "basefont", "bgsound", "link", "meta", "title", "noscript",
-                       "noframes", "style", "script", "template", "head", "html"};
+    "address",    "applet",   "area",   "article", "aside",     "base",     "basefont", "bgsound",
+    "blockquote", "body",     "br",     "button",  "caption",   "center",   "col",      "colgroup",
+    "dd",         "details",  "dir",    "div",     "dl",        "dt",       "embed",    "fieldset",
+    "figcaption", "figure",   "footer", "form",    "frame",     "frameset", "h1",       "h2",
+    "h3",         "h4",       "h5",     "h6",      "head",      "header",   "hgroup",   "hr",
+    "html",       "iframe",   "img",    "input",   "keygen",    "li",       "link",     "listing",
+    "main",       "marquee",  "menu",   "meta",    "nav",       "noembed",  "noframes", "noscript",
+    "object",     "ol",       "p",      "param",   "plaintext", "pre",      "script",   "search",
+    "section",    "select",   "source", "style",   "summary",   "table",    "tbody",    "td",
+    "template",   "textarea", "tfoot",  "th",      "thead",     "title",    "tr",       "track",
+    "ul",         "wbr",      "xmp"};
+const TNames kHeadOnly{"base",     "basefont", "bgsound", "link",     "meta", "title", "noscript",
+                       "noframes", "style",    "script",  "template", "head", "html"};
 const TNames kTableContext{"table", "tbody", "thead", "tfoot", "tr"};
-const TNames kTableAllowed{"caption", "colgroup", "col",   "tbody",    "thead", "tfoot",
-                           "td",      "th",       "tr",    "table",    "style", "script",
-                           "template", "form",    "input"};
-const TNames kTablePart{"caption", "col", "colgroup", "tbody", "td", "tfoot", "th", "thead",
-                        "tr"};
-const TNames kOkAtEof{"dd",    "dt",    "li", "optgroup", "option", "p",    "rb",  "rp", "rt",
-                      "rtc",   "tbody", "td", "tfoot",    "th",     "thead", "tr", "body", "html"};
-const TNames kBreakout{"b",    "big",  "blockquote", "body", "br",     "center", "code", "dd",
-                       "div",  "dl",   "dt",         "em",   "embed",  "h1",     "h2",   "h3",
-                       "h4",   "h5",   "h6",         "head", "hr",     "i",      "img",  "li",
-                       "listing", "menu", "meta",    "nobr", "ol",     "p",      "pre",  "ruby",
-                       "s",    "small", "span",      "strong", "strike", "sub",  "sup",  "table",
-                       "tt",   "u",    "ul",         "var"};
+const TNames kTableAllowed{"caption", "colgroup", "col",      "tbody", "thead",
+                           "tfoot",   "td",       "th",       "tr",    "table",
+                           "style",   "script",   "template", "form",  "input"};
+const TNames kTablePart{"caption", "col", "colgroup", "tbody", "td", "tfoot", "th", "thead", "tr"};
+const TNames kOkAtEof{"dd",  "dt",    "li", "optgroup", "option", "p",     "rb", "rp",   "rt",
+                      "rtc", "tbody", "td", "tfoot",    "th",     "thead", "tr", "body", "html"};
+const TNames kBreakout{
+    "b",      "big",  "blockquote", "body",  "br",   "center", "code",    "dd",   "div",
+    "dl",     "dt",   "em",         "embed", "h1",   "h2",     "h3",      "h4",   "h5",
+    "h6",     "head", "hr",         "i",     "img",  "li",     "listing", "menu", "meta",
+    "nobr",   "ol",   "p",          "pre",   "ruby", "s",      "small",   "span", "strong",
+    "strike", "sub",  "sup",        "table", "tt",   "u",      "ul",      "var"};
 
 bool IsHeading(std::string_view aName) {
   return aName.size() == 2 && aName[0] == 'h' && aName[1] >= '1' && aName[1] <= '6';
@@ -153,8 +152,8 @@ class TStructureChecker : public IHtmlTokenSink {
 
   void OnError(THtmlTokenizerError aError, std::int32_t aStart, std::int32_t aEnd) override {
     if (FOptions.Syntax) {
-      Add(TNuProblemKind::Syntax, TNuProblemSeverity::Error, HtmlTokenizerErrorCode(aError),
-          aStart, aEnd, std::string(kSyntaxMessages[static_cast<std::size_t>(aError)]));
+      Add(TNuProblemKind::Syntax, TNuProblemSeverity::Error, HtmlTokenizerErrorCode(aError), aStart,
+          aEnd, std::string(kSyntaxMessages[static_cast<std::size_t>(aError)]));
     }
   }
 
@@ -241,8 +240,7 @@ class TStructureChecker : public IHtmlTokenSink {
   }
 
   void Structure(std::string_view aCode, std::int32_t aStart, std::int32_t aEnd,
-                 std::string aMessage,
-                 TNuProblemSeverity aSeverity = TNuProblemSeverity::Error) {
+                 std::string aMessage, TNuProblemSeverity aSeverity = TNuProblemSeverity::Error) {
     if (FOptions.Structure) {
       Add(TNuProblemKind::Structure, aSeverity, aCode, aStart, aEnd, std::move(aMessage));
     }
@@ -309,8 +307,8 @@ class TStructureChecker : public IHtmlTokenSink {
         continue;
       }
       if (open.Ns == TNs::Html) {
-        static const TNames kScope{"applet", "caption", "html",   "table",
-                                   "td",     "th",      "marquee", "object", "template"};
+        static const TNames kScope{"applet", "caption", "html",   "table",   "td",
+                                   "th",     "marquee", "object", "template"};
         if (kScope.contains(open.Name) || (aExtra && aExtra->contains(open.Name))) {
           return -1;
         }
@@ -405,60 +403,65 @@ class TStructureChecker : public IHtmlTokenSink {
   // The browser's repair of an end tag of a formatting element; false when the tag is left to
   // the rule for any other end tag.
   bool AdoptionAgency(const THtmlStdTag& aTag) {
-    if (CurrentIs(aTag.Name) && FindFormatting(aTag.Name) != nullptr &&
-        FindFormatting(aTag.Name)->Id == FStack.back().Id) {
-      RemoveFormatting(FStack.back().Id);
+    if (CurrentIs(aTag.Name) && !IsFormattingEntry(FStack.back().Id)) {
       FStack.pop_back();
       return true;
     }
-    TFormattingEntry* entry = FindFormatting(aTag.Name);
-    if (entry == nullptr) {
-      return false;
-    }
-    const std::uint32_t id = entry->Id;
-    const auto at = std::find_if(FStack.begin(), FStack.end(),
-                                 [id](const TOpen& aOpen) { return aOpen.Id == id; });
-    if (at == FStack.end()) {
-      Structure("end-tag-without-matching-open-element", aTag.Start, aTag.End,
-                Tag(aTag.Name, true) + " closes an element that is already closed.");
-      RemoveFormatting(id);
-      return true;
-    }
-    const auto index = static_cast<std::size_t>(at - FStack.begin());
-    if (InScope(aTag.Name) != static_cast<int>(index)) {
-      Structure("end-tag-without-matching-open-element", aTag.Start, aTag.End,
-                Tag(aTag.Name, true) + " cannot close the " + Tag(aTag.Name) +
-                    " outside the element it is in; the browser ignores it.");
-      return true;
-    }
-    if (index + 1 != FStack.size()) {
-      Structure("misnested-formatting-element", aTag.Start, aTag.End,
-                Tag(aTag.Name, true) + " closes " + Tag(aTag.Name) + " while " +
-                    OpenAbove(index) +
-                    " opened inside it is still open; the browser splits the elements to repair "
-                    "the nesting.");
-    }
-    std::size_t furthest = FStack.size();
-    for (std::size_t i = index + 1; i < FStack.size(); ++i) {
-      if (FStack[i].Ns != TNs::Html || kSpecial.contains(FStack[i].Name)) {
-        furthest = i;
-        break;
+    // The browser repeats its repair up to eight times; one problem tells it.
+    for (int round = 0; round < 8; ++round) {
+      TFormattingEntry* entry = FindFormatting(aTag.Name);
+      if (entry == nullptr) {
+        return round > 0;
       }
+      const std::uint32_t id = entry->Id;
+      const auto at = std::find_if(FStack.begin(), FStack.end(),
+                                   [id](const TOpen& aOpen) { return aOpen.Id == id; });
+      if (at == FStack.end()) {
+        Structure("end-tag-without-matching-open-element", aTag.Start, aTag.End,
+                  Tag(aTag.Name, true) + " closes an element that is already closed.");
+        RemoveFormatting(id);
+        return true;
+      }
+      const auto index = static_cast<std::size_t>(at - FStack.begin());
+      if (InScope(aTag.Name) != static_cast<int>(index)) {
+        Structure("end-tag-without-matching-open-element", aTag.Start, aTag.End,
+                  Tag(aTag.Name, true) + " cannot close the " + Tag(aTag.Name) +
+                      " outside the element it is in; the browser ignores it.");
+        return true;
+      }
+      if (index + 1 != FStack.size() && round == 0) {
+        Structure("misnested-formatting-element", aTag.Start, aTag.End,
+                  Tag(aTag.Name, true) + " closes " + Tag(aTag.Name) + " while " +
+                      OpenAbove(index) +
+                      " opened inside it is still open; the browser splits the elements to "
+                      "repair the nesting.");
+      }
+      std::size_t furthest = FStack.size();
+      for (std::size_t i = index + 1; i < FStack.size(); ++i) {
+        if (FStack[i].Ns != TNs::Html || kSpecial.contains(FStack[i].Name)) {
+          furthest = i;
+          break;
+        }
+      }
+      if (furthest == FStack.size()) {
+        PopTo(index);
+        RemoveFormatting(id);
+        return true;
+      }
+      // The block keeps its place and gets a copy of the formatting element inside it, which
+      // holds the block's content.
+      TOpen copy = FStack[index];
+      copy.Id = ++FNextId;
+      entry->Id = copy.Id;
+      FStack.insert(FStack.begin() + static_cast<std::ptrdiff_t>(furthest) + 1, std::move(copy));
+      FStack.erase(FStack.begin() + static_cast<std::ptrdiff_t>(index));
     }
-    if (furthest == FStack.size()) {
-      PopTo(index);
-      RemoveFormatting(id);
-      return true;
-    }
-    // The block keeps its place and gets a copy of the formatting element inside it, which goes
-    // on to hold what follows.
-    TOpen copy = FStack[index];
-    copy.Id = ++FNextId;
-    entry->Id = copy.Id;
-    PopTo(furthest + 1);
-    FStack.erase(FStack.begin() + static_cast<std::ptrdiff_t>(index));
-    FStack.push_back(std::move(copy));
     return true;
+  }
+
+  bool IsFormattingEntry(std::uint32_t aId) const {
+    return std::any_of(FFormatting.begin(), FFormatting.end(),
+                       [aId](const TFormattingEntry& e) { return e.Id == aId; });
   }
 
   void SetTextState(THtmlStandardTokenizer::TState aState) {
@@ -486,8 +489,8 @@ class TStructureChecker : public IHtmlTokenSink {
 
   void StartTag(const THtmlStdTag& aTag) {
     MissingDoctype(aTag.Start, aTag.Start);
-    if (!InHtmlContent() && !(FStack.back().TextIntegration && aTag.Name != "mglyph" &&
-                              aTag.Name != "malignmark")) {
+    if (!InHtmlContent() &&
+        !(FStack.back().TextIntegration && aTag.Name != "mglyph" && aTag.Name != "malignmark")) {
       if (!kBreakout.contains(aTag.Name) &&
           !(aTag.Name == "font" &&
             (aTag.Attr("color") || aTag.Attr("face") || aTag.Attr("size")))) {
@@ -529,8 +532,8 @@ class TStructureChecker : public IHtmlTokenSink {
     if (FPhase == TPhase::BeforeBody && !kHeadOnly.contains(name)) {
       FPhase = TPhase::Body;
     }
-    const bool inTable =
-        !FStack.empty() && FStack.back().Ns == TNs::Html && kTableContext.contains(FStack.back().Name);
+    const bool inTable = !FStack.empty() && FStack.back().Ns == TNs::Html &&
+                         kTableContext.contains(FStack.back().Name);
     if (inTable && !kTableAllowed.contains(name)) {
       Structure("foster-parented-content", aTag.Start, aTag.End,
                 Tag(name) + " cannot be directly inside " + Tag(FStack.back().Name) +
@@ -559,9 +562,9 @@ class TStructureChecker : public IHtmlTokenSink {
       }
       if (IsHeading(name) && !FStack.empty() && FStack.back().Ns == TNs::Html &&
           IsHeading(FStack.back().Name)) {
-        Structure("heading-in-heading", aTag.Start, aTag.End,
-                  Tag(name) + " inside " + Tag(FStack.back().Name) +
-                      " closes it: headings do not nest.");
+        Structure(
+            "heading-in-heading", aTag.Start, aTag.End,
+            Tag(name) + " inside " + Tag(FStack.back().Name) + " closes it: headings do not nest.");
         FStack.pop_back();
       }
     }
@@ -621,16 +624,16 @@ class TStructureChecker : public IHtmlTokenSink {
   void CloseListItem(std::string_view aName) {
     for (int i = static_cast<int>(FStack.size()) - 1; i >= 0; --i) {
       const TOpen& open = FStack[static_cast<std::size_t>(i)];
-      const bool match = open.Ns == TNs::Html &&
-                         (aName == "li" ? open.Name == "li" : open.Name == "dd" || open.Name == "dt");
+      const bool match =
+          open.Ns == TNs::Html &&
+          (aName == "li" ? open.Name == "li" : open.Name == "dd" || open.Name == "dt");
       if (match) {
         GenerateImpliedEndTags(open.Name);
         PopTo(static_cast<std::size_t>(i));
         return;
       }
-      if (open.Ns != TNs::Html ||
-          (kSpecial.contains(open.Name) && open.Name != "address" && open.Name != "div" &&
-           open.Name != "p")) {
+      if (open.Ns != TNs::Html || (kSpecial.contains(open.Name) && open.Name != "address" &&
+                                   open.Name != "div" && open.Name != "p")) {
         return;
       }
     }
@@ -750,10 +753,11 @@ class TStructureChecker : public IHtmlTokenSink {
         std::string cause;
         if (FClosedP.BlockStart >= 0) {
           Structure("p-closed-by-block", FClosedP.BlockStart, FClosedP.BlockEnd,
-                    Tag(FClosedP.BlockName) + " cannot be inside a paragraph: it ends the <p> at "
-                    "line " + std::to_string(LineOf(FClosedP.ParagraphStart)) +
-                        ", so the </p> at line " + std::to_string(LineOf(aTag.Start)) +
-                        " closes nothing.",
+                    Tag(FClosedP.BlockName) +
+                        " cannot be inside a paragraph: it ends the <p> at "
+                        "line " +
+                        std::to_string(LineOf(FClosedP.ParagraphStart)) + ", so the </p> at line " +
+                        std::to_string(LineOf(aTag.Start)) + " closes nothing.",
                     TNuProblemSeverity::Warning);
           cause = " (" + Tag(FClosedP.BlockName) + " at line " +
                   std::to_string(LineOf(FClosedP.BlockStart)) + " ended it)";
@@ -794,13 +798,27 @@ class TStructureChecker : public IHtmlTokenSink {
       return;
     }
     if (kTablePart.contains(name) || name == "table") {
-      const int index = name == "table" ? InScope("table", nullptr, true)
-                                        : InScope(name, nullptr, true);
+      const int index =
+          name == "table" ? InScope("table", nullptr, true) : InScope(name, nullptr, true);
       if (index < 0) {
         Stray(aTag);
         return;
       }
-      CloseNamed(aTag, static_cast<std::size_t>(index));
+      // Rows, cells and sections inside end with the table part; other elements do not.
+      std::string open;
+      for (std::size_t i = static_cast<std::size_t>(index) + 1; i < FStack.size(); ++i) {
+        const TOpen& inner = FStack[i];
+        if (inner.Ns != TNs::Html ||
+            (!kTablePart.contains(inner.Name) && !kImpliedEnd.contains(inner.Name))) {
+          open += (open.empty() ? "" : ", ") + Tag(inner.Name);
+        }
+      }
+      if (!open.empty()) {
+        Structure("closing-of-element-with-open-child-elements", aTag.Start, aTag.End,
+                  Tag(name, true) + " also closes " + open + ", still open inside " +
+                      Tag(FStack[static_cast<std::size_t>(index)].Name) + ".");
+      }
+      PopTo(static_cast<std::size_t>(index));
       ClearFormattingToMarkerIfCell();
       return;
     }
@@ -856,7 +874,7 @@ class TStructureChecker : public IHtmlTokenSink {
     std::int32_t BlockStart = -1;
     std::int32_t BlockEnd = -1;
     std::string BlockName;
-  } FClosedP;  // the last paragraph a block start tag ended
+  } FClosedP;            // the last paragraph a block start tag ended
   bool FInText = false;  // inside an element whose content is text only (title, script, ...)
 };
 
@@ -889,19 +907,20 @@ std::vector<TNuMarkupProblem> CheckHtmlMarkup(std::string_view aText,
     }
   }
   const auto lineIndex = [&](std::int32_t aPos) {
-    return static_cast<std::size_t>(
-        std::upper_bound(lineStarts.begin(), lineStarts.end(), aPos) - lineStarts.begin() - 1);
+    return static_cast<std::size_t>(std::upper_bound(lineStarts.begin(), lineStarts.end(), aPos) -
+                                    lineStarts.begin() - 1);
   };
   std::vector<TNuMarkupProblem> problems;
   TStructureChecker checker(aOptions, problems);
-  checker.FLineOf = [&](std::int32_t aPos) { return static_cast<std::int32_t>(lineIndex(aPos) + 1); };
+  checker.FLineOf = [&](std::int32_t aPos) {
+    return static_cast<std::int32_t>(lineIndex(aPos) + 1);
+  };
   THtmlStandardTokenizer tokenizer(text, checker);
   checker.SetTokenizer(&tokenizer);
   tokenizer.Run();
-  std::stable_sort(problems.begin(), problems.end(),
-                   [](const TNuMarkupProblem& a, const TNuMarkupProblem& b) {
-                     return a.Start < b.Start;
-                   });
+  std::stable_sort(
+      problems.begin(), problems.end(),
+      [](const TNuMarkupProblem& a, const TNuMarkupProblem& b) { return a.Start < b.Start; });
   for (auto& problem : problems) {
     const std::size_t line = lineIndex(problem.Start);
     problem.Line = static_cast<std::int32_t>(line + 1);

@@ -22,9 +22,9 @@ struct TNuMarkupProblem {
   TNuProblemKind Kind = TNuProblemKind::Syntax;
   TNuProblemSeverity Severity = TNuProblemSeverity::Error;
   std::string_view Code;
-  std::int32_t Start = 0;  // code points from the start of the text
-  std::int32_t End = 0;    // after the last one; equal to Start at the end of the text
-  std::int32_t Line = 1;   // of Start, from 1
+  std::int32_t Start = 0;   // code points from the start of the text
+  std::int32_t End = 0;     // after the last one; equal to Start at the end of the text
+  std::int32_t Line = 1;    // of Start, from 1
   std::int32_t Column = 1;  // of Start in code points, from 1
   std::string Message;
 };

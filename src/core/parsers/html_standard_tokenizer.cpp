@@ -485,8 +485,8 @@ void THtmlStandardTokenizer::CharRef(bool aInAttribute) {
     return;
   }
   std::int32_t p = amp + 2;
-  const bool hex =
-      p < size && (FText[static_cast<std::size_t>(p)] == 'x' || FText[static_cast<std::size_t>(p)] == 'X');
+  const bool hex = p < size && (FText[static_cast<std::size_t>(p)] == 'x' ||
+                                FText[static_cast<std::size_t>(p)] == 'X');
   if (hex) {
     ++p;
   }

@@ -8,6 +8,7 @@
 #include <unordered_set>
 
 #include "core/parsers/html_standard_tokenizer.h"
+#include "core/parsers/utf8_chars.h"
 
 namespace tesselo {
 
@@ -896,17 +897,52 @@ std::string_view ProblemSeverityName(TNuProblemSeverity aSeverity) {
   return aSeverity == TNuProblemSeverity::Error ? "error" : "warning";
 }
 
+namespace {
+
+bool EndsLine(std::string_view aText, std::size_t aIndex) {
+  return aText[aIndex] == '\n' ||
+         (aText[aIndex] == '\r' && (aIndex + 1 >= aText.size() || aText[aIndex + 1] != '\n'));
+}
+
+// Turns the problems' byte offsets into code points, with their lines and columns, in one pass
+// over the text: the places come sorted, and the stretches between them are counted eight bytes
+// at a time.
+void PlaceInCodePoints(std::string_view aText, std::vector<TNuMarkupProblem>& aProblems) {
+  std::vector<std::pair<std::int32_t, std::int32_t*>> places;
+  places.reserve(aProblems.size() * 2);
+  for (auto& problem : aProblems) {
+    places.emplace_back(problem.Start, &problem.Start);
+    places.emplace_back(problem.End, &problem.End);
+  }
+  std::sort(places.begin(), places.end(),
+            [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::size_t byte = 0;
+  std::int64_t chars = 0;
+  for (auto& [pos, field] : places) {
+    const auto target = std::min(static_cast<std::size_t>(pos), aText.size());
+    if (target > byte) {
+      chars += Utf8CountChars(aText.data() + byte, aText.data() + target);
+      byte = target;
+    }
+    *field = static_cast<std::int32_t>(chars);
+  }
+}
+
+}  // namespace
+
 std::vector<TNuMarkupProblem> CheckHtmlMarkup(std::string_view aText,
                                               const THtmlCheckOptions& aOptions) {
-  const std::u32string text = DecodeForHtmlTokenizer(aText);
-  // Line starts, for the line and column of each problem: CR LF, CR and LF each end a line.
-  std::vector<std::int32_t> lineStarts{0};
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\n' || (text[i] == '\r' && (i + 1 >= text.size() || text[i + 1] != '\n'))) {
-      lineStarts.push_back(static_cast<std::int32_t>(i + 1));
-    }
-  }
+  // Line starts in bytes, made when a message or the lines of the problems need them.
+  std::vector<std::int32_t> lineStarts;
   const auto lineIndex = [&](std::int32_t aPos) {
+    if (lineStarts.empty()) {
+      lineStarts.push_back(0);
+      for (std::size_t i = 0; i < aText.size(); ++i) {
+        if ((aText[i] == '\n' || aText[i] == '\r') && EndsLine(aText, i)) {
+          lineStarts.push_back(static_cast<std::int32_t>(i + 1));
+        }
+      }
+    }
     return static_cast<std::size_t>(std::upper_bound(lineStarts.begin(), lineStarts.end(), aPos) -
                                     lineStarts.begin() - 1);
   };
@@ -915,17 +951,24 @@ std::vector<TNuMarkupProblem> CheckHtmlMarkup(std::string_view aText,
   checker.FLineOf = [&](std::int32_t aPos) {
     return static_cast<std::int32_t>(lineIndex(aPos) + 1);
   };
-  THtmlStandardTokenizer tokenizer(text, checker);
+  THtmlStandardTokenizer tokenizer(aText, checker);
   checker.SetTokenizer(&tokenizer);
   tokenizer.Run();
+  if (problems.empty()) {
+    return problems;
+  }
   std::stable_sort(
       problems.begin(), problems.end(),
       [](const TNuMarkupProblem& a, const TNuMarkupProblem& b) { return a.Start < b.Start; });
   for (auto& problem : problems) {
     const std::size_t line = lineIndex(problem.Start);
     problem.Line = static_cast<std::int32_t>(line + 1);
-    problem.Column = problem.Start - lineStarts[line] + 1;
+    const auto lineStart = static_cast<std::size_t>(lineStarts[line]);
+    const auto start = std::min(static_cast<std::size_t>(problem.Start), aText.size());
+    problem.Column = static_cast<std::int32_t>(
+        Utf8CountChars(aText.data() + lineStart, aText.data() + start) + 1);
   }
+  PlaceInCodePoints(aText, problems);
   return problems;
 }
 

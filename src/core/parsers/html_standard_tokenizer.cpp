@@ -203,25 +203,7 @@ const THtmlStdAttr* THtmlStdTag::Attr(std::string_view aName) const {
   return nullptr;
 }
 
-std::u32string DecodeForHtmlTokenizer(std::string_view aUtf8) {
-  std::u32string out;
-  out.reserve(aUtf8.size());
-  const char* p = aUtf8.data();
-  const char* end = p + aUtf8.size();
-  while (p < end) {
-    if (static_cast<unsigned char>(*p) < 0x80) {
-      out.push_back(static_cast<char32_t>(*p++));
-      continue;
-    }
-    const std::size_t len = Utf8CharLen(p, end);
-    const std::uint32_t cp = len == 1 ? 0xFFFD : Utf8Decode(p, len);
-    out.push_back(static_cast<char32_t>(cp));
-    p += len;
-  }
-  return out;
-}
-
-THtmlStandardTokenizer::THtmlStandardTokenizer(std::u32string_view aText, IHtmlTokenSink& aSink)
+THtmlStandardTokenizer::THtmlStandardTokenizer(std::string_view aText, IHtmlTokenSink& aSink)
     : FText(aText), FSink(aSink), FState(TS::Data) {}
 
 void THtmlStandardTokenizer::SetState(TState aState) {
@@ -250,10 +232,18 @@ char32_t THtmlStandardTokenizer::Next() {
   if (FPos >= size) {
     return kEof;
   }
-  char32_t c = FText[static_cast<std::size_t>(FPos++)];
+  char32_t c = Byte(FPos);
+  if (c >= 0x80) {
+    const char* at = FText.data() + FPos;
+    const std::size_t length = Utf8CharLen(at, FText.data() + FText.size());
+    c = length == 1 ? 0xFFFD : Utf8Decode(at, length);
+    FPos += static_cast<std::int32_t>(length);
+  } else {
+    ++FPos;
+  }
   if (c == '\r') {
     // CR LF and a lone CR are one line feed, at the CR's place.
-    if (FPos < size && FText[static_cast<std::size_t>(FPos)] == '\n') {
+    if (FPos < size && Byte(FPos) == '\n') {
       ++FPos;
     }
     return '\n';
@@ -272,7 +262,12 @@ char32_t THtmlStandardTokenizer::Next() {
 }
 
 void THtmlStandardTokenizer::Error(THtmlTokenizerError aError, std::int32_t aPos) {
-  FSink.OnError(aError, aPos, aPos < static_cast<std::int32_t>(FText.size()) ? aPos + 1 : aPos);
+  const auto size = static_cast<std::int32_t>(FText.size());
+  const std::int32_t end = aPos < size
+                               ? aPos + static_cast<std::int32_t>(Utf8CharLen(
+                                            FText.data() + aPos, FText.data() + FText.size()))
+                               : aPos;
+  FSink.OnError(aError, aPos, end);
 }
 
 bool THtmlStandardTokenizer::LookAhead(std::int32_t aFrom, std::string_view aWord,
@@ -413,9 +408,8 @@ void THtmlStandardTokenizer::CharRef(bool aInAttribute) {
   const std::int32_t amp = FCur;
   const auto literal = [&](std::int32_t aEnd) {
     if (aInAttribute) {
-      for (std::int32_t i = amp; i < aEnd; ++i) {
-        AppendToAttrValue(FText[static_cast<std::size_t>(i)]);
-      }
+      FAttr.Value.append(
+          FText.substr(static_cast<std::size_t>(amp), static_cast<std::size_t>(aEnd - amp)));
     } else {
       AppendText(amp, aEnd, false);
     }
@@ -428,20 +422,20 @@ void THtmlStandardTokenizer::CharRef(bool aInAttribute) {
     }
   };
   const auto size = static_cast<std::int32_t>(FText.size());
-  const char32_t first = amp + 1 < size ? FText[static_cast<std::size_t>(amp + 1)] : kEof;
+  const char32_t first = amp + 1 < size ? Byte(amp + 1) : kEof;
   if (IsAlnum(first)) {
     std::int32_t end = amp + 1;
-    while (end < size && IsAlnum(FText[static_cast<std::size_t>(end)])) {
+    while (end < size && IsAlnum(Byte(end))) {
       ++end;
     }
     const std::int32_t count = end - (amp + 1);
     std::string name;
     for (std::int32_t i = amp + 1; i < amp + 1 + std::min<std::int32_t>(count, 32); ++i) {
-      name.push_back(static_cast<char>(FText[static_cast<std::size_t>(i)]));
+      name.push_back(static_cast<char>(Byte(i)));
     }
     // With ";" the whole run of letters and digits must be the name; without it only the old
     // names are taken, the longest that starts the run.
-    if (end < size && FText[static_cast<std::size_t>(end)] == ';' &&
+    if (end < size && Byte(end) == ';' &&
         count <= static_cast<std::int32_t>(refs::kMaxNameLength)) {
       if (const auto* entry = FindNamedRef(name)) {
         FPos = end + 1;
@@ -461,7 +455,7 @@ void THtmlStandardTokenizer::CharRef(bool aInAttribute) {
       const std::int32_t after = amp + 1 + length;
       FPos = after;
       FCur = after - 1;
-      const char32_t next = after < size ? FText[static_cast<std::size_t>(after)] : kEof;
+      const char32_t next = after < size ? Byte(after) : kEof;
       if (aInAttribute && (next == '=' || IsAlnum(next))) {
         literal(after);  // an old name followed by more of a word is a query string, not a name
         return;
@@ -475,7 +469,7 @@ void THtmlStandardTokenizer::CharRef(bool aInAttribute) {
     FPos = end;
     FCur = end - 1;
     literal(end);
-    if (end < size && FText[static_cast<std::size_t>(end)] == ';') {
+    if (end < size && Byte(end) == ';') {
       Error(TErr::UnknownNamedCharacterReference, end);
     }
     return;
@@ -485,16 +479,14 @@ void THtmlStandardTokenizer::CharRef(bool aInAttribute) {
     return;
   }
   std::int32_t p = amp + 2;
-  const bool hex = p < size && (FText[static_cast<std::size_t>(p)] == 'x' ||
-                                FText[static_cast<std::size_t>(p)] == 'X');
+  const bool hex = p < size && (Byte(p) == 'x' || Byte(p) == 'X');
   if (hex) {
     ++p;
   }
   const std::int32_t digitsStart = p;
   std::uint32_t value = 0;
-  while (p < size && (hex ? IsHexDigit(FText[static_cast<std::size_t>(p)])
-                          : IsDigit(FText[static_cast<std::size_t>(p)]))) {
-    const char32_t d = FText[static_cast<std::size_t>(p)];
+  while (p < size && (hex ? IsHexDigit(Byte(p)) : IsDigit(Byte(p)))) {
+    const char32_t d = Byte(p);
     const std::uint32_t digit = IsDigit(d) ? d - '0' : (d | 0x20) - 'a' + 10;
     value = value > 0x10FFFF ? value : value * (hex ? 16 : 10) + digit;
     ++p;
@@ -507,7 +499,7 @@ void THtmlStandardTokenizer::CharRef(bool aInAttribute) {
     return;
   }
   std::int32_t end = p;
-  if (p < size && FText[static_cast<std::size_t>(p)] == ';') {
+  if (p < size && Byte(p) == ';') {
     end = p + 1;
   } else {
     Error(TErr::MissingSemicolonAfterCharacterReference, p);

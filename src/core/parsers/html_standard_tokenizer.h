@@ -62,8 +62,9 @@ enum class THtmlTokenizerError : std::uint8_t {
 
 std::string_view HtmlTokenizerErrorCode(THtmlTokenizerError aError);
 
-// A tag as the tokenizer emits it. Positions are code points from the start of the text; a
-// value's position is that of its first character as written (after the quote).
+// A tag as the tokenizer emits it. Positions are byte offsets into the UTF-8 text (a caller
+// turns the few it reports into code points); a value's position is that of its first
+// character as written (after the quote).
 struct THtmlStdAttr {
   std::string Name;   // lower case
   std::string Value;  // character references decoded
@@ -113,9 +114,10 @@ class IHtmlTokenSink {
   virtual bool InForeignContent() const = 0;
 };
 
-// The HTML tokenizer as browsers run it, over text decoded to code points, so that every error
-// carries the position where a browser meets it. The program's own parser (TMyHtmlParser) is the
-// forgiving one the editor and the preview use; this one exists to tell what is wrong.
+// The HTML tokenizer as browsers run it, over UTF-8 text (a byte that is not well-formed UTF-8
+// reads as U+FFFD), so that every error carries the position where a browser meets it. The
+// program's own parser (TMyHtmlParser) is the forgiving one the editor and the preview use; this
+// one exists to tell what is wrong.
 class THtmlStandardTokenizer {
  public:
   enum class TState : std::uint8_t {
@@ -126,7 +128,7 @@ class THtmlStandardTokenizer {
     Plaintext,
   };
 
-  THtmlStandardTokenizer(std::u32string_view aText, IHtmlTokenSink& aSink);
+  THtmlStandardTokenizer(std::string_view aText, IHtmlTokenSink& aSink);
 
   // The state the content of the element just started is read in; called from OnTag.
   void SetState(TState aState);
@@ -138,6 +140,9 @@ class THtmlStandardTokenizer {
 
   char32_t Next();
   void Reconsume() { FPos = FCur; }
+  char32_t Byte(std::int32_t aPos) const {
+    return static_cast<unsigned char>(FText[static_cast<std::size_t>(aPos)]);
+  }
   void Error(THtmlTokenizerError aError) { Error(aError, FCur); }
   void Error(THtmlTokenizerError aError, std::int32_t aPos);
   bool LookAhead(std::int32_t aFrom, std::string_view aWord, bool aCaseSensitive) const;
@@ -158,7 +163,7 @@ class THtmlStandardTokenizer {
   void CharRef(bool aInAttribute);
   void AppendToAttrValue(char32_t aChar);
 
-  std::u32string_view FText;
+  std::string_view FText;
   IHtmlTokenSink& FSink;
   TS FState;
   std::int32_t FPos = 0;
@@ -181,9 +186,5 @@ class THtmlStandardTokenizer {
   std::int32_t FCommentStart = 0;
   THtmlStdDoctype FDoctype;
 };
-
-// The text as code points, the way the tokenizer reads it: a byte that is not well-formed UTF-8
-// is one U+FFFD, so positions keep step with the editor's.
-std::u32string DecodeForHtmlTokenizer(std::string_view aUtf8);
 
 }  // namespace tesselo

@@ -59,21 +59,22 @@ function parse5Errors(html) {
   return found;
 }
 
-function lintErrors(tool, file) {
+// The problems of every file from one run of the tool, by file.
+function lintErrors(tool, files) {
   let out;
   try {
-    out = execFileSync(tool, ['lint', file], { encoding: 'utf8', maxBuffer: 1 << 28 });
+    out = execFileSync(tool, ['lint', ...files], { encoding: 'utf8', maxBuffer: 1 << 28 });
   } catch (error) {
     if (error.status !== 1) throw error;
     out = error.stdout;
   }
-  const found = [];
+  const found = new Map(files.map((file) => [file, []]));
   for (const line of out.split('\n')) {
     if (!line) continue;
     const p = JSON.parse(line);
     if (!CODES.has(p.code)) continue;
     // parse5 tells where the name of a duplicate attribute ends; the program marks the name.
-    found.push(`${p.code} ${p.code === 'duplicate-attribute' ? p.end : p.start}`);
+    found.get(p.file).push(`${p.code} ${p.code === 'duplicate-attribute' ? p.end : p.start}`);
   }
   return found;
 }
@@ -97,11 +98,12 @@ const files = names.flatMap((name) => statSync(name).isDirectory()
   : [name]);
 let differences = 0;
 let compared = 0;
+const allOurs = lintErrors(tool, files);
 for (const file of files) {
   // A file that is not UTF-8 is read by both as the same replacement characters only by luck.
   const html = readFileSync(file, 'utf8');
   const theirs = parse5Errors(html);
-  const ours = lintErrors(tool, file);
+  const ours = allOurs.get(file);
   compared += theirs.length;
   for (const item of missingFrom(theirs, ours)) {
     console.log(`${file}: parse5 reports ${item}, tesselo-parse does not`);

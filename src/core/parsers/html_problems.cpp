@@ -184,6 +184,8 @@ class TStructureChecker : public IHtmlTokenSink {
     MissingDoctype(aFirstSolid, aFirstSolid);
     if (FPhase == TPhase::BeforeBody) {
       FPhase = TPhase::Body;
+    } else if (FPhase == TPhase::AfterBody) {
+      ContentAfterBody(aFirstSolid, aEnd);
     }
     (void)aStart;
     if (!InHtmlContent()) {
@@ -252,6 +254,13 @@ class TStructureChecker : public IHtmlTokenSink {
     if (FOptions.Page) {
       Add(TNuProblemKind::Page, aSeverity, aCode, aStart, aEnd, std::move(aMessage));
     }
+  }
+
+  // The browser puts what follows </body> or </html> back into the body; told once.
+  void ContentAfterBody(std::int32_t aStart, std::int32_t aEnd) {
+    FPhase = TPhase::Body;
+    Structure("content-after-body", aStart, aEnd,
+              "Content after </body> or </html>; the browser moves it into the body.");
   }
 
   void MissingDoctype(std::int32_t aStart, std::int32_t aEnd) {
@@ -533,6 +542,12 @@ class TStructureChecker : public IHtmlTokenSink {
     if (FPhase == TPhase::BeforeBody && !kHeadOnly.contains(name)) {
       FPhase = TPhase::Body;
     }
+    if (FPhase == TPhase::AfterBody) {
+      ContentAfterBody(aTag.Start, aTag.End);
+    }
+    if (name == "p") {
+      FClosedP = {};
+    }
     const bool inTable = !FStack.empty() && FStack.back().Ns == TNs::Html &&
                          kTableContext.contains(FStack.back().Name);
     if (inTable && !kTableAllowed.contains(name)) {
@@ -547,7 +562,9 @@ class TStructureChecker : public IHtmlTokenSink {
     if (name == "table" && inTable) {
       Structure("table-in-table", aTag.Start, aTag.End,
                 "<table> directly inside a table closes that table first.");
-      PopTo(static_cast<std::size_t>(InScope("table", nullptr, true)));
+      if (const int table = InScope("table", nullptr, true); table >= 0) {
+        PopTo(static_cast<std::size_t>(table));
+      }
     }
     if (kClosesP.contains(name)) {
       if (name == "li" || name == "dd" || name == "dt") {
@@ -795,6 +812,11 @@ class TStructureChecker : public IHtmlTokenSink {
         Stray(aTag);
         return;
       }
+      if (FStack[static_cast<std::size_t>(at)].Name != name) {
+        Structure("mismatched-heading-end-tag", aTag.Start, aTag.End,
+                  Tag(name, true) + " closes " + Tag(FStack[static_cast<std::size_t>(at)].Name) +
+                      "; write the end tag of the heading that is open.");
+      }
       CloseNamed(aTag, static_cast<std::size_t>(at));
       return;
     }
@@ -840,6 +862,10 @@ class TStructureChecker : public IHtmlTokenSink {
                     ", still open inside " + Tag(FStack[aIndex].Name) + ".");
     }
     PopTo(aIndex);
+    if (aTag.Name == "applet" || aTag.Name == "marquee" || aTag.Name == "object" ||
+        aTag.Name == "template") {
+      ClearFormattingToMarker();
+    }
   }
 
   void AnyOtherEndTag(const THtmlStdTag& aTag) {

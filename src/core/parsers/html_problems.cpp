@@ -660,6 +660,11 @@ class TStructureChecker : public IHtmlTokenSink {
   void TablePart(const THtmlStdTag& aTag) {
     const std::string& name = aTag.Name;
     const int table = InScope("table", nullptr, true);
+    if (table < 0 && InsideTemplate()) {
+      // A template's content may be rows or cells on their own; they go into a table later.
+      Push(aTag, TNs::Html);
+      return;
+    }
     if (table < 0) {
       Structure("table-part-outside-table", aTag.Start, aTag.End,
                 Tag(name) + " outside a table; the browser ignores the tag.");
@@ -708,6 +713,16 @@ class TStructureChecker : public IHtmlTokenSink {
     if (cell || name == "caption") {
       FFormatting.push_back({0, {}, 0, 0});
     }
+  }
+
+  // Whether the innermost of the open template and table elements is a template.
+  bool InsideTemplate() const {
+    for (auto it = FStack.rbegin(); it != FStack.rend(); ++it) {
+      if (it->Ns == TNs::Html && (it->Name == "template" || it->Name == "table")) {
+        return it->Name == "template";
+      }
+    }
+    return false;
   }
 
   void ClearFormattingToMarkerIfCell() {

@@ -34,8 +34,8 @@ constexpr std::array<std::string_view, 47> kSyntaxMessages{
     "A character reference without its closing \";\".",
     "Unexpected text after the doctype's system identifier.",
     "A quote, \"<\", \"=\" or \"`\" in an unquoted attribute value; put the value in quotes.",
-    "The text ends right after \"<\".",
-    "The text ends inside a tag.",
+    "The text ends right after \"<\"; write \"&lt;\" for a literal \"<\".",
+    "The tag is never closed with \">\": the text ends inside it.",
     "\"=\" is not followed by a value.",
     "Attributes need white space between them.",
     "The doctype needs white space after \"PUBLIC\".",
@@ -50,12 +50,12 @@ constexpr std::array<std::string_view, 47> kSyntaxMessages{
     "CDATA sections belong in SVG and MathML only; the browser reads this as a comment.",
     "\"<!\" starts no comment, doctype or CDATA section; the browser reads it as a comment.",
     "The text ends inside a script's \"<!--\" section.",
-    "The text ends inside the doctype.",
+    "The doctype is never closed with \">\": the text ends inside it.",
     "\"<!--\" inside a comment; comments do not nest.",
     "\"<!-->\" or \"<!--->\" ends the comment at once.",
-    "The text ends inside a comment that is never closed.",
+    "The comment is never closed with \"-->\": the text ends inside it.",
     "A comment closed with \"--!>\" instead of \"-->\".",
-    "The text ends inside a CDATA section.",
+    "The CDATA section is never closed with \"]]>\": the text ends inside it.",
     "\"&#\" is not followed by digits.",
     "A character reference to NUL.",
     "A character reference to a surrogate, which is not a character.",
@@ -181,7 +181,7 @@ class TStructureChecker : public IHtmlTokenSink {
     if (aFirstSolid >= aEnd) {
       return;
     }
-    MissingDoctype(aFirstSolid, aFirstSolid);
+    MissingDoctype(aFirstSolid, aEnd);
     if (FPhase == TPhase::BeforeBody) {
       FPhase = TPhase::Body;
     } else if (FPhase == TPhase::AfterBody) {
@@ -498,7 +498,7 @@ class TStructureChecker : public IHtmlTokenSink {
   }
 
   void StartTag(const THtmlStdTag& aTag) {
-    MissingDoctype(aTag.Start, aTag.Start);
+    MissingDoctype(aTag.Start, aTag.End);
     if (!InHtmlContent() &&
         !(FStack.back().TextIntegration && aTag.Name != "mglyph" && aTag.Name != "malignmark")) {
       if (!kBreakout.contains(aTag.Name) &&
@@ -749,7 +749,7 @@ class TStructureChecker : public IHtmlTokenSink {
       FStack.pop_back();
       return;
     }
-    MissingDoctype(aTag.Start, aTag.Start);
+    MissingDoctype(aTag.Start, aTag.End);
     // In SVG and MathML an end tag closes the foreign element of its name; one that names none
     // goes on to the HTML rules.
     if (!FStack.empty() && FStack.back().Ns != TNs::Html) {

@@ -602,7 +602,7 @@ void THtmlStandardTokenizer::Run() {
           Reconsume();
           FState = TS::BogusComment;
         } else if (c == kEof) {
-          Error(TErr::EofBeforeTagName);
+          ErrorFrom(TErr::EofBeforeTagName, FTagOpenStart);
           AppendText(FTagOpenStart, FCur, false);
           Reconsume();
           FState = TS::Data;
@@ -623,7 +623,7 @@ void THtmlStandardTokenizer::Run() {
           FlushText();
           FState = TS::Data;
         } else if (c == kEof) {
-          Error(TErr::EofBeforeTagName);
+          ErrorFrom(TErr::EofBeforeTagName, FTagOpenStart);
           AppendText(FTagOpenStart, FCur, false);
           Reconsume();
           FState = TS::Data;
@@ -643,7 +643,7 @@ void THtmlStandardTokenizer::Run() {
         } else if (c == '>') {
           EmitTag();
         } else if (c == kEof) {
-          Error(TErr::EofInTag);
+          ErrorFrom(TErr::EofInTag, FTag.Start);
           EofInTag();
           return;
         } else {
@@ -871,7 +871,7 @@ void THtmlStandardTokenizer::Run() {
         } else if (c == '>') {
           EmitTag();
         } else if (c == kEof) {
-          Error(TErr::EofInTag);
+          ErrorFrom(TErr::EofInTag, FTag.Start);
           EofInTag();
           return;
         } else {
@@ -905,7 +905,7 @@ void THtmlStandardTokenizer::Run() {
         } else if (c == '&') {
           CharRef(true);
         } else if (c == kEof) {
-          Error(TErr::EofInTag);
+          ErrorFrom(TErr::EofInTag, FTag.Start);
           EofInTag();
           return;
         } else {
@@ -925,7 +925,7 @@ void THtmlStandardTokenizer::Run() {
           FAttr.ValueEnd = FCur;
           EmitTag();
         } else if (c == kEof) {
-          Error(TErr::EofInTag);
+          ErrorFrom(TErr::EofInTag, FTag.Start);
           EofInTag();
           return;
         } else {
@@ -945,7 +945,7 @@ void THtmlStandardTokenizer::Run() {
         } else if (c == '>') {
           EmitTag();
         } else if (c == kEof) {
-          Error(TErr::EofInTag);
+          ErrorFrom(TErr::EofInTag, FTag.Start);
           EofInTag();
           return;
         } else {
@@ -959,7 +959,7 @@ void THtmlStandardTokenizer::Run() {
           FTag.SelfClosing = true;
           EmitTag();
         } else if (c == kEof) {
-          Error(TErr::EofInTag);
+          ErrorFrom(TErr::EofInTag, FTag.Start);
           EofInTag();
           return;
         } else {
@@ -991,7 +991,7 @@ void THtmlStandardTokenizer::Run() {
           EmitComment(FPos);
           FState = TS::Data;
         } else if (c == kEof && FState == TS::CommentStartDash) {
-          Error(TErr::EofInComment);
+          ErrorFrom(TErr::EofInComment, FCommentStart);
           EmitComment(FCur);
           FSink.OnEof(FCur);
           return;
@@ -1006,7 +1006,7 @@ void THtmlStandardTokenizer::Run() {
         } else if (c == '-') {
           FState = TS::CommentEndDash;
         } else if (c == kEof) {
-          Error(TErr::EofInComment);
+          ErrorFrom(TErr::EofInComment, FCommentStart);
           EmitComment(FCur);
           FSink.OnEof(FCur);
           return;
@@ -1049,7 +1049,7 @@ void THtmlStandardTokenizer::Run() {
         if (c == '-') {
           FState = TS::CommentEnd;
         } else if (c == kEof) {
-          Error(TErr::EofInComment);
+          ErrorFrom(TErr::EofInComment, FCommentStart);
           EmitComment(FCur);
           FSink.OnEof(FCur);
           return;
@@ -1066,7 +1066,7 @@ void THtmlStandardTokenizer::Run() {
           FState = TS::CommentEndBang;
         } else if (c == '-') {
         } else if (c == kEof) {
-          Error(TErr::EofInComment);
+          ErrorFrom(TErr::EofInComment, FCommentStart);
           EmitComment(FCur);
           FSink.OnEof(FCur);
           return;
@@ -1083,7 +1083,7 @@ void THtmlStandardTokenizer::Run() {
           EmitComment(FPos);
           FState = TS::Data;
         } else if (c == kEof) {
-          Error(TErr::EofInComment);
+          ErrorFrom(TErr::EofInComment, FCommentStart);
           EmitComment(FCur);
           FSink.OnEof(FCur);
           return;
@@ -1099,7 +1099,7 @@ void THtmlStandardTokenizer::Run() {
           Reconsume();
           FState = TS::BeforeDoctypeName;
         } else if (c == kEof) {
-          Error(TErr::EofInDoctype);
+          ErrorFrom(TErr::EofInDoctype, FDoctype.Start);
           FDoctype.ForceQuirks = true;
           EmitDoctype(FCur);
           FSink.OnEof(FCur);
@@ -1120,7 +1120,7 @@ void THtmlStandardTokenizer::Run() {
           EmitDoctype(FPos);
           FState = TS::Data;
         } else if (c == kEof) {
-          Error(TErr::EofInDoctype);
+          ErrorFrom(TErr::EofInDoctype, FDoctype.Start);
           FDoctype.ForceQuirks = true;
           EmitDoctype(FCur);
           FSink.OnEof(FCur);
@@ -1140,7 +1140,7 @@ void THtmlStandardTokenizer::Run() {
           EmitDoctype(FPos);
           FState = TS::Data;
         } else if (c == kEof) {
-          Error(TErr::EofInDoctype);
+          ErrorFrom(TErr::EofInDoctype, FDoctype.Start);
           FDoctype.ForceQuirks = true;
           EmitDoctype(FCur);
           FSink.OnEof(FCur);
@@ -1160,7 +1160,7 @@ void THtmlStandardTokenizer::Run() {
           EmitDoctype(FPos);
           FState = TS::Data;
         } else if (c == kEof) {
-          Error(TErr::EofInDoctype);
+          ErrorFrom(TErr::EofInDoctype, FDoctype.Start);
           FDoctype.ForceQuirks = true;
           EmitDoctype(FCur);
           FSink.OnEof(FCur);
@@ -1209,7 +1209,7 @@ void THtmlStandardTokenizer::Run() {
           EmitDoctype(FPos);
           FState = TS::Data;
         } else if (c == kEof) {
-          Error(TErr::EofInDoctype);
+          ErrorFrom(TErr::EofInDoctype, FDoctype.Start);
           FDoctype.ForceQuirks = true;
           EmitDoctype(FCur);
           FSink.OnEof(FCur);
@@ -1240,7 +1240,7 @@ void THtmlStandardTokenizer::Run() {
           EmitDoctype(FPos);
           FState = TS::Data;
         } else if (c == kEof) {
-          Error(TErr::EofInDoctype);
+          ErrorFrom(TErr::EofInDoctype, FDoctype.Start);
           FDoctype.ForceQuirks = true;
           EmitDoctype(FCur);
           FSink.OnEof(FCur);
@@ -1268,7 +1268,7 @@ void THtmlStandardTokenizer::Run() {
           FDoctype.SystemId.clear();
           FState = c == '"' ? TS::DoctypeSystemIdDouble : TS::DoctypeSystemIdSingle;
         } else if (c == kEof) {
-          Error(TErr::EofInDoctype);
+          ErrorFrom(TErr::EofInDoctype, FDoctype.Start);
           FDoctype.ForceQuirks = true;
           EmitDoctype(FCur);
           FSink.OnEof(FCur);
@@ -1288,7 +1288,7 @@ void THtmlStandardTokenizer::Run() {
           EmitDoctype(FPos);
           FState = TS::Data;
         } else if (c == kEof) {
-          Error(TErr::EofInDoctype);
+          ErrorFrom(TErr::EofInDoctype, FDoctype.Start);
           FDoctype.ForceQuirks = true;
           EmitDoctype(FCur);
           FSink.OnEof(FCur);
@@ -1315,7 +1315,7 @@ void THtmlStandardTokenizer::Run() {
         if (c == ']') {
           FState = TS::CdataSectionBracket;
         } else if (c == kEof) {
-          Error(TErr::EofInCdata);
+          ErrorFrom(TErr::EofInCdata, FTagOpenStart);
           FlushText();
           FSink.OnEof(FCur);
           return;

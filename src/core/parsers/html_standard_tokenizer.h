@@ -103,7 +103,8 @@ class IHtmlTokenSink {
  public:
   virtual ~IHtmlTokenSink() = default;
   // [aStart, aEnd) is what the error is about: mostly the one character where the tokenizer
-  // meets it (none at the end of the text); for a duplicate attribute, its name.
+  // meets it; for a duplicate attribute, its name; for a tag, comment, doctype or CDATA section
+  // that the text ends in, all of it (aEnd is then where the browser meets the error).
   virtual void OnError(THtmlTokenizerError aError, std::int32_t aStart, std::int32_t aEnd) = 0;
   virtual void OnDoctype(const THtmlStdDoctype& aDoctype) = 0;
   virtual void OnTag(const THtmlStdTag& aTag) = 0;
@@ -145,6 +146,10 @@ class THtmlStandardTokenizer {
   }
   void Error(THtmlTokenizerError aError) { Error(aError, FCur); }
   void Error(THtmlTokenizerError aError, std::int32_t aPos);
+  // At the end of the text: the whole construct the text ends in, from aStart.
+  void ErrorFrom(THtmlTokenizerError aError, std::int32_t aStart) {
+    FSink.OnError(aError, aStart, FCur);
+  }
   bool LookAhead(std::int32_t aFrom, std::string_view aWord, bool aCaseSensitive) const;
 
   void AppendText(std::int32_t aStart, std::int32_t aEnd, bool aSpace);

@@ -39,6 +39,9 @@ const CODES = new Set([
 ]);
 
 
+const MARKS_WHOLE = new Set(['duplicate-attribute', 'eof-in-tag', 'eof-in-comment',
+  'eof-in-doctype', 'eof-in-cdata', 'eof-before-tag-name']);
+
 function parse5Errors(html) {
   // UTF-16 offset to code points: count the second halves of surrogate pairs before it.
   const lows = new Int32Array(html.length + 1);
@@ -73,8 +76,9 @@ function lintErrors(tool, files) {
     if (!line) continue;
     const p = JSON.parse(line);
     if (!CODES.has(p.code)) continue;
-    // parse5 tells where the name of a duplicate attribute ends; the program marks the name.
-    found.get(p.file).push(`${p.code} ${p.code === 'duplicate-attribute' ? p.end : p.start}`);
+    // parse5 tells where the name of a duplicate attribute ends, and the end of the text for a
+    // tag, comment, doctype or CDATA section left open; the program marks all of those.
+    found.get(p.file).push(`${p.code} ${MARKS_WHOLE.has(p.code) ? p.end : p.start}`);
   }
   return found;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <functional>
 #include <initializer_list>
 #include <unordered_map>
@@ -211,6 +212,7 @@ class TStructureChecker : public IHtmlTokenSink {
 
   void OnEof(std::int32_t aPos) override {
     MissingDoctype(aPos, aPos);
+    CheckReferences();
     if (FInText) {
       Structure("eof-in-element-that-can-contain-only-text", aPos, aPos,
                 "The text ends inside " + Tag(FStack.back().Name) + ", which is never closed.");
@@ -490,11 +492,71 @@ class TStructureChecker : public IHtmlTokenSink {
              "The id \"" + id->Value + "\" is already used by an earlier element.");
       }
     }
+    if (aTag.Name == "a" || aTag.Name == "area") {
+      const THtmlStdAttr* href = aTag.Attr("href");
+      if (href && href->Value.size() > 1 && href->Value[0] == '#' && href->ValueStart >= 0) {
+        FFragmentLinks.push_back({href->Value.substr(1), href->ValueStart, href->ValueEnd});
+      }
+      if (const THtmlStdAttr* anchor = aTag.Attr("name"); anchor && aTag.Name == "a") {
+        FAnchorNames.insert(anchor->Value);
+      }
+    } else if (aTag.Name == "label") {
+      if (const THtmlStdAttr* target = aTag.Attr("for"); target && target->ValueStart >= 0) {
+        FLabelTargets.push_back({target->Value, target->ValueStart, target->ValueEnd});
+      }
+    }
     if (aTag.Name == "img" && aTag.Attr("alt") == nullptr) {
       Page("img-missing-alt", aTag.Start, aTag.End,
            "<img> has no alt attribute: give it a text for readers who cannot see the "
            "picture, or alt=\"\" when it is decoration.");
     }
+  }
+
+  // Links within the page and labels name ids that must be there once the page is read.
+  void CheckReferences() {
+    for (const TReference& link : FFragmentLinks) {
+      const std::string decoded = PercentDecoded(link.Name);
+      if (FIds.contains(link.Name) || FIds.contains(decoded) || FAnchorNames.contains(link.Name) ||
+          FAnchorNames.contains(decoded) || EqualsIgnoreAsciiCase(link.Name, "top")) {
+        continue;
+      }
+      Page("fragment-without-target", link.Start, link.End,
+           "No element has the id \"" + decoded + "\" this link goes to.",
+           TNuProblemSeverity::Warning);
+    }
+    for (const TReference& label : FLabelTargets) {
+      if (!FIds.contains(label.Name)) {
+        Page("label-for-without-control", label.Start, label.End,
+             "No element has the id \"" + label.Name + "\" this label's for names.");
+      }
+    }
+  }
+
+  static std::string PercentDecoded(const std::string& aText) {
+    std::string out;
+    for (std::size_t i = 0; i < aText.size(); ++i) {
+      const auto hex = [](char c) {
+        return c >= '0' && c <= '9'   ? c - '0'
+               : c >= 'a' && c <= 'f' ? c - 'a' + 10
+               : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                      : -1;
+      };
+      if (aText[i] == '%' && i + 2 < aText.size() && hex(aText[i + 1]) >= 0 &&
+          hex(aText[i + 2]) >= 0) {
+        out.push_back(static_cast<char>(hex(aText[i + 1]) * 16 + hex(aText[i + 2])));
+        i += 2;
+      } else {
+        out.push_back(aText[i]);
+      }
+    }
+    return out;
+  }
+
+  static bool EqualsIgnoreAsciiCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+             return std::tolower(static_cast<unsigned char>(x)) ==
+                    std::tolower(static_cast<unsigned char>(y));
+           });
   }
 
   void StartTag(const THtmlStdTag& aTag) {
@@ -910,6 +972,14 @@ class TStructureChecker : public IHtmlTokenSink {
   std::vector<TOpen> FStack;
   std::vector<TFormattingEntry> FFormatting;
   std::unordered_map<std::string, std::int32_t> FIds;
+  struct TReference {
+    std::string Name;
+    std::int32_t Start = 0;
+    std::int32_t End = 0;
+  };
+  std::vector<TReference> FFragmentLinks;        // href="#name" of links, without the "#"
+  std::vector<TReference> FLabelTargets;         // for="id" of labels
+  std::unordered_set<std::string> FAnchorNames;  // <a name>, which links may also go to
   std::uint32_t FNextId = 0;
   struct TClosedParagraph {
     std::int32_t ParagraphStart = -1;

@@ -127,6 +127,14 @@ TEST(HtmlProblems, StructureTable) {
       {"duplicate id and a picture without alt",
        "<!DOCTYPE html><p id=a>1</p><p id=\"a\">2</p><img src=x.png>",
        {{"duplicate-id", "a"}, {"img-missing-alt", "<img src=x.png>"}}},
+      {"links and labels name ids that are there, also later or percent-encoded",
+       "<!DOCTYPE html><a href=\"#b\">1</a><a href=\"#caf%C3%A9\">2</a><a href=#top>3</a>"
+       "<a href=#old>4</a><label for=q>Q</label><input id=q><h2 id=b>B</h2><p id=\"caf\xC3\xA9\">"
+       "<a name=old></a>",
+       {}},
+      {"a link to a missing id and a label for a missing control",
+       "<!DOCTYPE html><a href=\"#nowhere\">x</a><label for=\"q\">Q</label><input name=q>",
+       {{"fragment-without-target", "#nowhere"}, {"label-for-without-control", "q"}}},
       {"empty alt is allowed", "<!DOCTYPE html><img src=x.png alt=\"\">", {}},
   };
   for (const auto& c : cases) {

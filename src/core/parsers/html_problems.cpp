@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cstdint>
 #include <functional>
 #include <initializer_list>
 #include <unordered_map>
@@ -216,7 +217,7 @@ class TStructureChecker : public IHtmlTokenSink {
     if (FInText) {
       Structure("eof-in-element-that-can-contain-only-text", aPos, aPos,
                 "The text ends inside " + Tag(FStack.back().Name) + ", which is never closed.");
-      FStack.pop_back();
+      PopBack();
     }
     for (const TOpen& open : FStack) {
       if (open.Ns == TNs::Html && !kOkAtEof.contains(open.Name)) {
@@ -300,12 +301,16 @@ class TStructureChecker : public IHtmlTokenSink {
         open.HtmlIntegration = value == "text/html" || value == "application/xhtml+xml";
       }
     }
+    MarkOpen(open);
     FStack.push_back(std::move(open));
   }
 
   // The index of the element named aName that is in the given scope, -1 when there is none.
-  int InScope(std::string_view aName, const TNames* aExtra = nullptr,
+  int InScope(const std::string& aName, const TNames* aExtra = nullptr,
               bool aTableScope = false) const {
+    if (!AnyOpen(aName)) {
+      return -1;
+    }
     for (int i = static_cast<int>(FStack.size()) - 1; i >= 0; --i) {
       const TOpen& open = FStack[static_cast<std::size_t>(i)];
       if (open.Ns == TNs::Html && open.Name == aName) {
@@ -330,7 +335,7 @@ class TStructureChecker : public IHtmlTokenSink {
     }
     return -1;
   }
-  int InButtonScope(std::string_view aName) const {
+  int InButtonScope(const std::string& aName) const {
     static const TNames kButton{"button"};
     return InScope(aName, &kButton);
   }
@@ -342,25 +347,55 @@ class TStructureChecker : public IHtmlTokenSink {
   void GenerateImpliedEndTags(std::string_view aExcept) {
     while (!FStack.empty() && FStack.back().Ns == TNs::Html &&
            kImpliedEnd.contains(FStack.back().Name) && FStack.back().Name != aExcept) {
-      FStack.pop_back();
+      PopBack();
     }
   }
 
   // The open elements above index aIndex, as "<b>, <i>" for a message.
   std::string OpenAbove(std::size_t aIndex) const {
+    constexpr std::size_t kNamed = 5;
     std::string names;
-    for (std::size_t i = aIndex + 1; i < FStack.size(); ++i) {
+    for (std::size_t i = aIndex + 1; i < FStack.size() && i <= aIndex + kNamed; ++i) {
       names += (names.empty() ? "" : ", ") + Tag(FStack[i].Name);
+    }
+    if (FStack.size() > aIndex + 1 + kNamed) {
+      names += " and " + std::to_string(FStack.size() - aIndex - 1 - kNamed) + " more";
     }
     return names;
   }
 
-  void PopTo(std::size_t aIndex) { FStack.resize(aIndex); }
-
-  bool IsOpen(std::uint32_t aId) const {
-    return std::any_of(FStack.begin(), FStack.end(),
-                       [aId](const TOpen& aOpen) { return aOpen.Id == aId; });
+  // Every change of the stack goes through these, which keep the counts that answer "is it
+  // open" at once: a page can hold many thousands of open elements.
+  void MarkOpen(const TOpen& aOpen) {
+    if (FIsOpen.size() <= aOpen.Id) {
+      FIsOpen.resize(aOpen.Id + 1024);
+    }
+    FIsOpen[aOpen.Id] = 1;
+    if (aOpen.Ns == TNs::Html) {
+      ++FOpenNames[aOpen.Name];
+    }
   }
+  void MarkClosed(const TOpen& aOpen) {
+    FIsOpen[aOpen.Id] = 0;
+    if (aOpen.Ns == TNs::Html) {
+      --FOpenNames[aOpen.Name];
+    }
+  }
+  void PopTo(std::size_t aIndex) {
+    while (FStack.size() > aIndex) {
+      PopBack();
+    }
+  }
+  void PopBack() {
+    MarkClosed(FStack.back());
+    FStack.pop_back();
+  }
+  bool AnyOpen(const std::string& aName) const {
+    const auto it = FOpenNames.find(aName);
+    return it != FOpenNames.end() && it->second > 0;
+  }
+
+  bool IsOpen(std::uint32_t aId) const { return aId < FIsOpen.size() && FIsOpen[aId] != 0; }
 
   // Reopens the formatting elements that an end tag of a block closed early, as the browser
   // does before it inserts text or an element.
@@ -379,6 +414,7 @@ class TStructureChecker : public IHtmlTokenSink {
       open.End = FFormatting[i].End;
       open.Id = ++FNextId;
       FFormatting[i].Id = open.Id;
+      MarkOpen(open);
       FStack.push_back(std::move(open));
     }
     (void)aPos;
@@ -416,7 +452,7 @@ class TStructureChecker : public IHtmlTokenSink {
   // the rule for any other end tag.
   bool AdoptionAgency(const THtmlStdTag& aTag) {
     if (CurrentIs(aTag.Name) && !IsFormattingEntry(FStack.back().Id)) {
-      FStack.pop_back();
+      PopBack();
       return true;
     }
     // The browser repeats its repair up to eight times; one problem tells it.
@@ -465,7 +501,9 @@ class TStructureChecker : public IHtmlTokenSink {
       TOpen copy = FStack[index];
       copy.Id = ++FNextId;
       entry->Id = copy.Id;
+      MarkOpen(copy);
       FStack.insert(FStack.begin() + static_cast<std::ptrdiff_t>(furthest) + 1, std::move(copy));
+      MarkClosed(FStack[index]);
       FStack.erase(FStack.begin() + static_cast<std::ptrdiff_t>(index));
     }
     return true;
@@ -576,7 +614,7 @@ class TStructureChecker : public IHtmlTokenSink {
                 Tag(aTag.Name) + " inside SVG or MathML ends it; the browser closes the " +
                     Tag(FStack.back().Name) + " and what encloses it first.");
       while (!FStack.empty() && !InHtmlContent()) {
-        FStack.pop_back();
+        PopBack();
       }
     }
     if (FOptions.Page) {
@@ -645,7 +683,7 @@ class TStructureChecker : public IHtmlTokenSink {
         Structure(
             "heading-in-heading", aTag.Start, aTag.End,
             Tag(name) + " inside " + Tag(FStack.back().Name) + " closes it: headings do not nest.");
-        FStack.pop_back();
+        PopBack();
       }
     }
     if (name == "a") {
@@ -666,6 +704,7 @@ class TStructureChecker : public IHtmlTokenSink {
         const auto at = std::find_if(FStack.begin(), FStack.end(),
                                      [id](const TOpen& aOpen) { return aOpen.Id == id; });
         if (at != FStack.end()) {
+          MarkClosed(*at);
           FStack.erase(at);
         }
       }
@@ -779,6 +818,9 @@ class TStructureChecker : public IHtmlTokenSink {
 
   // Whether the innermost of the open template and table elements is a template.
   bool InsideTemplate() const {
+    if (!AnyOpen("template")) {
+      return false;
+    }
     for (auto it = FStack.rbegin(); it != FStack.rend(); ++it) {
       if (it->Ns == TNs::Html && (it->Name == "template" || it->Name == "table")) {
         return it->Name == "template";
@@ -797,18 +839,13 @@ class TStructureChecker : public IHtmlTokenSink {
     }
   }
 
-  bool CellOpen() const {
-    return std::any_of(FStack.begin(), FStack.end(), [](const TOpen& aOpen) {
-      return aOpen.Ns == TNs::Html &&
-             (aOpen.Name == "td" || aOpen.Name == "th" || aOpen.Name == "caption");
-    });
-  }
+  bool CellOpen() const { return AnyOpen("td") || AnyOpen("th") || AnyOpen("caption"); }
 
   void EndTag(const THtmlStdTag& aTag) {
     const std::string& name = aTag.Name;
     if (FInText) {
       FInText = false;
-      FStack.pop_back();
+      PopBack();
       return;
     }
     MissingDoctype(aTag.Start, aTag.End);
@@ -946,6 +983,10 @@ class TStructureChecker : public IHtmlTokenSink {
   }
 
   void AnyOtherEndTag(const THtmlStdTag& aTag) {
+    if (!AnyOpen(aTag.Name) && (FStack.empty() || FStack.back().Ns == TNs::Html)) {
+      Stray(aTag);
+      return;
+    }
     for (std::size_t i = FStack.size(); i-- > 0;) {
       const TOpen& open = FStack[i];
       if (open.Ns == TNs::Html && open.Name == aTag.Name) {
@@ -972,6 +1013,8 @@ class TStructureChecker : public IHtmlTokenSink {
   std::vector<TOpen> FStack;
   std::vector<TFormattingEntry> FFormatting;
   std::unordered_map<std::string, std::int32_t> FIds;
+  std::vector<std::uint8_t> FIsOpen;                // by element id
+  std::unordered_map<std::string, int> FOpenNames;  // HTML elements open, by name
   struct TReference {
     std::string Name;
     std::int32_t Start = 0;
@@ -1015,14 +1058,12 @@ bool EndsLine(std::string_view aText, std::size_t aIndex) {
          (aText[aIndex] == '\r' && (aIndex + 1 >= aText.size() || aText[aIndex + 1] != '\n'));
 }
 
-// Turns the problems' byte offsets into code points, with their lines and columns, in one pass
-// over the text: the places come sorted, and the stretches between them are counted eight bytes
-// at a time.
-void PlaceInCodePoints(std::string_view aText, std::vector<TNuMarkupProblem>& aProblems) {
+// Turns the problems' ends from byte offsets into code points in one pass over the text: the
+// places come sorted, and the stretches between them are counted eight bytes at a time.
+void PlaceEndsInCodePoints(std::string_view aText, std::vector<TNuMarkupProblem>& aProblems) {
   std::vector<std::pair<std::int32_t, std::int32_t*>> places;
-  places.reserve(aProblems.size() * 2);
+  places.reserve(aProblems.size());
   for (auto& problem : aProblems) {
-    places.emplace_back(problem.Start, &problem.Start);
     places.emplace_back(problem.End, &problem.End);
   }
   std::sort(places.begin(), places.end(),
@@ -1071,15 +1112,32 @@ std::vector<TNuMarkupProblem> CheckHtmlMarkup(std::string_view aText,
   std::stable_sort(
       problems.begin(), problems.end(),
       [](const TNuMarkupProblem& a, const TNuMarkupProblem& b) { return a.Start < b.Start; });
+  // The starts come in order, so one walk gives their code points, lines and columns, also
+  // for many problems on one long line.
+  std::size_t byte = 0;
+  std::int64_t chars = 0;
+  std::size_t line = SIZE_MAX;
+  std::int64_t lineStartChars = 0;
+  const auto advanceTo = [&](std::size_t aByte) {
+    aByte = std::min(aByte, aText.size());
+    if (aByte > byte) {
+      chars += Utf8CountChars(aText.data() + byte, aText.data() + aByte);
+      byte = aByte;
+    }
+  };
+  PlaceEndsInCodePoints(aText, problems);
   for (auto& problem : problems) {
-    const std::size_t line = lineIndex(problem.Start);
+    const std::size_t problemLine = lineIndex(problem.Start);
+    if (problemLine != line) {
+      line = problemLine;
+      advanceTo(static_cast<std::size_t>(lineStarts[line]));
+      lineStartChars = chars;
+    }
+    advanceTo(static_cast<std::size_t>(problem.Start));
     problem.Line = static_cast<std::int32_t>(line + 1);
-    const auto lineStart = static_cast<std::size_t>(lineStarts[line]);
-    const auto start = std::min(static_cast<std::size_t>(problem.Start), aText.size());
-    problem.Column = static_cast<std::int32_t>(
-        Utf8CountChars(aText.data() + lineStart, aText.data() + start) + 1);
+    problem.Column = static_cast<std::int32_t>(chars - lineStartChars + 1);
+    problem.Start = static_cast<std::int32_t>(chars);
   }
-  PlaceInCodePoints(aText, problems);
   return problems;
 }
 

@@ -3,6 +3,7 @@
 //   tesselo-parse html --memory FILE
 //   tesselo-parse css [--repeat N] FILE
 //   tesselo-parse complete FILE CARET
+//   tesselo-parse lint FILE...
 // FILE "-" reads standard input. The JSON field names are relied on by scripts.
 #include <chrono>
 #include <cstdint>
@@ -14,6 +15,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <sys/resource.h>
 
@@ -25,6 +27,7 @@
 #include "core/completion/html_code_comp_items_provider.h"
 #include "core/css/css_dom.h"
 #include "core/parsers/html_parser.h"
+#include "core/parsers/html_problems.h"
 
 namespace {
 
@@ -36,10 +39,13 @@ constexpr const char* kUsage =
     "       tesselo-parse html --memory FILE\n"
     "       tesselo-parse css [--repeat N] FILE\n"
     "       tesselo-parse complete FILE CARET\n"
+    "       tesselo-parse lint FILE...\n"
     "--repeat N times N parses after one untimed parse.\n"
     "--memory parses once and tells the peak memory of the process per byte of FILE.\n"
     "FILE - reads standard input. CARET is the 0-based character offset of the caret; the\n"
-    "language comes from FILE's extension (.html, .htm or .css).\n";
+    "language comes from FILE's extension (.html, .htm or .css).\n"
+    "lint prints each problem of each HTML FILE as one JSON line and exits with 1 when any is\n"
+    "an error, with 2 when a FILE cannot be read.\n";
 
 // Reads included files from disk: the tool has no editors.
 class TDiskFileMgr : public IAppFileMgr {
@@ -194,9 +200,47 @@ int Complete(const std::string& aFile, const std::string& aText, long aCaret) {
   return 0;
 }
 
+// One JSON line per problem; start and end are code-point offsets from 0, line and column
+// count from 1.
+int Lint(const std::vector<std::string>& aFiles) {
+  bool errors = false;
+  bool unreadable = false;
+  for (const std::string& file : aFiles) {
+    const std::optional<std::string> text = ReadInput(file);
+    if (!text) {
+      std::cout << Dump(json{{"file", file}, {"error", "Cannot read the file \"" + file + "\"."}})
+                << '\n';
+      unreadable = true;
+      continue;
+    }
+    for (const TNuMarkupProblem& problem : CheckHtmlMarkup(*text)) {
+      errors = errors || problem.Severity == TNuProblemSeverity::Error;
+      std::cout << Dump(json{{"file", file},
+                             {"kind", ProblemKindName(problem.Kind)},
+                             {"severity", ProblemSeverityName(problem.Severity)},
+                             {"code", problem.Code},
+                             {"start", problem.Start},
+                             {"end", problem.End},
+                             {"line", problem.Line},
+                             {"column", problem.Column},
+                             {"message", problem.Message}})
+                << '\n';
+    }
+  }
+  return unreadable ? 2 : errors ? 1 : 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc >= 2 && std::string(argv[1]) == "lint") {
+    const std::vector<std::string> files(argv + 2, argv + argc);
+    if (files.empty()) {
+      std::cerr << kUsage;
+      return 2;
+    }
+    return Lint(files);
+  }
   std::string mode;
   std::string file;
   bool copy = false;

@@ -96,24 +96,57 @@ std::vector<TNuMatchLine> SearchTextLines(TSearchMatcher& aMatcher, std::string_
   return lines;
 }
 
-std::string ReplaceInText(TSearchMatcher& aMatcher, std::string_view aText, std::size_t& aCount,
-                          std::int64_t aOnlyLineNo) {
-  aCount = 0;
-  std::string out;
-  out.reserve(aText.size() + aText.size() / 8);
+std::vector<TTextEdit> ReplacementEdits(TSearchMatcher& aMatcher, std::string_view aText,
+                                        std::int64_t aOnlyLineNo) {
+  std::vector<TTextEdit> edits;
   std::int64_t lineNo = 1;
   for (std::size_t start = 0; start <= aText.size(); ++lineNo) {
     const TLineSpan span = NextLineSpan(aText, start);
-    const std::string_view line = aText.substr(start, span.End - start);
-    if (aOnlyLineNo == 0 || aOnlyLineNo == lineNo) {
-      aCount += aMatcher.ReplaceLine(line, out);
-    } else {
-      out.append(line);
+    if (aOnlyLineNo != 0 && lineNo > aOnlyLineNo) {
+      break;
     }
-    out.append(aText.substr(span.End, std::min(span.Next, aText.size()) - span.End));
+    if (aOnlyLineNo == 0 || aOnlyLineNo == lineNo) {
+      const std::string_view line = aText.substr(start, span.End - start);
+      // Matches as MatchLine finds them, so that what is replaced is what the results list.
+      std::size_t pos = 0;
+      bool notEmptyAtStart = false;
+      while (pos <= line.size()) {
+        const auto match = aMatcher.Find(line, pos, notEmptyAtStart);
+        if (!match) {
+          break;
+        }
+        const auto [begin, end] = *match;
+        edits.push_back({start + begin, start + end, aMatcher.ReplacementOfLastMatch(line)});
+        notEmptyAtStart = end == begin;
+        pos = end;
+        if (notEmptyAtStart && pos >= line.size()) {
+          break;
+        }
+      }
+    }
     start = span.Next;
   }
+  return edits;
+}
+
+std::string ApplyTextEdits(std::string_view aText, const std::vector<TTextEdit>& aEdits) {
+  std::string out;
+  out.reserve(aText.size() + aText.size() / 8);
+  std::size_t copied = 0;
+  for (const TTextEdit& edit : aEdits) {
+    out.append(aText.substr(copied, edit.Start - copied));
+    out.append(edit.Text);
+    copied = edit.End;
+  }
+  out.append(aText.substr(copied));
   return out;
+}
+
+std::string ReplaceInText(TSearchMatcher& aMatcher, std::string_view aText, std::size_t& aCount,
+                          std::int64_t aOnlyLineNo) {
+  const std::vector<TTextEdit> edits = ReplacementEdits(aMatcher, aText, aOnlyLineNo);
+  aCount = edits.size();
+  return ApplyTextEdits(aText, edits);
 }
 
 TNuOffset FindNextInText(TSearchMatcher& aMatcher, std::string_view aText,

@@ -269,41 +269,6 @@ std::vector<TNuOffset> TSearchMatcher::MatchLine(std::string_view aLine) {
   return offsets;
 }
 
-std::size_t TSearchMatcher::ReplaceLine(std::string_view aLine, std::string& aOut) {
-  CheckDeadline();
-  auto* code = static_cast<pcre2_code*>(FPattern.FCode);
-  auto* context = static_cast<pcre2_match_context*>(FContext);
-  std::uint32_t options = PCRE2_SUBSTITUTE_GLOBAL | PCRE2_SUBSTITUTE_OVERFLOW_LENGTH;
-  options |= FPattern.IsPlainText() ? PCRE2_SUBSTITUTE_LITERAL : PCRE2_SUBSTITUTE_EXTENDED;
-  const std::string& replacement = FPattern.FReplacement;
-  const std::size_t start = aOut.size();
-  PCRE2_SIZE bufferLength = aLine.size() + replacement.size() + 64;
-  for (int attempt = 0; attempt < 2; ++attempt) {
-    aOut.resize(start + bufferLength);
-    PCRE2_SIZE available = bufferLength;
-    const int rc =
-        pcre2_substitute(code, reinterpret_cast<PCRE2_SPTR>(aLine.data()), aLine.size(), 0, options,
-                         static_cast<pcre2_match_data*>(FMatchData), context,
-                         reinterpret_cast<PCRE2_SPTR>(replacement.data()), replacement.size(),
-                         reinterpret_cast<PCRE2_UCHAR*>(aOut.data() + start), &available);
-    if (rc == PCRE2_ERROR_NOMEMORY && attempt == 0) {
-      bufferLength = available;  // PCRE2 told us the length it needs, with the final zero
-      continue;
-    }
-    if (rc >= 0) {
-      aOut.resize(start + available);
-      return static_cast<std::size_t>(rc);
-    }
-    aOut.resize(start);
-    if (IsLimitError(rc)) {
-      ThrowLimit();
-    }
-    throw ESearchPatternError("Invalid replacement: " + ErrorText(rc) + ".", -1);
-  }
-  aOut.resize(start);
-  throw ESearchPatternError("Invalid replacement: the result does not fit in memory.", -1);
-}
-
 std::string TSearchMatcher::ReplacementOfLastMatch(std::string_view aSubject) {
   auto* code = static_cast<pcre2_code*>(FPattern.FCode);
   std::uint32_t options = PCRE2_SUBSTITUTE_MATCHED | PCRE2_SUBSTITUTE_REPLACEMENT_ONLY |

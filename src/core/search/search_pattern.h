@@ -88,12 +88,9 @@ class TSearchMatcher {
                                                           bool aNotEmptyAtStart = false);
   // Every match of one line, left to right, with 1-based character and byte positions.
   std::vector<TNuOffset> MatchLine(std::string_view aLine);
-  // Appends aLine with every match replaced (PCRE2's replacement syntax for regular
-  // expressions, the replacement as it stands for plain text) to aOut; returns the number of
-  // matches. Throws ESearchPatternError for a replacement PCRE2 rejects, ESearchLimitError.
-  std::size_t ReplaceLine(std::string_view aLine, std::string& aOut);
-  // The replacement text of the match that the last Find() on aSubject returned (group
-  // references filled in). Throws ESearchPatternError for a replacement PCRE2 rejects.
+  // The replacement text of the match that the last Find() on aSubject returned (PCRE2's
+  // replacement syntax for regular expressions, the replacement as it stands for plain text).
+  // Throws ESearchPatternError for a replacement PCRE2 rejects.
   std::string ReplacementOfLastMatch(std::string_view aSubject);
 
  private:

@@ -47,4 +47,9 @@ std::string ReplaceInText(TSearchMatcher& aMatcher, std::string_view aText, std:
 // is passed over so that repeating the search moves on.
 TNuOffset FindNextInText(TSearchMatcher& aMatcher, std::string_view aText, std::int64_t aFindStart);
 
+// The last match that starts before the 1-based character index aBefore of aText (lines matched
+// one at a time, as the search lists them); an invalid offset when there is none.
+TNuOffset FindPreviousInText(TSearchMatcher& aMatcher, std::string_view aText,
+                             std::int64_t aBefore);
+
 }  // namespace tesselo

@@ -221,5 +221,24 @@ TEST(TextSearch, FindsTheNextMatchFromACharacterIndex) {
   EXPECT_EQ(FindNextInText(emptyMatcher, text, 1).CharPos, 6);
 }
 
+TEST(TextSearch, FindsThePreviousMatchBeforeACharacterIndex) {
+  // Lines end at CRLF, LF and a lone CR; "é" is two bytes.
+  const std::string text = "\xC3\xA9 ab ab\r\n\nab\rxab";
+  TSearchPattern pattern(Params("ab"));
+  TSearchMatcher matcher(pattern);
+  const auto before = [&](std::int64_t aBefore) {
+    const TNuOffset o = FindPreviousInText(matcher, text, aBefore);
+    std::ostringstream out;
+    out << o.CharPos << "@" << o.BytePos;
+    return out.str();
+  };
+  EXPECT_EQ(before(100), "15@16");  // past the end: the last match
+  EXPECT_EQ(before(15), "11@12");   // over the lone CR
+  EXPECT_EQ(before(11), "6@7");     // over an empty line and CRLF
+  EXPECT_EQ(before(6), "3@4");      // the line's earlier match
+  EXPECT_EQ(before(3), "-1@-1");
+  EXPECT_EQ(before(1), "-1@-1");
+}
+
 }  // namespace
 }  // namespace tesselo

@@ -652,6 +652,16 @@ bool TfraBaseEditor::IsEditorReadOnly() const {
   return FEditor->IsReadOnly();
 }
 
+namespace {
+
+// Every edit of the component costs a count of the characters before it (QScintilla's
+// accessibility events; ~35 ns a byte), so ReplaceTextRanges makes its edits one by one only while
+// the bytes counted stay under this, and else puts the span from the first to the last in as one
+// edit: many matches in a large text would otherwise take time quadratic in its size.
+constexpr qsizetype kMaxCountedBytes = qsizetype{1} << 20;
+
+}  // namespace
+
 bool TfraBaseEditor::ReplaceTextRanges(const QList<TTextRangeEdit>& aEdits) {
   if (FEditor->IsReadOnly()) {
     return false;
@@ -687,10 +697,32 @@ bool TfraBaseEditor::ReplaceTextRanges(const QList<TTextRangeEdit>& aEdits) {
       FEditor->Send(TnuCodeEditor::SCI_POSITIONFROMLINE, static_cast<unsigned long>(topLine));
   const long xOffset = FEditor->Send(TnuCodeEditor::SCI_GETXOFFSET);
 
+  qsizetype counted = 0;
+  for (const TTextRangeEdit& edit : aEdits) {
+    counted += edit.Start;
+  }
   FEditor->Send(TnuCodeEditor::SCI_BEGINUNDOACTION);
-  // From the last to the first, so that the positions of those still to come stay valid.
-  for (auto edit = aEdits.crbegin(); edit != aEdits.crend(); ++edit) {
-    FEditor->ReplaceBytes(edit->Start, edit->End - edit->Start, edit->Text);
+  if (counted <= kMaxCountedBytes) {
+    // From the last to the first, so that the positions of those still to come stay valid.
+    for (auto edit = aEdits.crbegin(); edit != aEdits.crend(); ++edit) {
+      FEditor->ReplaceBytes(edit->Start, edit->End - edit->Start, edit->Text);
+    }
+  } else {
+    // One edit; the bytes between the matches are copied from the component as they are, so
+    // their values never change either.
+    const qsizetype spanStart = aEdits.constFirst().Start;
+    const qsizetype spanEnd = aEdits.constLast().End;
+    const auto* span = reinterpret_cast<const char*>(
+        FEditor->Send(TnuCodeEditor::SCI_GETRANGEPOINTER, static_cast<unsigned long>(spanStart),
+                      static_cast<long>(spanEnd - spanStart)));
+    QByteArray text;
+    qsizetype copied = spanStart;
+    for (const TTextRangeEdit& edit : aEdits) {
+      text.append(span + (copied - spanStart), edit.Start - copied);
+      text.append(edit.Text);
+      copied = edit.End;
+    }
+    FEditor->ReplaceBytes(spanStart, spanEnd - spanStart, text);
   }
   FEditor->Send(TnuCodeEditor::SCI_ENDUNDOACTION);
 

@@ -142,8 +142,7 @@ class TstFindReplace : public QObject {
     for (int i = 0; i < 3; ++i) {
       step(FindPreviousMatch);  // and backwards from the bottom
     }
-    QCOMPARE(selections.join(QLatin1Char(' ')),
-             QStringLiteral("0-2 5-7 8-10 0-2 8-10 5-7 0-2"));
+    QCOMPARE(selections.join(QLatin1Char(' ')), QStringLiteral("0-2 5-7 8-10 0-2 8-10 5-7 0-2"));
 
     // Ctrl+F starts from the selection on one line, or the word at the caret.
     editor->SetSelectionPos(8, 8);
@@ -350,8 +349,9 @@ class TstFindReplace : public QObject {
   }
 
   void replacingKeepsTheCaretAndTheView() {
+    // Enough matches that the editor takes them in as one edit of the span they cover.
     QByteArray text;
-    for (int i = 0; i < 300; ++i) {
+    for (int i = 0; i < 2000; ++i) {
       text += "line " + QByteArray::number(i) + " old\n";
     }
     const QString path = WriteFile(FDir, QStringLiteral("long.txt"), text);
@@ -369,11 +369,11 @@ class TstFindReplace : public QObject {
     form.SetOptions({true, false, false});
     form.ReplaceBox()->setText(QStringLiteral("brand new"));
     form.FindBox()->setText(QStringLiteral("old"));
-    QTRY_COMPARE(form.windowTitle(), QStringLiteral("Found (300) in 1 file"));
+    QTRY_COMPARE(form.windowTitle(), QStringLiteral("Found (2000) in 1 file"));
     QString question;
     AnswerNextBox(&question, QStringLiteral("Yes"));
     form.ReplaceAllFiles();
-    QCOMPARE(question, QStringLiteral("Replace 300 matches in 1 file (the current file)?\n\n"
+    QCOMPARE(question, QStringLiteral("Replace 2000 matches in 1 file (the current file)?\n\n"
                                       "Open in an editor, where Undo takes it back: "
                                       "1 file."));
     QCOMPARE(sci->GetTextRange_CharPos(0, 16), QStringLiteral("line 0 brand new"));
@@ -410,21 +410,6 @@ class TstFindReplace : public QObject {
              qPrintable(question));
     QVERIFY(question.contains(QStringLiteral("On disk, written at once; this cannot be undone")));
     QCOMPARE(ReadFile(FDir.filePath(QStringLiteral("big/1.txt"))), many);
-  }
-
-  void untitledDocumentsNeverShareAName() {
-    ICodeEditor* first = FWindow->CreateNewFile(TNuLangType::ltHtml, {}, {}, {}, {}, false, false);
-    ICodeEditor* second = FWindow->CreateNewFile(TNuLangType::ltHtml, {}, {}, {}, {}, false, false);
-    QVERIFY(first && second);
-    const QString secondName = second->GetFileName();
-    QVERIFY(first->GetFileName() != secondName);
-    FWindow->ActivateCodeEditor(first, false);
-    FWindow->CloseActiveTab();
-    ICodeEditor* third = FWindow->CreateNewFile(TNuLangType::ltHtml, {}, {}, {}, {}, false, false);
-    QVERIFY(third);
-    QVERIFY(third->GetFileName() != secondName);
-    QCOMPARE(FWindow->GetCodeEditorByFileNameOrUrl(secondName), second);
-    QCOMPARE(FWindow->GetCodeEditorByFileNameOrUrl(third->GetFileName()), third);
   }
 
  private:

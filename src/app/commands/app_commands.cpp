@@ -253,7 +253,7 @@ QHash<QString, TAnonAction> BuildActions() {
   // Find
   a[QStringLiteral("Find")] = [](TNuCmd&) {
     if (ActiveEditor()) {
-      PostDelayedProc([] { ShowFindReplaceForm(); }, QStringLiteral("Find"));
+      PostDelayedProc([] { ShowFindReplaceForm(ActiveEditor()); }, QStringLiteral("Find"));
     }
     return QVariant();
   };
@@ -266,6 +266,18 @@ QHash<QString, TAnonAction> BuildActions() {
             }
           },
           QStringLiteral("FindNext"));
+    }
+    return QVariant();
+  };
+  a[QStringLiteral("FindPrevious")] = [](TNuCmd&) {
+    if (ActiveEditor()) {
+      PostDelayedProc(
+          [] {
+            if (ICodeEditor* editor = ActiveEditor()) {
+              FindPreviousMatch(*editor);
+            }
+          },
+          QStringLiteral("FindPrevious"));
     }
     return QVariant();
   };

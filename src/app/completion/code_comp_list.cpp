@@ -439,12 +439,6 @@ bool TfrmCodeCompList::HandleShortcut(const QKeyEvent& aKey) {
   return false;
 }
 
-bool TfrmCodeCompList::OfferKeyFirst(const QKeyEvent& aKey) {
-  TfrmCodeCompList* list = Existing();
-  return list && list->IsDisplaying() &&
-         (list->HandleShortcut(aKey) || list->IsEatenKey(aKey.key()));
-}
-
 void TfrmCodeCompList::AcceptSelected() {
   AcceptItem(FTreeList->currentIndex().row());
 }

@@ -42,10 +42,6 @@ class TfrmCodeCompList final : public QWidget {
   bool HandleShortcut(const QKeyEvent& aKey);
   // Navigation keys the editor must swallow while the list is displaying.
   bool IsEatenKey(int aKey) const;
-  // For a window's key preview that runs before the focused editor sees a key: while the list
-  // is displaying it gets the key first. True when the list used or swallowed the key (the
-  // caller stops there). The editors already offer their keys themselves.
-  static bool OfferKeyFirst(const QKeyEvent& aKey);
 
   // The client the list was opened for (null when none or when it went away).
   ICodeCompClient* Client() const { return FClientWidget ? FCodeCompClient : nullptr; }

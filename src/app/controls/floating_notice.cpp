@@ -39,11 +39,6 @@ TFloatingNotice::TFloatingNotice(const QString& aHtml, int aWidth, int aHeight)
   connect(this, &QObject::destroyed, [this] { Notices().removeAll(this); });
 }
 
-TFloatingNotice* TFloatingNotice::ShowNotAvailableYet(const QString& aFeature) {
-  return Show(QStringLiteral("<b>%1</b> is not available yet.").arg(aFeature.toHtmlEscaped()), 500,
-              120, 3000);
-}
-
 TFloatingNotice* TFloatingNotice::Show(const QString& aHtml, int aWidth, int aHeight, int aShowMs) {
   auto* notice = new TFloatingNotice(aHtml, aWidth, aHeight);
   notice->setWindowOpacity(0.0);

@@ -12,9 +12,6 @@ class TFloatingNotice final : public QWidget {
  public:
   // Shows aHtml in a window of aWidth x aHeight pixels for aShowMs milliseconds.
   static TFloatingNotice* Show(const QString& aHtml, int aWidth, int aHeight, int aShowMs);
-  // The one-line notice of a command whose feature is still being built ("<b>Find and
-  // Replace</b> is not available yet."). Every such call is a place that waits for its feature.
-  static TFloatingNotice* ShowNotAvailableYet(const QString& aFeature);
 
   QString Html() const { return FHtml; }
   // The notices currently on screen (for tests and for not stacking duplicates).

@@ -593,6 +593,10 @@ QString TfraBaseEditor::GetEditorText() const {
   return FEditor->GetText();
 }
 
+QByteArray TfraBaseEditor::GetEditorTextBytes() const {
+  return FEditor->GetTextUtf8();
+}
+
 void TfraBaseEditor::SetEditorText(const QString& aStr, bool aEmptyUndoBuffer) {
   FEditor->SetText(aStr);
   if (aEmptyUndoBuffer) {
@@ -644,24 +648,94 @@ bool TfraBaseEditor::SelectLine(int aLineNo, int aBytePosInLine, int aByteLen,
   return moved;
 }
 
-void TfraBaseEditor::ReplaceLine(int aLineNo, const QString& aLineStr) {
-  if (aLineNo < 0 || aLineNo >= GetLineCount()) {
-    return;
+bool TfraBaseEditor::IsEditorReadOnly() const {
+  return FEditor->IsReadOnly();
+}
+
+namespace {
+
+// Every edit of the component costs a count of the characters before it (QScintilla's
+// accessibility events; ~35 ns a byte), so ReplaceTextRanges makes its edits one by one only while
+// the bytes counted stay under this, and else puts the span from the first to the last in as one
+// edit: many matches in a large text would otherwise take time quadratic in its size.
+constexpr qsizetype kMaxCountedBytes = qsizetype{1} << 20;
+
+}  // namespace
+
+bool TfraBaseEditor::ReplaceTextRanges(const QList<TTextRangeEdit>& aEdits) {
+  if (FEditor->IsReadOnly()) {
+    return false;
   }
-  const long start =
-      FEditor->Send(TnuCodeEditor::SCI_POSITIONFROMLINE, static_cast<unsigned long>(aLineNo));
-  const long end =
-      FEditor->Send(TnuCodeEditor::SCI_POSITIONFROMLINE, static_cast<unsigned long>(aLineNo + 1));
-  const long lineEnd = end > start ? end : FEditor->Send(TnuCodeEditor::SCI_GETLENGTH);
-  FEditor->Send(TnuCodeEditor::SCI_SETTARGETRANGE, static_cast<unsigned long>(start), lineEnd);
-  const int eolMode = static_cast<int>(FEditor->Send(TnuCodeEditor::SCI_GETEOLMODE));
-  const QByteArray text =
-      (aLineStr + (eolMode == TnuCodeEditor::SC_EOL_CRLF ? QStringLiteral("\r\n")
-                   : eolMode == TnuCodeEditor::SC_EOL_CR ? QStringLiteral("\r")
-                                                         : QStringLiteral("\n")))
-          .toUtf8();
-  FEditor->SendScintilla(TnuCodeEditor::SCI_REPLACETARGET, static_cast<uintptr_t>(text.size()),
-                         text.constData());
+  if (aEdits.isEmpty()) {
+    return true;
+  }
+  // Where a position of the old text lies in the new one: after the edits before it, and at
+  // the start of a replacement it was inside of.
+  const auto moved = [&aEdits](long aPos) {
+    long delta = 0;
+    for (const TTextRangeEdit& edit : aEdits) {
+      if (edit.Start >= aPos) {
+        break;
+      }
+      if (edit.End > aPos) {
+        return static_cast<long>(edit.Start) + delta;
+      }
+      delta += static_cast<long>(edit.Text.size() - (edit.End - edit.Start));
+    }
+    return aPos + delta;
+  };
+  const long caret = FEditor->Send(TnuCodeEditor::SCI_GETCURRENTPOS);
+  const long anchor = FEditor->Send(TnuCodeEditor::SCI_GETANCHOR);
+  // The view's top: its document line, how many wrapped rows of that line are above the view,
+  // and the horizontal scroll.
+  const long topRow = FEditor->Send(TnuCodeEditor::SCI_GETFIRSTVISIBLELINE);
+  const long topLine =
+      FEditor->Send(TnuCodeEditor::SCI_DOCLINEFROMVISIBLE, static_cast<unsigned long>(topRow));
+  const long rowsAbove = topRow - FEditor->Send(TnuCodeEditor::SCI_VISIBLEFROMDOCLINE,
+                                                static_cast<unsigned long>(topLine));
+  const long topPos =
+      FEditor->Send(TnuCodeEditor::SCI_POSITIONFROMLINE, static_cast<unsigned long>(topLine));
+  const long xOffset = FEditor->Send(TnuCodeEditor::SCI_GETXOFFSET);
+
+  qsizetype counted = 0;
+  for (const TTextRangeEdit& edit : aEdits) {
+    counted += edit.Start;
+  }
+  FEditor->Send(TnuCodeEditor::SCI_BEGINUNDOACTION);
+  if (counted <= kMaxCountedBytes) {
+    // From the last to the first, so that the positions of those still to come stay valid.
+    for (auto edit = aEdits.crbegin(); edit != aEdits.crend(); ++edit) {
+      FEditor->ReplaceBytes(edit->Start, edit->End - edit->Start, edit->Text);
+    }
+  } else {
+    // One edit; the bytes between the matches are copied from the component as they are, so
+    // their values never change either.
+    const qsizetype spanStart = aEdits.constFirst().Start;
+    const qsizetype spanEnd = aEdits.constLast().End;
+    const auto* span = reinterpret_cast<const char*>(
+        FEditor->Send(TnuCodeEditor::SCI_GETRANGEPOINTER, static_cast<unsigned long>(spanStart),
+                      static_cast<long>(spanEnd - spanStart)));
+    QByteArray text;
+    qsizetype copied = spanStart;
+    for (const TTextRangeEdit& edit : aEdits) {
+      text.append(span + (copied - spanStart), edit.Start - copied);
+      text.append(edit.Text);
+      copied = edit.End;
+    }
+    FEditor->ReplaceBytes(spanStart, spanEnd - spanStart, text);
+  }
+  FEditor->Send(TnuCodeEditor::SCI_ENDUNDOACTION);
+
+  FEditor->Send(TnuCodeEditor::SCI_SETSELECTION, static_cast<unsigned long>(moved(caret)),
+                moved(anchor));
+  const long newTopLine =
+      FEditor->Send(TnuCodeEditor::SCI_LINEFROMPOSITION, static_cast<unsigned long>(moved(topPos)));
+  FEditor->Send(TnuCodeEditor::SCI_SETFIRSTVISIBLELINE,
+                static_cast<unsigned long>(FEditor->Send(TnuCodeEditor::SCI_VISIBLEFROMDOCLINE,
+                                                         static_cast<unsigned long>(newTopLine)) +
+                                           rowsAbove));
+  FEditor->Send(TnuCodeEditor::SCI_SETXOFFSET, static_cast<unsigned long>(xOffset));
+  return true;
 }
 
 QString TfraBaseEditor::GetSelectedText() const {

@@ -122,6 +122,7 @@ class TfraBaseEditor : public QWidget,
   std::int64_t GetEditorId() const override { return FEditorId; }
   QString GetFileName() const override;
   QString GetEditorText() const override;
+  QByteArray GetEditorTextBytes() const override;
   bool FocusEditor() override;
   void SetFocus() override;
   QWidget* GetParentControl() const override { return parentWidget(); }
@@ -151,7 +152,8 @@ class TfraBaseEditor : public QWidget,
   void SelectText(int aStartPos, int aLen, bool aCenterLineVertically) override;
   bool SelectLine(int aLineNo, int aBytePosInLine, int aByteLen,
                   bool aCenterLineVertically) override;
-  void ReplaceLine(int aLineNo, const QString& aLineStr) override;
+  bool ReplaceTextRanges(const QList<TTextRangeEdit>& aEdits) override;
+  bool IsEditorReadOnly() const override;
   QString GetSelectedText() const override;
   int GetLineCount() const override;
   void ToggleLineFolding(int aLine) override;

@@ -65,7 +65,6 @@ class TfraHtmlEditor : public TfraBaseEditor, public IHtmlCodeEditor {
   tesselo::TNuHtmlNode* GetHtmlNodeAtCaret(const QString& aFileName) const override;
   void SetHtmlTagAttrValue(tesselo::TNuHtmlNode* aHtmlNode, const QString& aAttrName,
                            const QString& aAttrValue, bool aKeepSelection) override;
-  // Being built on its own (editor_pending_features.cpp).
   bool ShowInsertLinkDialog() override;
 
  protected:

@@ -31,7 +31,6 @@ TfrmHtmlFloatingToolbar::TfrmHtmlFloatingToolbar(QWidget* aOwner, ICodeEditor* a
   FActHtmlUnderline->setCheckable(true);
   ToolbarLayout()->addStretch(1);
 
-  // Until the command list runs them by name, each action calls its command directly.
   connect(FActHtmlBold, &QAction::triggered, this, [this] {
     HtmlToggleBold(Editor());
     UpdateActions();

@@ -91,6 +91,12 @@ void TfrmFindReplace::BuildLayout() {
   FEdtFind->setToolTip(QStringLiteral("Type to search"));
   FEdtReplace = new QLineEdit(this);
   FEdtReplace->setObjectName(QStringLiteral("edtReplace"));
+  FEdtReplace->setPlaceholderText(QStringLiteral("Replace with"));
+  FEdtReplace->setToolTip(
+      QStringLiteral("The text each match is replaced with (empty: the matches are deleted); "
+                     "with RegEx, \\1 or $1 is a group"));
+  auto* lblReplace = new QLabel(QStringLiteral("&Replace with:"), this);
+  lblReplace->setBuddy(FEdtReplace);
   FBtnGo = new QPushButton(QStringLiteral("Go!"), this);
   FBtnGo->setObjectName(QStringLiteral("btnGo"));
   FChkPreview = new QCheckBox(QStringLiteral("&Preview"), this);
@@ -98,6 +104,7 @@ void TfrmFindReplace::BuildLayout() {
   FChkPreview->setToolTip(QStringLiteral("Preview replace result"));
   FChkPreview->setChecked(true);
   rowFind->addWidget(FEdtFind, 3);
+  rowFind->addWidget(lblReplace);
   rowFind->addWidget(FEdtReplace, 2);
   rowFind->addWidget(FBtnGo);
   rowFind->addWidget(FChkPreview);
@@ -233,14 +240,15 @@ void TfrmFindReplace::BuildLayout() {
 }
 
 void TfrmFindReplace::RefreshReplaceControls() {
+  // An empty replacement deletes the matches; only the preview needs a text to show.
   const bool hasReplacement = !FEdtReplace->text().trimmed().isEmpty();
   FChkPreview->setEnabled(hasReplacement);
-  FLblConfirm->setStyleSheet(hasReplacement ? QString() : QStringLiteral("color: grey;"));
+  const bool hasResults = FMatchFiles.Count() > 0;
+  FLblConfirm->setStyleSheet(hasResults ? QString() : QStringLiteral("color: grey;"));
   const QTreeWidgetItem* current = FTree->currentItem();
-  FBtnSelectedOnly->setEnabled(hasReplacement && current &&
-                               TFindResultsTree::LineIndexOf(current) >= 0);
-  FBtnSelectedFile->setEnabled(hasReplacement && current);
-  FBtnReplaceAll->setEnabled(hasReplacement && FMatchFiles.Count() > 0);
+  FBtnSelectedOnly->setEnabled(current && TFindResultsTree::LineIndexOf(current) >= 0);
+  FBtnSelectedFile->setEnabled(current != nullptr);
+  FBtnReplaceAll->setEnabled(hasResults);
   FTree->SetPreview(FChkPreview->isChecked(), FEdtReplace->text().trimmed());
 }
 

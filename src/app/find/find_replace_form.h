@@ -47,10 +47,12 @@ class TfrmFindReplace final : public QWidget {
   // Shows the window, focuses the find box with its text selected and searches anew when the
   // shown results no longer fit the active editor or the open editors.
   void Show();
-  // The next match in aText from the 1-based character index aFindStart, with the window's
-  // query and options; positions in code points relative to aText. Shows the window (and says
-  // why) when there is no query or it is not a valid pattern.
-  bool FindNext(const QString& aText, int aFindStart, tesselo::TNuOffset& aMatchInfo);
+  // The next match in an editor's bytes aText from the 1-based character index aFindStart (or
+  // aBackward the last one before it), with the window's query and options; positions relative
+  // to aText. Shows the window (and says why) when there is no query or it is not a valid
+  // pattern.
+  bool FindNext(const QByteArray& aText, int aFindStart, bool aBackward,
+                tesselo::TNuOffset& aMatchInfo);
   bool HasQueryString() const;
   void RemoveFileSearchResult(const QString& aFileNameOrUrl, bool aRemoveData);
   tesselo::TNuFindParams ReadParams() const;
@@ -141,6 +143,9 @@ class TfrmFindReplace final : public QWidget {
   std::unique_ptr<tesselo::TSearchPattern> ReplacePattern();
   bool ReplaceInList(TNuMatchLineList* aList, tesselo::TSearchPattern& aPattern,
                      QStringList& aProblems);
+  // The confirmation of a replacement in aLists: how many matches in how many files of which
+  // scope, and which of them are written on disk, where it cannot be undone.
+  QString ReplaceQuestion(const QList<TNuMatchLineList*>& aLists, const QString& aWhere) const;
 
   QLineEdit* FEdtFind;
   QLineEdit* FEdtReplace;
@@ -171,12 +176,13 @@ class TfrmFindReplace final : public QWidget {
 
   tesselo::TNuFindParams FParams;
   QList<QPointer<QWidget>> FTargetEditors;
-  QStringList FTargetFiles;  // the folder scope's files are enumerated by the folder search
   TNuMatchFileList FMatchFiles;
   std::map<QString, TParseTask*> FTasks;  // by file name or URL
   struct TFolderRun;
   std::unique_ptr<TFolderRun> FFolderRun;
   std::vector<std::unique_ptr<TFolderRun>> FStoppingRuns;
+  // Why the last folder search did not see every file ("it was stopped"); empty when it did.
+  QString FFolderUnsearched;
   QTimer* FProgressTimer;
   bool FSearchedOnce = false;
   bool FNavigating = false;

@@ -166,8 +166,9 @@ void TfrmFindReplace::StartEditorTask(ICodeEditor* aEditor,
   const QString name = aEditor->GetFileNameOrUrl();
   CancelTask(name);
   // The worker gets a copy of the text: it never touches the editor.
-  auto body = [name, text = aEditor->GetEditorText().toStdString(), pattern = std::move(aPattern)](
-                  const std::stop_token& aStop, const TParseTask::TPost& aPost) {
+  auto body = [name, text = aEditor->GetEditorTextBytes().toStdString(),
+               pattern = std::move(aPattern)](const std::stop_token& aStop,
+                                              const TParseTask::TPost& aPost) {
     try {
       tesselo::TSearchMatcher matcher(*pattern);
       std::vector<tesselo::TNuMatchLine> lines = tesselo::SearchTextLines(matcher, text, aStop);
@@ -369,7 +370,9 @@ void TfrmFindReplace::RefreshTitle() {
   }
   const int lines = FMatchFiles.TotalLines();
   if (lines == 0) {
-    setWindowTitle(QStringLiteral("Found nothing!"));
+    // Nothing yet is not nothing while files are still being searched.
+    setWindowTitle(FFolderRun && !FFolderRun->Done ? QStringLiteral("Searching...")
+                                                   : QStringLiteral("Found nothing!"));
     return;
   }
   const int files = FMatchFiles.Count();
@@ -418,7 +421,7 @@ void TfrmFindReplace::StartFolderSearch(std::shared_ptr<const tesselo::TSearchPa
       const QString name = editor->GetFileName();
       if (IsInSearchFolder(name)) {
         (*openTexts)[QFileInfo(name).absoluteFilePath().toStdString()] =
-            editor->GetEditorText().toStdString();
+            editor->GetEditorTextBytes().toStdString();
       }
     }
   }
@@ -457,9 +460,11 @@ void TfrmFindReplace::StartFolderSearch(std::shared_ptr<const tesselo::TSearchPa
       [wake] { wake(true); });
   run->Search->SetOpenTexts(std::move(openTexts));
   FFolderRun = std::move(run);
+  FFolderUnsearched = QStringLiteral("it is still running");
   FFolderRun->Search->Start();
   FPnlProgress->show();
   FBtnStop->show();
+  RefreshTitle();
   RefreshProgress();
   FProgressTimer->start();
 }
@@ -509,23 +514,26 @@ void TfrmFindReplace::DrainFolderResults() {
   }
   RefreshTitle();
   RefreshReplaceControls();
+  if (!more && FFolderRun->ThreadsEnded && !FFolderRun->Done) {
+    OnFolderSearchDone();  // every file was searched, however many lines that listed
+    return;
+  }
   if (FFolderRun->ShownLines >= kMaxFolderResultLines && !FFolderRun->Done) {
     // Enough to read: the search stops instead of holding the whole tree in memory.
     FFolderRun->Search->Stop();
     FFolderRun->Capped = true;
     FFolderRun->Done = true;
+    FFolderUnsearched = QStringLiteral("it stopped at %1 listed lines").arg(kMaxFolderResultLines);
     FProgressTimer->stop();
     RefreshProgress();
     EmitIdleWhenDone();
-    return;
-  }
-  if (!more && FFolderRun->ThreadsEnded && !FFolderRun->Done) {
-    OnFolderSearchDone();
   }
 }
 
 void TfrmFindReplace::OnFolderSearchDone() {
   FFolderRun->Done = true;
+  FFolderUnsearched.clear();
+  RefreshTitle();
   FProgressTimer->stop();
   RefreshProgress();
   EmitIdleWhenDone();
@@ -568,7 +576,9 @@ void TfrmFindReplace::StopFolderSearch() {
   if (!FFolderRun->Done) {
     FFolderRun->Search->Stop();
     FFolderRun->Done = true;
+    FFolderUnsearched = QStringLiteral("it was stopped");
     RefreshProgress();
+    RefreshTitle();
   }
   // Its threads end on their own; it is freed once they have.
   FStoppingRuns.push_back(std::move(FFolderRun));

@@ -83,6 +83,11 @@ QString LangExtension(TNuLangType aLangType) {
   return {};
 }
 
+// The number of the last untitled document ("Noname3.html"). Find results, replacements and the
+// preview go to a document by its name, so a number is never given twice while the program runs,
+// also after the page that had it was closed.
+int gLastNonameNo = 0;
+
 }  // namespace
 
 TfrmMainCustom::TfrmMainCustom(QWidget* aParent)
@@ -614,13 +619,11 @@ ICodeEditor* TfrmMainCustom::OpenFile(const QString& aFileName, bool aReadOnly, 
 }
 
 QString TfrmMainCustom::NextNonameFileName(TNuLangType aLangType) const {
-  int unsaved = 0;
-  for (const auto& page : FPages) {
-    if (page->HasCodeEditor() && !page->IsFileExisting()) {
-      ++unsaved;
-    }
-  }
-  return QStringLiteral("Noname%1%2").arg(unsaved + 1).arg(LangExtension(aLangType));
+  QString name;
+  do {
+    name = QStringLiteral("Noname%1%2").arg(++gLastNonameNo).arg(LangExtension(aLangType));
+  } while (GetCodeEditorByFileName(name, true) != nullptr);  // a recovered page may have it
+  return name;
 }
 
 ICodeEditor* TfrmMainCustom::CreateNewFile(TNuLangType aLangType, const QString& aFileContent,

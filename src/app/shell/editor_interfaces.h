@@ -1,6 +1,7 @@
 #pragma once
 
 #include <qnamespace.h>
+#include <QByteArray>
 #include <QList>
 #include <QPoint>
 #include <QString>
@@ -26,6 +27,14 @@ namespace tesselo {
 class TNuHtmlNode;
 }
 
+// One replacement in an editor's text: the bytes [Start, End) of the editing component's text
+// become Text.
+struct TTextRangeEdit {
+  qsizetype Start = 0;
+  qsizetype End = 0;
+  QByteArray Text;
+};
+
 // An open document in its editor. Character positions count code points from 0 unless an
 // operation says 1-based; byte positions address the editing component's UTF-8 text.
 class ICodeEditor : public virtual IInterface {
@@ -35,6 +44,10 @@ class ICodeEditor : public virtual IInterface {
   virtual QString GetFileName() const = 0;
   // The editor's full current text, saved or not.
   virtual QString GetEditorText() const = 0;
+  // The same as the editing component's own bytes (UTF-8; in a UTF-8 document bytes that form
+  // no character are kept as they are, where GetEditorText() has U+FFFD), which byte positions
+  // address.
+  virtual QByteArray GetEditorTextBytes() const = 0;
 
   // Focus and placement.
   virtual bool FocusEditor() = 0;
@@ -75,7 +88,11 @@ class ICodeEditor : public virtual IInterface {
   virtual void SelectText(int aStartPos, int aLen, bool aCenterLineVertically) = 0;
   virtual bool SelectLine(int aLineNo, int aBytePosInLine, int aByteLen,
                           bool aCenterLineVertically) = 0;
-  virtual void ReplaceLine(int aLineNo, const QString& aLineStr) = 0;
+  // Replaces byte ranges (ascending, not overlapping) one by one, as one undoable step; the
+  // bytes between them are not touched. The caret, the selection and the view stay on the text
+  // they were on. False, with nothing changed, when the editor is read-only.
+  virtual bool ReplaceTextRanges(const QList<TTextRangeEdit>& aEdits) = 0;
+  virtual bool IsEditorReadOnly() const = 0;
   virtual QString GetSelectedText() const = 0;
   virtual int GetLineCount() const = 0;
 
@@ -155,7 +172,7 @@ class IHtmlCodeEditor : public virtual ICodeEditor {
   virtual void SetHtmlTagAttrValue(tesselo::TNuHtmlNode* aHtmlNode, const QString& aAttrName,
                                    const QString& aAttrValue, bool aKeepSelection) = 0;
   // The insert-link window for the link or the selected text at the caret; false when there is
-  // neither. (Being built on its own; until then it shows a notice.)
+  // neither.
   virtual bool ShowInsertLinkDialog() = 0;
 };
 

@@ -83,9 +83,6 @@ class TTsApp {
   static void EnterBusy();
   static void ExitBusy();
 
-  // Every system the program runs on has the facilities older Windows releases lacked.
-  static bool IsVistaAndAbove() { return true; }
-
   // Starts another instance of the program with no file; it has its own window and IPC server.
   static bool OpenNewWindow();
 

@@ -33,6 +33,7 @@ constexpr std::array kCommands = {
     // Find
     TCmdEntry{"Find", "Find", "Find and Replace...", "Ctrl+F", ""},
     TCmdEntry{"FindNext", "Find", "Find Next", "F3", ""},
+    TCmdEntry{"FindPrevious", "Find", "Find Previous", "Shift+F3", ""},
     // View
     TCmdEntry{"ViewTogCurrCodeBlock", "View", "Fold/Unfold Current Code Block", "Ctrl+K", ""},
     TCmdEntry{"ViewTogAllCodeBlocks", "View", "Fold/Unfold All Code Blocks", "Ctrl+Shift+K", ""},

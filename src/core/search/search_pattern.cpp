@@ -4,6 +4,7 @@
 #include <pcre2.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 
 #include "core/parsers/utf8_chars.h"
@@ -67,17 +68,36 @@ std::string ToPcre2Replacement(std::string_view aReplacement) {
   return out;
 }
 
-// "\\b" at the end is a boundary only when its backslash is not itself escaped ("\\\\b" is a
-// backslash and a "b").
-bool EndsWithWordBoundary(std::string_view aPattern) {
-  if (!aPattern.ends_with("\\b")) {
-    return false;
+// Whole words: the match may not start or end inside a word. Where a query's edge is a word
+// character that is a word boundary; where it is punctuation ("<div", ".btn", "$el") there is
+// nothing to check, or the query could never match after a space. A regular expression's edges
+// are only known per match, so this check looks at the match itself: it fails only between two
+// word characters.
+constexpr std::string_view kInsideWordCheck = "(?!(?<=\\w)\\w)";
+constexpr std::string_view kGroupOpen = "(?:";
+// \E ends a \Q the query left open, so that the group closes; without one it is ignored.
+constexpr std::string_view kGroupClose = "\\E)";
+
+enum class TEdgeKind { ekWord, ekOther, ekUnknown };
+
+TEdgeKind EdgeKind(unsigned char aChar) {
+  if (aChar >= 0x80) {
+    return TEdgeKind::ekUnknown;  // a letter or a dash: Unicode decides, per match
   }
-  std::size_t backslashes = 0;
-  for (std::size_t i = aPattern.size() - 1; i-- > 0 && aPattern[i] == '\\';) {
-    ++backslashes;
+  return std::isalnum(aChar) != 0 || aChar == '_' ? TEdgeKind::ekWord : TEdgeKind::ekOther;
+}
+
+// The check at one edge of a plain-text query.
+std::string_view PlainEdgeCheck(unsigned char aEdgeChar) {
+  switch (EdgeKind(aEdgeChar)) {
+    case TEdgeKind::ekWord:
+      return "\\b";
+    case TEdgeKind::ekOther:
+      return {};
+    case TEdgeKind::ekUnknown:
+      break;
   }
-  return backslashes % 2 == 1;
+  return kInsideWordCheck;
 }
 
 }  // namespace
@@ -99,16 +119,27 @@ std::string BuildFindPattern(const TNuFindParams& aParams) {
   if (!aParams.HasQueryString()) {
     throw ESearchPatternError(std::string(kEmptyQueryMessage), -1);
   }
-  std::string pattern = aParams.FindOptions.EnableRegEx ? aParams.QueryString
-                                                        : EscapeRegexLiteral(aParams.QueryString);
-  if (aParams.FindOptions.WholeWordOnly) {
-    if (!pattern.starts_with("\\b")) {
-      pattern.insert(0, "\\b");
-    }
-    if (!EndsWithWordBoundary(pattern)) {
-      pattern += "\\b";
-    }
+  const std::string& query = aParams.QueryString;
+  if (!aParams.FindOptions.WholeWordOnly) {
+    return aParams.FindOptions.EnableRegEx ? query : EscapeRegexLiteral(query);
   }
+  if (!aParams.FindOptions.EnableRegEx) {
+    // A plain-text query's edges are known: a word boundary only where it is a letter or digit.
+    std::string pattern(PlainEdgeCheck(static_cast<unsigned char>(query.front())));
+    pattern += EscapeRegexLiteral(query);
+    // The last byte of a multi-byte character is >= 0x80 too, so it is never taken for ASCII.
+    pattern += PlainEdgeCheck(static_cast<unsigned char>(query.back()));
+    return pattern;
+  }
+  // Grouped, so that the checks hold for every alternative of "a|b", not for the first and the
+  // last only.
+  std::string pattern;
+  pattern.reserve(query.size() + 2 * kInsideWordCheck.size() + 8);
+  pattern += kInsideWordCheck;
+  pattern += kGroupOpen;
+  pattern += query;
+  pattern += kGroupClose;
+  pattern += kInsideWordCheck;
   return pattern;
 }
 
@@ -130,8 +161,9 @@ TSearchPattern::TSearchPattern(const TNuFindParams& aParams)
     // The offset is in the built pattern; the user sees the query, so map it back for the
     // regular-expression case (the pattern is the query there, after a possible leading \b).
     long offset = static_cast<long>(errorOffset);
-    if (aParams.FindOptions.WholeWordOnly && !aParams.QueryString.starts_with("\\b")) {
-      offset = std::max(0L, offset - 2);
+    if (aParams.FindOptions.WholeWordOnly) {
+      offset =
+          std::max(0L, offset - static_cast<long>(kInsideWordCheck.size() + kGroupOpen.size()));
     }
     offset = std::min(offset, static_cast<long>(aParams.QueryString.size()));
     throw ESearchPatternError("Invalid regular expression at position " +
@@ -237,38 +269,30 @@ std::vector<TNuOffset> TSearchMatcher::MatchLine(std::string_view aLine) {
   return offsets;
 }
 
-std::size_t TSearchMatcher::ReplaceLine(std::string_view aLine, std::string& aOut) {
-  CheckDeadline();
+std::string TSearchMatcher::ReplacementOfLastMatch(std::string_view aSubject) {
   auto* code = static_cast<pcre2_code*>(FPattern.FCode);
-  auto* context = static_cast<pcre2_match_context*>(FContext);
-  std::uint32_t options = PCRE2_SUBSTITUTE_GLOBAL | PCRE2_SUBSTITUTE_OVERFLOW_LENGTH;
+  std::uint32_t options = PCRE2_SUBSTITUTE_MATCHED | PCRE2_SUBSTITUTE_REPLACEMENT_ONLY |
+                          PCRE2_SUBSTITUTE_OVERFLOW_LENGTH;
   options |= FPattern.IsPlainText() ? PCRE2_SUBSTITUTE_LITERAL : PCRE2_SUBSTITUTE_EXTENDED;
   const std::string& replacement = FPattern.FReplacement;
-  const std::size_t start = aOut.size();
-  PCRE2_SIZE bufferLength = aLine.size() + replacement.size() + 64;
+  std::string out(replacement.size() + 64, '\0');
   for (int attempt = 0; attempt < 2; ++attempt) {
-    aOut.resize(start + bufferLength);
-    PCRE2_SIZE available = bufferLength;
-    const int rc =
-        pcre2_substitute(code, reinterpret_cast<PCRE2_SPTR>(aLine.data()), aLine.size(), 0, options,
-                         static_cast<pcre2_match_data*>(FMatchData), context,
-                         reinterpret_cast<PCRE2_SPTR>(replacement.data()), replacement.size(),
-                         reinterpret_cast<PCRE2_UCHAR*>(aOut.data() + start), &available);
+    PCRE2_SIZE available = out.size();
+    const int rc = pcre2_substitute(
+        code, reinterpret_cast<PCRE2_SPTR>(aSubject.data()), aSubject.size(), 0, options,
+        static_cast<pcre2_match_data*>(FMatchData), static_cast<pcre2_match_context*>(FContext),
+        reinterpret_cast<PCRE2_SPTR>(replacement.data()), replacement.size(),
+        reinterpret_cast<PCRE2_UCHAR*>(out.data()), &available);
     if (rc == PCRE2_ERROR_NOMEMORY && attempt == 0) {
-      bufferLength = available;  // PCRE2 told us the length it needs, with the final zero
+      out.resize(available);  // the length PCRE2 needs, with the final zero
       continue;
     }
     if (rc >= 0) {
-      aOut.resize(start + available);
-      return static_cast<std::size_t>(rc);
-    }
-    aOut.resize(start);
-    if (IsLimitError(rc)) {
-      ThrowLimit();
+      out.resize(available);
+      return out;
     }
     throw ESearchPatternError("Invalid replacement: " + ErrorText(rc) + ".", -1);
   }
-  aOut.resize(start);
   throw ESearchPatternError("Invalid replacement: the result does not fit in memory.", -1);
 }
 

@@ -37,9 +37,11 @@ inline constexpr std::string_view kEmptyQueryMessage =
 // Every character that means something in a pattern, escaped: the query as plain text.
 std::string EscapeRegexLiteral(std::string_view aText);
 
-// The pattern of a query: the query as typed (regular expression) or escaped (plain text), in
-// \b...\b for whole words unless it already starts or ends with \b. Throws ESearchPatternError
-// with kEmptyQueryMessage for an empty query.
+// The pattern of a query: the query as typed (regular expression) or escaped (plain text). For
+// whole words a match may neither start nor end inside a word: a plain-text query gets word
+// boundaries at the edges that are word characters; a regular expression is grouped and each
+// match is checked at both ends. Throws ESearchPatternError with kEmptyQueryMessage for an empty
+// query.
 std::string BuildFindPattern(const TNuFindParams& aParams);
 
 // A compiled query (PCRE2, UTF-8 with Unicode word characters, JIT). Immutable, so threads
@@ -86,10 +88,10 @@ class TSearchMatcher {
                                                           bool aNotEmptyAtStart = false);
   // Every match of one line, left to right, with 1-based character and byte positions.
   std::vector<TNuOffset> MatchLine(std::string_view aLine);
-  // Appends aLine with every match replaced (PCRE2's replacement syntax for regular
-  // expressions, the replacement as it stands for plain text) to aOut; returns the number of
-  // matches. Throws ESearchPatternError for a replacement PCRE2 rejects, ESearchLimitError.
-  std::size_t ReplaceLine(std::string_view aLine, std::string& aOut);
+  // The replacement text of the match that the last Find() on aSubject returned (PCRE2's
+  // replacement syntax for regular expressions, the replacement as it stands for plain text).
+  // Throws ESearchPatternError for a replacement PCRE2 rejects.
+  std::string ReplacementOfLastMatch(std::string_view aSubject);
 
  private:
   const TSearchPattern& FPattern;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 namespace tesselo {
 namespace {
@@ -96,36 +97,87 @@ std::vector<TNuMatchLine> SearchTextLines(TSearchMatcher& aMatcher, std::string_
   return lines;
 }
 
-std::string ReplaceInText(TSearchMatcher& aMatcher, std::string_view aText, std::size_t& aCount,
-                          std::int64_t aOnlyLineNo) {
-  aCount = 0;
-  std::string out;
-  out.reserve(aText.size() + aText.size() / 8);
+std::vector<TTextEdit> ReplacementEdits(TSearchMatcher& aMatcher, std::string_view aText,
+                                        std::int64_t aOnlyLineNo) {
+  std::vector<TTextEdit> edits;
   std::int64_t lineNo = 1;
   for (std::size_t start = 0; start <= aText.size(); ++lineNo) {
     const TLineSpan span = NextLineSpan(aText, start);
-    const std::string_view line = aText.substr(start, span.End - start);
-    if (aOnlyLineNo == 0 || aOnlyLineNo == lineNo) {
-      aCount += aMatcher.ReplaceLine(line, out);
-    } else {
-      out.append(line);
+    if (aOnlyLineNo != 0 && lineNo > aOnlyLineNo) {
+      break;
     }
-    out.append(aText.substr(span.End, std::min(span.Next, aText.size()) - span.End));
+    if (aOnlyLineNo == 0 || aOnlyLineNo == lineNo) {
+      const std::string_view line = aText.substr(start, span.End - start);
+      // Matches as MatchLine finds them, so that what is replaced is what the results list.
+      std::size_t pos = 0;
+      bool notEmptyAtStart = false;
+      while (pos <= line.size()) {
+        const auto match = aMatcher.Find(line, pos, notEmptyAtStart);
+        if (!match) {
+          break;
+        }
+        const auto [begin, end] = *match;
+        edits.push_back({start + begin, start + end, aMatcher.ReplacementOfLastMatch(line)});
+        notEmptyAtStart = end == begin;
+        pos = end;
+        if (notEmptyAtStart && pos >= line.size()) {
+          break;
+        }
+      }
+    }
     start = span.Next;
   }
+  return edits;
+}
+
+std::string ApplyTextEdits(std::string_view aText, const std::vector<TTextEdit>& aEdits) {
+  std::string out;
+  out.reserve(aText.size() + aText.size() / 8);
+  std::size_t copied = 0;
+  for (const TTextEdit& edit : aEdits) {
+    out.append(aText.substr(copied, edit.Start - copied));
+    out.append(edit.Text);
+    copied = edit.End;
+  }
+  out.append(aText.substr(copied));
   return out;
 }
 
-TNuOffset FindNextInText(TSearchMatcher& aMatcher, std::string_view aText,
-                         std::int64_t aFindStart) {
-  // The character index as a byte position.
+std::string ReplaceInText(TSearchMatcher& aMatcher, std::string_view aText, std::size_t& aCount,
+                          std::int64_t aOnlyLineNo) {
+  const std::vector<TTextEdit> edits = ReplacementEdits(aMatcher, aText, aOnlyLineNo);
+  aCount = edits.size();
+  return ApplyTextEdits(aText, edits);
+}
+
+namespace {
+
+// A 1-based character index as a byte position.
+std::size_t BytePosOfChar(std::string_view aText, std::int64_t aCharIndex) {
   std::size_t pos = 0;
-  for (std::int64_t chars = 1; chars < aFindStart && pos < aText.size(); ++chars) {
+  for (std::int64_t chars = 1; chars < aCharIndex && pos < aText.size(); ++chars) {
     ++pos;
     while (pos < aText.size() && (static_cast<unsigned char>(aText[pos]) & 0xC0) == 0x80) {
       ++pos;
     }
   }
+  return pos;
+}
+
+TNuOffset OffsetInText(std::string_view aText, std::size_t aBegin, std::size_t aEnd) {
+  TNuOffset offset;
+  offset.CharPos = static_cast<std::int64_t>(CountCodePoints(aText.substr(0, aBegin))) + 1;
+  offset.CharLen = static_cast<std::int64_t>(CountCodePoints(aText.substr(aBegin, aEnd - aBegin)));
+  offset.BytePos = static_cast<std::int64_t>(aBegin) + 1;
+  offset.ByteLen = static_cast<std::int64_t>(aEnd - aBegin);
+  return offset;
+}
+
+}  // namespace
+
+TNuOffset FindNextInText(TSearchMatcher& aMatcher, std::string_view aText,
+                         std::int64_t aFindStart) {
+  const std::size_t pos = BytePosOfChar(aText, aFindStart);
   // Lines are matched one at a time, as the search lists them.
   std::size_t lineStart = LineStartBefore(aText, pos, 0);
   bool first = true;
@@ -136,18 +188,49 @@ TNuOffset FindNextInText(TSearchMatcher& aMatcher, std::string_view aText,
     const auto match = aMatcher.Find(line, from, first);
     first = false;
     if (match) {
-      const std::size_t begin = lineStart + match->first;
-      TNuOffset offset;
-      offset.CharPos = static_cast<std::int64_t>(CountCodePoints(aText.substr(0, begin))) + 1;
-      offset.CharLen = static_cast<std::int64_t>(
-          CountCodePoints(line.substr(match->first, match->second - match->first)));
-      offset.BytePos = static_cast<std::int64_t>(begin) + 1;
-      offset.ByteLen = static_cast<std::int64_t>(match->second - match->first);
-      return offset;
+      return OffsetInText(aText, lineStart + match->first, lineStart + match->second);
     }
     lineStart = span.Next;
   }
   return {};
+}
+
+TNuOffset FindPreviousInText(TSearchMatcher& aMatcher, std::string_view aText,
+                             std::int64_t aBefore) {
+  const std::size_t pos = BytePosOfChar(aText, aBefore);
+  std::size_t lineStart = LineStartBefore(aText, pos, 0);
+  for (bool first = true;; first = false) {
+    const std::string_view line =
+        aText.substr(lineStart, NextLineSpan(aText, lineStart).End - lineStart);
+    // The line's last match (before pos on the first line), found as find-next steps.
+    std::optional<std::pair<std::size_t, std::size_t>> last;
+    std::size_t from = 0;
+    bool notEmptyAtStart = false;
+    while (from <= line.size()) {
+      const auto match = aMatcher.Find(line, from, notEmptyAtStart);
+      if (!match || (first && lineStart + match->first >= pos)) {
+        break;
+      }
+      last = match;
+      notEmptyAtStart = match->second == match->first;
+      from = match->second;
+      if (notEmptyAtStart && from >= line.size()) {
+        break;
+      }
+    }
+    if (last) {
+      return OffsetInText(aText, lineStart + last->first, lineStart + last->second);
+    }
+    if (lineStart == 0) {
+      return {};
+    }
+    // Back over the line break before this line (CRLF is one).
+    std::size_t end = lineStart - 1;
+    if (aText[end] == '\n' && end > 0 && aText[end - 1] == '\r') {
+      --end;
+    }
+    lineStart = LineStartBefore(aText, end, 0);
+  }
 }
 
 }  // namespace tesselo

@@ -66,8 +66,10 @@ class TstFindReplace : public QObject {
     editorA->findChild<QToolButton*>(QStringLiteral("btnSearch"))->click();
     QTRY_VERIFY(TfrmFindReplace::Existing() && TfrmFindReplace::Existing()->isVisible());
     TfrmFindReplace& form = TfrmFindReplace::Inst();
-    QCOMPARE(form.windowTitle(), QStringLiteral("Find & Replace"));
     QCOMPARE(form.FindBox()->placeholderText(), QStringLiteral("Type to search"));
+    // It starts with the word at the caret, selected, so that typing replaces it.
+    QCOMPARE(form.FindBox()->text(), QStringLiteral("one"));
+    QCOMPARE(form.FindBox()->selectedText(), QStringLiteral("one"));
     QTest::keyClicks(form.FindBox(), QStringLiteral("needle"));
     QTRY_COMPARE(form.windowTitle(), QStringLiteral("Found (2) in 1 file"));
     QCOMPARE(ResultFiles(form), QStringList{QStringLiteral("a.txt")});
@@ -128,14 +130,30 @@ class TstFindReplace : public QObject {
     form.close();
     editor->SetSelectionPos(0, 0);
     QStringList selections;
-    for (int i = 0; i < 3; ++i) {
-      FindNextMatch(*editor);
+    const auto step = [&](void (*aFind)(ICodeEditor&)) {
+      aFind(*editor);
       selections.append(QStringLiteral("%1-%2")
                             .arg(editor->Editor()->GetSelectionStart_Char())
                             .arg(editor->Editor()->GetSelectionEnd_Char()));
+    };
+    for (int i = 0; i < 4; ++i) {
+      step(FindNextMatch);  // past the last match it goes on from the top
     }
-    QCOMPARE(selections,
-             (QStringList{QStringLiteral("0-2"), QStringLiteral("5-7"), QStringLiteral("8-10")}));
+    for (int i = 0; i < 3; ++i) {
+      step(FindPreviousMatch);  // and backwards from the bottom
+    }
+    QCOMPARE(selections.join(QLatin1Char(' ')), QStringLiteral("0-2 5-7 8-10 0-2 8-10 5-7 0-2"));
+
+    // Ctrl+F starts from the selection on one line, or the word at the caret.
+    editor->SetSelectionPos(8, 8);
+    ShowFindReplaceForm(editor);
+    QCOMPARE(form.FindBox()->text(), QStringLiteral("ab"));
+    editor->SetSelectionPos(1, 4);
+    ShowFindReplaceForm(editor);
+    QCOMPARE(form.FindBox()->text(), QStringLiteral("b x"));
+    editor->SetSelectionPos(3, 7);  // over a line break: the query stays
+    ShowFindReplaceForm(editor);
+    QCOMPARE(form.FindBox()->text(), QStringLiteral("b x"));
   }
 
   void replacesAllAcrossOpenFilesUndoablePerFile() {
@@ -160,7 +178,9 @@ class TstFindReplace : public QObject {
     QString question;
     AnswerNextBox(&question, QStringLiteral("Yes"));
     form.ReplaceAllFiles();
-    QCOMPARE(question, QStringLiteral("Confirm to replace in all files?"));
+    QCOMPARE(question, QStringLiteral("Replace 5 matches in 3 files (all open files)?\n\n"
+                                      "Open in an editor, where Undo takes it back: "
+                                      "3 files."));
     for (TfraBaseEditor* editor : editors) {
       QCOMPARE(editor->GetEditorText(), QStringLiteral("1=a\r\nkeep\r\n2=c\r\n"));
     }
@@ -205,10 +225,191 @@ class TstFindReplace : public QObject {
     QString question;
     AnswerNextBox(&question, QStringLiteral("Yes"));
     form.ReplaceSelectedFileOnly();
-    QCOMPARE(question, QStringLiteral("Confirm to replace in ") + latin + QStringLiteral("?"));
+    QCOMPARE(question, QStringLiteral("Replace 1 match in 1 file (%1)?\n\n"
+                                      "On disk, written at once; this cannot be undone: 1 file.")
+                           .arg(latin));
     QCOMPARE(ReadFile(latin), QByteArray("caf\xE9 new\r\n\xA9 na\xEFve\r\n"));
     QTRY_COMPARE(ResultFiles(form),
                  (QStringList{QStringLiteral("open.txt"), QStringLiteral("wide.txt")}));
+  }
+
+  void replacesOnlyTheMatchesThroughTheEditor_data() {
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<bool>("readOnly");
+    QTest::addColumn<QString>("query");
+    QTest::addColumn<QString>("replacement");
+    QTest::addColumn<bool>("regex");
+    QTest::addColumn<int>("line");  // the result line for "Selected Only"; -1: "Replace All"
+    QTest::addColumn<QByteArray>("expected");
+    QTest::addColumn<QByteArray>("saved");  // the file after saving; empty: not saved
+    QTest::addColumn<QString>("problem");
+
+    const QByteArray noFinalBreak("a x\nb x");
+    QTest::newRow("last line without a line break, one line")
+        << noFinalBreak << false << QStringLiteral("x") << QStringLiteral("y") << false << 1
+        << QByteArray("a x\nb y") << QByteArray("a x\nb y") << QString();
+    QTest::newRow("last line without a line break, all")
+        << noFinalBreak << false << QStringLiteral("x") << QStringLiteral("y") << false << -1
+        << QByteArray("a y\nb y") << QByteArray() << QString();
+    const QByteArray mixed("x=1\r\nx=2\nx=3\rx=4\r\n");
+    QTest::newRow("an LF line in a CRLF file keeps its LF")
+        << mixed << false << QStringLiteral("x=(\\d)") << QStringLiteral("\\1=x") << true << 1
+        << QByteArray("x=1\r\n2=x\nx=3\rx=4\r\n") << QByteArray() << QString();
+    QTest::newRow("mixed line breaks, all")
+        << mixed << false << QStringLiteral("x=(\\d)") << QStringLiteral("\\1=x") << true << -1
+        << QByteArray("1=x\r\n2=x\n3=x\r4=x\r\n") << QByteArray() << QString();
+    // The invalid bytes stay raw (never U+FFFD), and a match after one is where it is.
+    const QByteArray bom(
+        "\xEF\xBB\xBF"
+        "caf\xC3\xA9 \xFF x\r\nx \xFE\r\n");
+    QTest::newRow("byte-order mark and invalid bytes, one line")
+        << bom << false << QStringLiteral("x") << QStringLiteral("why") << false << 0
+        << QByteArray("caf\xC3\xA9 \xFF why\r\nx \xFE\r\n")
+        << QByteArray(
+               "\xEF\xBB\xBF"
+               "caf\xC3\xA9 \xFF why\r\nx \xFE\r\n")
+        << QString();
+    QTest::newRow("byte-order mark and invalid bytes, all")
+        << bom << false << QStringLiteral("x") << QStringLiteral("why") << false << -1
+        << QByteArray("caf\xC3\xA9 \xFF why\r\nwhy \xFE\r\n")
+        << QByteArray(
+               "\xEF\xBB\xBF"
+               "caf\xC3\xA9 \xFF why\r\nwhy \xFE\r\n")
+        << QString();
+    QTest::newRow("an empty replacement deletes")
+        << QByteArray("a-b-c\n") << false << QStringLiteral("-") << QString() << false << -1
+        << QByteArray("abc\n") << QByteArray() << QString();
+    const QString readOnly = QStringLiteral("is open read-only; nothing was replaced in it.");
+    QTest::newRow("read-only, one line")
+        << QByteArray("x\n") << true << QStringLiteral("x") << QStringLiteral("y") << false << 0
+        << QByteArray("x\n") << QByteArray() << readOnly;
+    QTest::newRow("read-only, all")
+        << QByteArray("x\n") << true << QStringLiteral("x") << QStringLiteral("y") << false << -1
+        << QByteArray("x\n") << QByteArray() << readOnly;
+  }
+
+  void replacesOnlyTheMatchesThroughTheEditor() {
+    QFETCH(QByteArray, file);
+    QFETCH(bool, readOnly);
+    QFETCH(QString, query);
+    QFETCH(QString, replacement);
+    QFETCH(bool, regex);
+    QFETCH(int, line);
+    QFETCH(QByteArray, expected);
+    QFETCH(QByteArray, saved);
+    QFETCH(QString, problem);
+    const QString path = WriteFile(FDir, QStringLiteral("edit.txt"), file);
+    auto* editor = dynamic_cast<TfraBaseEditor*>(FWindow->OpenFile(path, readOnly, false, nullptr));
+    QVERIFY(editor);
+    const QByteArray before = editor->GetEditorTextBytes();
+    QVERIFY(!before.contains("\xEF\xBF\xBD"));
+    editor->Editor()->Send(TnuCodeEditor::SCI_DOCUMENTEND);
+    ShowFindReplaceForm();
+    TfrmFindReplace& form = TfrmFindReplace::Inst();
+    form.SetScope(TNuFindScope::efsCurrentFile);
+    form.SetOptions({false, false, regex});
+    form.ReplaceBox()->setText(replacement);
+    form.FindBox()->setText(query);
+    QTRY_VERIFY(form.MatchFiles().Count() == 1 && !form.IsSearching());
+    auto* list = form.MatchFiles().Items(0);
+    QStringList boxes;
+    long selectionStart = -1;
+    if (line >= 0) {
+      form.ResultsTree()->setCurrentItem(list->TreeviewNode->child(line));  // selects the match
+      selectionStart = editor->Editor()->Send(TnuCodeEditor::SCI_GETSELECTIONSTART);
+      form.ReplaceSelectedOnly();
+    } else {
+      AnswerBoxesInTurn(&boxes, problem.isEmpty() ? QStringList{QStringLiteral("Yes")}
+                                                  : QStringList{QStringLiteral("Yes"), QString()});
+      form.ReplaceAllFiles();
+      QTRY_COMPARE(boxes.size(), problem.isEmpty() ? 1 : 2);
+    }
+    QCOMPARE(editor->GetEditorTextBytes(), expected);
+    if (!problem.isEmpty()) {
+      const QString shown = line >= 0 ? form.ErrorLabel()->text() : boxes.last();
+      QCOMPARE(shown, QStringLiteral("\"%1\" %2").arg(path, problem));
+      return;
+    }
+    // The caret stays on its text: at the end, or (a result line selects its match) around the
+    // replacement. One undo takes back every match.
+    if (line < 0) {
+      QCOMPARE(editor->Editor()->Send(TnuCodeEditor::SCI_GETCURRENTPOS),
+               editor->Editor()->Send(TnuCodeEditor::SCI_GETLENGTH));
+    } else {
+      QCOMPARE(editor->Editor()->Send(TnuCodeEditor::SCI_GETSELECTIONSTART), selectionStart);
+      QVERIFY(!editor->GetSelectedText().isEmpty());
+    }
+    editor->Editor()->Send(TnuCodeEditor::SCI_UNDO);
+    QCOMPARE(editor->GetEditorTextBytes(), before);
+    if (!saved.isEmpty()) {
+      editor->Editor()->Send(TnuCodeEditor::SCI_REDO);
+      QVERIFY(editor->Save(false));
+      QCOMPARE(ReadFile(path), saved);
+    }
+  }
+
+  void replacingKeepsTheCaretAndTheView() {
+    // Enough matches that the editor takes them in as one edit of the span they cover.
+    QByteArray text;
+    for (int i = 0; i < 2000; ++i) {
+      text += "line " + QByteArray::number(i) + " old\n";
+    }
+    const QString path = WriteFile(FDir, QStringLiteral("long.txt"), text);
+    auto* editor = dynamic_cast<TfraBaseEditor*>(FWindow->OpenFile(path, false, false, nullptr));
+    TnuCodeEditor* sci = editor->Editor();
+    // The caret inside "old" of line 150, the view scrolled to line 140.
+    const long caretLine = 150;
+    sci->Send(TnuCodeEditor::SCI_GOTOPOS,
+              static_cast<unsigned long>(
+                  sci->Send(TnuCodeEditor::SCI_GETLINEENDPOSITION, caretLine) - 1));
+    sci->Send(TnuCodeEditor::SCI_SETFIRSTVISIBLELINE, 140);
+    ShowFindReplaceForm();
+    TfrmFindReplace& form = TfrmFindReplace::Inst();
+    form.SetScope(TNuFindScope::efsCurrentFile);
+    form.SetOptions({true, false, false});
+    form.ReplaceBox()->setText(QStringLiteral("brand new"));
+    form.FindBox()->setText(QStringLiteral("old"));
+    QTRY_COMPARE(form.windowTitle(), QStringLiteral("Found (2000) in 1 file"));
+    QString question;
+    AnswerNextBox(&question, QStringLiteral("Yes"));
+    form.ReplaceAllFiles();
+    QCOMPARE(question, QStringLiteral("Replace 2000 matches in 1 file (the current file)?\n\n"
+                                      "Open in an editor, where Undo takes it back: "
+                                      "1 file."));
+    QCOMPARE(sci->GetTextRange_CharPos(0, 16), QStringLiteral("line 0 brand new"));
+    QCOMPARE(sci->GetCurrentLineNo(), caretLine);
+    // A caret inside a match goes to the start of its replacement.
+    QCOMPARE(sci->Send(TnuCodeEditor::SCI_GETCURRENTPOS),
+             sci->Send(TnuCodeEditor::SCI_POSITIONFROMLINE, caretLine) + 9);
+    QCOMPARE(sci->Send(TnuCodeEditor::SCI_GETFIRSTVISIBLELINE), 140);
+  }
+
+  void replaceAllAfterACutShortFolderSearchSaysWhatItLeavesOut() {
+    // Three files of 30,000 matching lines: the listing stops at its line limit after two.
+    const QByteArray many = QByteArray("x\n").repeated(30'000);
+    for (const char* name : {"big/1.txt", "big/2.txt", "big/3.txt"}) {
+      WriteFile(FDir, QString::fromLatin1(name), many);
+    }
+    ShowFindReplaceForm();
+    TfrmFindReplace& form = TfrmFindReplace::Inst();
+    form.FolderBox()->setText(FDir.filePath(QStringLiteral("big")));
+    form.SetScope(TNuFindScope::efsInFolder);
+    form.SetOptions({true, false, false});
+    form.ReplaceBox()->setText(QStringLiteral("y"));
+    form.FindBox()->setText(QStringLiteral("x"));
+    QTRY_VERIFY_WITH_TIMEOUT(!form.IsSearching() && form.MatchFiles().Count() >= 2, 20000);
+    QVERIFY(form.ProgressLabel()->text().contains(QStringLiteral("stopped at 50000 lines")));
+    QString question;
+    AnswerNextBox(&question, QStringLiteral("No"));
+    form.ReplaceAllFiles();
+    QTRY_VERIFY(!question.isEmpty());
+    QVERIFY2(question.endsWith(QStringLiteral(
+                 "The search of the folder did not finish (it stopped at 50000 listed lines): "
+                 "only the files listed are replaced in; the files it did not reach are left as "
+                 "they are.")),
+             qPrintable(question));
+    QVERIFY(question.contains(QStringLiteral("On disk, written at once; this cannot be undone")));
+    QCOMPARE(ReadFile(FDir.filePath(QStringLiteral("big/1.txt"))), many);
   }
 
  private:

@@ -95,17 +95,21 @@ class TstMainForm : public QObject {
     QCOMPARE(FWindow->GetPageCount(), 1);
   }
 
-  void newFilesAreNumberedByUnsavedPages() {
+  void untitledDocumentsNeverShareAName() {
+    // Find results and replacements go to a document by its name: closing one page frees no
+    // number for the next.
     ICodeEditor* first = FWindow->CreateNewFile(TNuLangType::ltHtml, {}, {}, {}, {}, false, false);
     ICodeEditor* second = FWindow->CreateNewFile(TNuLangType::ltHtml, {}, {}, {}, {}, false, false);
-    QCOMPARE(first->GetFileName(), QStringLiteral("Noname1.html"));
-    QCOMPARE(second->GetFileName(), QStringLiteral("Noname2.html"));
-    QVERIFY(dynamic_cast<TfraBaseEditor*>(first)->SaveToFile(
-        FDir.filePath(QStringLiteral("saved.html"))));
-    // One unsaved page is left, so the number comes back.
-    QCOMPARE(
-        FWindow->CreateNewFile(TNuLangType::ltCss, {}, {}, {}, {}, false, false)->GetFileName(),
-        QStringLiteral("Noname2.css"));
+    QVERIFY(first && second);
+    QVERIFY(first->GetFileName().startsWith(QStringLiteral("Noname")));
+    const QString secondName = second->GetFileName();
+    QVERIFY(first->GetFileName() != secondName);
+    FWindow->ActivateCodeEditor(first, false);
+    FWindow->CloseActiveTab();
+    ICodeEditor* third = FWindow->CreateNewFile(TNuLangType::ltHtml, {}, {}, {}, {}, false, false);
+    QVERIFY(third && third->GetFileName() != secondName);
+    QCOMPARE(FWindow->GetCodeEditorByFileNameOrUrl(secondName), second);
+    QCOMPARE(FWindow->GetCodeEditorByFileNameOrUrl(third->GetFileName()), third);
     QVERIFY(FWindow->CreateNewFile(TNuLangType::ltUndefined, {}, {}, {}, {}, false, false) ==
             nullptr);
     QVERIFY(!TFloatingNotice::Visible().isEmpty());

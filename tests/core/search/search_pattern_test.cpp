@@ -43,13 +43,9 @@ TEST(FindPattern, BuildsThePatternOfAQuery) {
     TNuFindParams Params;
     std::string Pattern;
   } cases[] = {
-      {Params("a.b(c)"), "a\\.b\\(c\\)"},
-      {Params("a.b", true), "a.b"},
-      {Params("word", false, true), "\\bword\\b"},
-      // A regular expression that already has its boundaries gets no second one.
-      {Params("\\bword\\b", true, true), "\\bword\\b"},
-      {Params("\\bword", true, true), "\\bword\\b"},
-      {Params("\\b", false, true), "\\b\\\\b\\b"},  // plain text: the query is escaped first
+      {Params("a.b(c)"), "a\\.b\\(c\\)"},          {Params("a.b", true), "a.b"},
+      {Params("word", false, true), "\\bword\\b"}, {Params("<div", false, true), "\\<div\\b"},
+      {Params("\\b", false, true), "\\\\b\\b"},  // plain text: the query is escaped first
   };
   for (const auto& c : cases) {
     EXPECT_EQ(BuildFindPattern(c.Params), c.Pattern) << c.Params.QueryString;
@@ -59,6 +55,41 @@ TEST(FindPattern, BuildsThePatternOfAQuery) {
     FAIL() << "an empty query built a pattern";
   } catch (const ESearchPatternError& e) {
     EXPECT_EQ(std::string(e.what()), kEmptyQueryMessage);
+  }
+}
+
+TEST(FindPattern, WholeWordsNeitherStartNorEndInsideAWord) {
+  const std::string text =
+      "colorful backing\n"
+      "color back\n"
+      "<div><divx x<div\n"
+      "a.btn .btnx .btn-x\n"
+      "#main #mainly $el $elf\n"
+      "na\xC3\xAFve \xC3\xAFve \xE2\x80\x94ok\xE2\x80\x94\n";
+  struct {
+    TNuFindParams Params;
+    std::string Expected;
+  } cases[] = {
+      // Every alternative is checked at both ends, not only the first and the last.
+      {Params("color|back", true, true), "2: 1+5@1+5 7+4@7+4\n"},
+      {Params("colou?r|bac", true, true), "2: 1+5@1+5\n"},
+      // Punctuation at an edge needs no word before or after it; the word edge still counts.
+      {Params("<div", false, true), "3: 1+4@1+4 13+4@13+4\n"},
+      {Params("<div", true, true), "3: 1+4@1+4 13+4@13+4\n"},
+      {Params(".btn", false, true), "4: 2+4@2+4 13+4@13+4\n"},
+      {Params("\\.btn", true, true), "4: 2+4@2+4 13+4@13+4\n"},
+      {Params("#main", false, true), "5: 1+5@1+5\n"},
+      {Params("$el", false, true), "5: 15+3@15+3\n"},
+      // Letters beyond ASCII are word characters, a dash is not.
+      {Params("\xC3\xAFve", false, true), "6: 7+3@8+4\n"},
+      {Params("ok", false, true), "6: 12+2@16+2\n"},
+      {Params("\xE2\x80\x94ok", false, true), "6: 11+3@13+5\n"},
+      // A regular expression that has boundaries of its own keeps them; \Q left open is closed.
+      {Params("\\bback\\b", true, true), "2: 7+4@7+4\n"},
+      {Params("\\Q<div", true, true), "3: 1+4@1+4 13+4@13+4\n"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Search(c.Params, text), c.Expected) << c.Params.QueryString;
   }
 }
 
@@ -144,6 +175,31 @@ TEST(TextSearch, ReplacesLineByLineWithGroupReferences) {
   EXPECT_THROW(ReplaceInText(matcher, "a", count), ESearchPatternError);
 }
 
+TEST(TextSearch, ReplacementEditsTouchOnlyTheMatches) {
+  // A byte that forms no character, a lone CR and a last line without a break stay as they are.
+  const std::string text = "a=1 \xFF b=2\r\nc=3\rx\xC3\xA9=4";
+  TSearchPattern pattern(Params("(\\w+)=(\\d)", true, false, false, "\\2:\\1"));
+  TSearchMatcher matcher(pattern);
+  const std::vector<TTextEdit> all = ReplacementEdits(matcher, text);
+  const std::vector<TTextEdit> expected = {
+      {0, 3, "1:a"}, {6, 9, "2:b"}, {11, 14, "3:c"}, {15, 20, "4:x\xC3\xA9"}};
+  EXPECT_EQ(all, expected);
+  EXPECT_EQ(ApplyTextEdits(text, all), "1:a \xFF 2:b\r\n3:c\r4:x\xC3\xA9");
+  EXPECT_EQ(ReplacementEdits(matcher, text, 1),
+            (std::vector<TTextEdit>{{0, 3, "1:a"}, {6, 9, "2:b"}}));
+  EXPECT_EQ(ReplacementEdits(matcher, text, 3), (std::vector<TTextEdit>{expected[3]}));
+  EXPECT_TRUE(ReplacementEdits(matcher, text, 9).empty());
+  // An empty replacement deletes; empty matches are edits too, as Perl counts them.
+  TSearchPattern erase(Params("=\\d", true));
+  TSearchMatcher eraser(erase);
+  EXPECT_EQ(ApplyTextEdits(text, ReplacementEdits(eraser, text)), "a \xFF b\r\nc\rx\xC3\xA9");
+  TSearchPattern empty(Params("x*", true, false, false, "-"));
+  TSearchMatcher emptyMatcher(empty);
+  std::size_t count = 0;
+  EXPECT_EQ(ReplaceInText(emptyMatcher, "axb", count), "-a--b-");
+  EXPECT_EQ(count, 4u);
+}
+
 TEST(TextSearch, FindsTheNextMatchFromACharacterIndex) {
   const std::string text = "\xC3\xA9 ab\nab ab";
   TSearchPattern pattern(Params("ab"));
@@ -163,6 +219,25 @@ TEST(TextSearch, FindsTheNextMatchFromACharacterIndex) {
   TSearchPattern empty(Params("^", true));
   TSearchMatcher emptyMatcher(empty);
   EXPECT_EQ(FindNextInText(emptyMatcher, text, 1).CharPos, 6);
+}
+
+TEST(TextSearch, FindsThePreviousMatchBeforeACharacterIndex) {
+  // Lines end at CRLF, LF and a lone CR; "é" is two bytes.
+  const std::string text = "\xC3\xA9 ab ab\r\n\nab\rxab";
+  TSearchPattern pattern(Params("ab"));
+  TSearchMatcher matcher(pattern);
+  const auto before = [&](std::int64_t aBefore) {
+    const TNuOffset o = FindPreviousInText(matcher, text, aBefore);
+    std::ostringstream out;
+    out << o.CharPos << "@" << o.BytePos;
+    return out.str();
+  };
+  EXPECT_EQ(before(100), "15@16");  // past the end: the last match
+  EXPECT_EQ(before(15), "11@12");   // over the lone CR
+  EXPECT_EQ(before(11), "6@7");     // over an empty line and CRLF
+  EXPECT_EQ(before(6), "3@4");      // the line's earlier match
+  EXPECT_EQ(before(3), "-1@-1");
+  EXPECT_EQ(before(1), "-1@-1");
 }
 
 }  // namespace

@@ -67,6 +67,7 @@ class TfraHtmlEditor : public TfraBaseEditor, public IHtmlCodeEditor {
                            const QString& aAttrValue, bool aKeepSelection) override;
   // Being built on its own (editor_pending_features.cpp).
   bool ShowInsertLinkDialog() override;
+  bool GetHtmlNodeTagLines(std::int64_t aNodeId, int& aFirstLine, int& aLastLine) const override;
 
  protected:
   QString BeautifierFunctionName() const override { return QStringLiteral("html_beautify"); }

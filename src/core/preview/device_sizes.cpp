@@ -7,11 +7,11 @@
 namespace tesselo {
 
 int TViewportChoice::ViewportWidth() const {
-  return Landscape ? std::max(Width, Height) : std::min(Width, Height);
+  return Rotated ? Height : Width;
 }
 
 int TViewportChoice::ViewportHeight() const {
-  return Landscape ? std::min(Width, Height) : std::max(Width, Height);
+  return Rotated ? Width : Height;
 }
 
 std::optional<TViewportChoice> PresetChoice(std::string_view aKey) {
@@ -83,8 +83,8 @@ std::string ViewportChoiceText(const TViewportChoice& aChoice) {
     text += ' ';
     text += std::to_string(aChoice.Height);
   }
-  if (aChoice.Landscape) {
-    text += " landscape";
+  if (aChoice.Rotated) {
+    text += " rotated";
   }
   return text;
 }
@@ -93,12 +93,11 @@ std::optional<TViewportChoice> ParseViewportChoice(std::string_view aText) {
   if (aText == "fit") {
     return TViewportChoice{};
   }
-  bool landscape = false;
-  constexpr std::string_view kLandscape = " landscape";
-  if (aText.size() > kLandscape.size() &&
-      aText.substr(aText.size() - kLandscape.size()) == kLandscape) {
-    landscape = true;
-    aText.remove_suffix(kLandscape.size());
+  bool rotated = false;
+  constexpr std::string_view kRotated = " rotated";
+  if (aText.size() > kRotated.size() && aText.substr(aText.size() - kRotated.size()) == kRotated) {
+    rotated = true;
+    aText.remove_suffix(kRotated.size());
   }
   std::optional<TViewportChoice> choice;
   constexpr std::string_view kCustom = "custom ";
@@ -112,7 +111,7 @@ std::optional<TViewportChoice> ParseViewportChoice(std::string_view aText) {
     choice = PresetChoice(aText);
   }
   if (choice) {
-    choice->Landscape = landscape;
+    choice->Rotated = rotated;
   }
   return choice;
 }

@@ -1,8 +1,8 @@
 #pragma once
 
 // The viewports the preview can give a page besides its own size: devices' CSS sizes and pixel
-// ratios, a custom size, turned for landscape; how a choice is kept in the settings, and the scale
-// at which a viewport larger than the pane is shown.
+// ratios, a custom size, either rotated (portrait and landscape); how a choice is kept in the
+// settings, and the scale at which a viewport larger than the pane is shown.
 #include <array>
 #include <optional>
 #include <string>
@@ -13,7 +13,7 @@ namespace tesselo {
 struct TDevicePreset {
   std::string_view Key;      // as kept in the settings
   std::string_view Caption;  // as the menu shows it
-  int Width;                 // CSS pixels, portrait
+  int Width;                 // CSS pixels, as the device stands on its own
   int Height;
   double PixelRatio;
 };
@@ -33,13 +33,13 @@ inline constexpr int kMaxViewportSide = 10000;
 struct TViewportChoice {
   // A preset's key, "custom", or empty for "fit": the pane's own size.
   std::string Preset;
-  int Width = 0;  // portrait, as the preset or the user gave it
+  int Width = 0;  // as the preset or the user gave it
   int Height = 0;
   double PixelRatio = 1.0;
-  bool Landscape = false;
+  bool Rotated = false;  // width and height swapped: a phone turned to landscape
 
   bool IsFit() const { return Preset.empty(); }
-  // The CSS size the page gets, turned for landscape (the longer side across).
+  // The CSS size the page gets.
   int ViewportWidth() const;
   int ViewportHeight() const;
 };
@@ -47,7 +47,7 @@ struct TViewportChoice {
 std::optional<TViewportChoice> PresetChoice(std::string_view aKey);
 std::optional<TViewportChoice> CustomChoice(int aWidth, int aHeight);
 
-// The choice as kept in the settings ("phone", "tablet landscape", "custom 800 600"), and back;
+// The choice as kept in the settings ("phone", "tablet rotated", "custom 800 600"), and back;
 // text that names no choice is none.
 std::string ViewportChoiceText(const TViewportChoice& aChoice);
 std::optional<TViewportChoice> ParseViewportChoice(std::string_view aText);

@@ -7,7 +7,7 @@ namespace {
 
 TEST(DeviceSizes, ChoicesSurviveTheSettings) {
   for (const std::string text :
-       {"fit", "phone", "tablet landscape", "custom 800 600", "custom 800 600 landscape"}) {
+       {"fit", "phone", "tablet rotated", "custom 800 600", "custom 800 600 rotated"}) {
     const auto choice = ParseViewportChoice(text);
     ASSERT_TRUE(choice) << text;
     EXPECT_EQ(ViewportChoiceText(*choice), text);
@@ -19,16 +19,18 @@ TEST(DeviceSizes, ChoicesSurviveTheSettings) {
   }
 }
 
-TEST(DeviceSizes, LandscapeTurnsTheLongerSideAcross) {
+TEST(DeviceSizes, RotatedSwapsTheSides) {
   auto phone = *PresetChoice("phone");
   EXPECT_EQ(phone.ViewportWidth(), 375);
   EXPECT_EQ(phone.ViewportHeight(), 667);
   EXPECT_EQ(phone.PixelRatio, 2.0);
-  phone.Landscape = true;
+  phone.Rotated = true;
   EXPECT_EQ(phone.ViewportWidth(), 667);
   EXPECT_EQ(phone.ViewportHeight(), 375);
-  // A laptop is already wider than tall: portrait turns it.
-  const auto laptop = *PresetChoice("laptop");
+  // A laptop stands wider than tall; rotated it is a tall screen.
+  auto laptop = *PresetChoice("laptop");
+  EXPECT_EQ(laptop.ViewportWidth(), 1366);
+  laptop.Rotated = true;
   EXPECT_EQ(laptop.ViewportWidth(), 768);
 }
 

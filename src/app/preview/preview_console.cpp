@@ -42,14 +42,22 @@ class TConsoleRowsModel final : public QAbstractListModel {
     switch (aRole) {
       case Qt::DisplayRole: {
         // Plain text: the view never reads markup in it.
-        const QString text = QString::fromStdString(row->Text);
+        // The first line: an error's stack is in the tooltip.
+        QString text = QString::fromStdString(row->Text);
+        if (const qsizetype end = text.indexOf(QLatin1Char('\n')); end >= 0) {
+          text = text.left(end) + QStringLiteral(" \u2026");
+        }
         return row->Where.empty()
                    ? text
                    : QString::fromStdString(row->Where) + QStringLiteral("  ") + text;
       }
-      case Qt::ToolTipRole:
-        return row->Line >= 0 ? QStringLiteral("Click to show this place in the editor")
-                              : QVariant();
+      case Qt::ToolTipRole: {
+        QString tip = QString::fromStdString(row->Text);
+        if (row->Line >= 0) {
+          tip += QStringLiteral("\n\nClick to show this place in the editor.");
+        }
+        return tip;
+      }
       case Qt::ForegroundRole:
         switch (row->Level) {
           case TConsoleLevel::Error:
@@ -145,8 +153,11 @@ TfraPreviewConsole::TfraPreviewConsole(QWidget* aParent)
   FView->setAccessibleName(QStringLiteral("Console of the page"));
   FView->setSelectionMode(QAbstractItemView::SingleSelection);
   FView->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  FView->setWordWrap(true);
-  FView->setTextElideMode(Qt::ElideNone);
+  // Rows of one height: a view that measured each row's wrapped text laid out thousands of rows
+  // again on every batch, and held the window for a tenth of a second while a page logged in a
+  // loop. A row's whole text (an error's stack) is its tooltip.
+  FView->setUniformItemSizes(true);
+  FView->setWordWrap(false);
   connect(FView, &QListView::clicked, this, [this](const QModelIndex& aIndex) {
     const TConsoleRow* row = FModel->RowAt(aIndex.row());
     if (row && OnRowClicked) {

@@ -29,7 +29,7 @@ TEST(CommandTable, NamesAreUniqueAndNoTwoCommandsShareAShortcut) {
     const auto [it, inserted] = keys.emplace(std::pair{parsed->Modifiers, parsed->Key}, cmd.Name);
     EXPECT_TRUE(inserted) << cmd.Shortcut << " runs both " << it->second << " and " << cmd.Name;
   }
-  EXPECT_EQ(names.size(), 78u);
+  EXPECT_EQ(names.size(), 79u);
 }
 
 TEST(CommandTable, CategoriesComeInBuildOrder) {

@@ -319,6 +319,7 @@ QHash<QString, TAnonAction> BuildActions() {
       OnPreview([](IWebPreview& p) { p.ToggleWebPreviewMaximizedMode(); });
   a[QStringLiteral("WebReload")] = OnPreview([](IWebPreview& p) { p.ReloadWebPage(); });
   a[QStringLiteral("WebTogInspMode")] = OnPreview([](IWebPreview& p) { p.ToggleInspectMode(); });
+  a[QStringLiteral("WebTogConsole")] = OnPreview([](IWebPreview& p) { p.ToggleConsole(); });
   // Edit
   a[QStringLiteral("InplaceEditNumColor")] = [](TNuCmd&) {
     ICodeEditor* editor = ActiveEditor();

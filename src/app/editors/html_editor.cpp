@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QTimer>
 #include <QTreeWidget>
+#include <algorithm>
 #include <utility>
 
 #include "controls/floating_notice.h"
@@ -299,6 +300,19 @@ tesselo::TNuHtmlNode* TfraHtmlEditor::GetCurrentHtmlStartTag(const QString& aFil
 
 tesselo::TNuHtmlNode* TfraHtmlEditor::FindNodeByUid(std::int64_t aUid) const {
   return Nodes() ? Nodes()->FindNodeByUID(aUid) : nullptr;
+}
+
+bool TfraHtmlEditor::GetHtmlNodeTagLines(std::int64_t aNodeId, int& aFirstLine,
+                                         int& aLastLine) const {
+  const tesselo::TNuHtmlNode* node = FindNodeByUid(aNodeId);
+  if (!node || node->ParentFile()) {
+    return false;
+  }
+  // Positions are 1-based and the end is the first character after the tag.
+  aFirstLine = static_cast<int>(FEditor->LineFromCharPosition(node->PosStart() - 1));
+  aLastLine = static_cast<int>(
+      FEditor->LineFromCharPosition(std::max(node->PosStart(), node->PosEnd() - 1) - 1));
+  return true;
 }
 
 void TfraHtmlEditor::AfterUpdateUi(int aUpdated) {

@@ -66,6 +66,7 @@ class TfraHtmlEditor : public TfraBaseEditor, public IHtmlCodeEditor {
   void SetHtmlTagAttrValue(tesselo::TNuHtmlNode* aHtmlNode, const QString& aAttrName,
                            const QString& aAttrValue, bool aKeepSelection) override;
   bool ShowInsertLinkDialog() override;
+  bool GetHtmlNodeTagLines(std::int64_t aNodeId, int& aFirstLine, int& aLastLine) const override;
 
  protected:
   QString BeautifierFunctionName() const override { return QStringLiteral("html_beautify"); }

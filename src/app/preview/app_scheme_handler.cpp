@@ -3,6 +3,7 @@
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QUrlQuery>
 #include <QWebEngineUrlRequestJob>
 
@@ -46,7 +47,31 @@ QByteArray WithUtf8Charset(const std::string& aMime) {
   return mime;
 }
 
+// The refusals of late, by address; bounded, as a page may ask for any number of addresses.
+QHash<QString, QString>& Refusals() {
+  static QHash<QString, QString> refusals;
+  return refusals;
+}
+constexpr qsizetype kMaxRefusals = 256;
+
+QString RefusalKey(const QUrl& aUrl) {
+  return aUrl.adjusted(QUrl::RemoveFragment).toString(QUrl::FullyEncoded);
+}
+
 }  // namespace
+
+void TAppSchemeHandler::Refuse(QWebEngineUrlRequestJob* aJob, int aError, const QString& aReason) {
+  QHash<QString, QString>& refusals = Refusals();
+  if (refusals.size() >= kMaxRefusals) {
+    refusals.clear();
+  }
+  refusals.insert(RefusalKey(aJob->requestUrl()), aReason);
+  aJob->fail(static_cast<QWebEngineUrlRequestJob::Error>(aError));
+}
+
+QString TAppSchemeHandler::RefusalOf(const QUrl& aUrl) {
+  return Refusals().value(RefusalKey(aUrl));
+}
 
 void TAppSchemeHandler::requestStarted(QWebEngineUrlRequestJob* aJob) {
   const QUrl url = aJob->requestUrl();
@@ -57,11 +82,13 @@ void TAppSchemeHandler::requestStarted(QWebEngineUrlRequestJob* aJob) {
   }
   // An empty initiator is the preview's own navigation; anything else must be the same site.
   if (!initiator.isEmpty() && !IsSameSite(initiator, url)) {
-    aJob->fail(QWebEngineUrlRequestJob::RequestDenied);
+    Refuse(aJob, QWebEngineUrlRequestJob::RequestDenied,
+           QStringLiteral("refused: asked for by another site"));
     return;
   }
   if (aJob->requestMethod() != "GET") {
-    aJob->fail(QWebEngineUrlRequestJob::RequestDenied);
+    Refuse(aJob, QWebEngineUrlRequestJob::RequestDenied,
+           QStringLiteral("refused: only GET requests are served"));
     return;
   }
   if (TPreviewSites::Inst().IsProgramPage(url)) {
@@ -120,7 +147,8 @@ void TAppSchemeHandler::ServeSiteFile(QWebEngineUrlRequestJob* aJob) {
   }
   const QString fileName = sites.LocalFileForUrl(url);
   if (fileName.isEmpty()) {
-    aJob->fail(QWebEngineUrlRequestJob::UrlNotFound);
+    Refuse(aJob, QWebEngineUrlRequestJob::UrlNotFound,
+           QStringLiteral("not served: outside the page's site, or hidden"));
     return;
   }
   const std::string mime = tesselo::PreviewMimeTypeForPath(fileName.toStdString());
@@ -146,12 +174,14 @@ void TAppSchemeHandler::ServeSiteFile(QWebEngineUrlRequestJob* aJob) {
   }
   const QFileInfo info(fileName);
   if (!info.isFile()) {
-    aJob->fail(QWebEngineUrlRequestJob::UrlNotFound);
+    Refuse(aJob, QWebEngineUrlRequestJob::UrlNotFound,
+           QStringLiteral("no such file: %1").arg(fileName));
     return;
   }
   auto* file = new QFile(fileName, aJob);
   if (!file->open(QIODevice::ReadOnly)) {
-    aJob->fail(QWebEngineUrlRequestJob::RequestDenied);
+    Refuse(aJob, QWebEngineUrlRequestJob::RequestDenied,
+           QStringLiteral("the file cannot be read: %1").arg(file->errorString()));
     return;
   }
   aJob->reply(QByteArray::fromStdString(mime), file);
@@ -173,7 +203,8 @@ void TAppSchemeHandler::ServeRemoteEditorFile(QWebEngineUrlRequestJob* aJob) {
     }
   }
   if (!editor) {
-    aJob->fail(QWebEngineUrlRequestJob::UrlNotFound);
+    Refuse(aJob, QWebEngineUrlRequestJob::UrlNotFound,
+           QStringLiteral("no editor holds this file for this page"));
     return;
   }
   QByteArray text = editor->GetEditorText().toUtf8();

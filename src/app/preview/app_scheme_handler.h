@@ -19,7 +19,12 @@ class TAppSchemeHandler final : public QWebEngineUrlSchemeHandler {
   using QWebEngineUrlSchemeHandler::QWebEngineUrlSchemeHandler;
   void requestStarted(QWebEngineUrlRequestJob* aJob) override;
 
+  // Why the last request for aUrl was refused, in words for the page's console (the browser
+  // tells only a failure); empty when it was not.
+  static QString RefusalOf(const QUrl& aUrl);
+
  private:
+  static void Refuse(QWebEngineUrlRequestJob* aJob, int aError, const QString& aReason);
   static void ServeEditorText(QWebEngineUrlRequestJob* aJob);
   static void ServeProgramPage(QWebEngineUrlRequestJob* aJob);
   static void ServeSiteFile(QWebEngineUrlRequestJob* aJob);

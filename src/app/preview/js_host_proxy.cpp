@@ -25,6 +25,11 @@ void TJsHostProxy::SendWinMsg(int aHandle, int aMsg, int aWParam, int aLParam) {
   emit winMsgReceived(aHandle, aMsg, aWParam, aLParam);
 }
 
+void TJsHostProxy::SendConsoleRows(const QString& aRowsJson, int aDropped) {
+  emit processMessageReceived(
+      TProcessMessage(QString(PageMsgs::kConsoleRows), {aRowsJson, aDropped}));
+}
+
 void TJsHostProxy::UserClickedLink(const QString& aUrl) {
   emit processMessageReceived(
       TProcessMessage(QString(PageMsgs::kUserClickedLink), {aUrl, QString()}));

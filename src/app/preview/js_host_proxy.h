@@ -25,6 +25,8 @@ class TJsHostProxy final : public QObject {
   void SendWinMsg(int aHandle, int aMsg, int aWParam, int aLParam);
   // The user followed a link (a real click, not a script's): aUrl opens where the program says.
   void UserClickedLink(const QString& aUrl);
+  // Rows of the page's console (a JSON array of rows), and how many more the page dropped.
+  void SendConsoleRows(const QString& aRowsJson, int aDropped);
 
  signals:
   void processMessageReceived(const TProcessMessage& aMessage);

@@ -30,9 +30,10 @@ TPreviewPage::TPreviewPage(QObject* aParent)
 }
 
 void TPreviewPage::InstallBridgeScripts() {
-  // The channel's client library, lumeApp, the watch on the page scripts' changes and the
-  // in-place page update go into every document of the program's world before the page's own
-  // scripts run, so they exist whenever the program calls them and miss none of those changes.
+  // The channel's client library, lumeApp, the watch on the page scripts' changes, the in-place
+  // page update, the sheet swap and the console's relay go into every document of the program's
+  // world before the page's own scripts run, so they exist whenever the program calls them and miss
+  // none of those changes.
   QWebEngineScript bridge;
   bridge.setName(QStringLiteral("lume_app_bridge"));
   bridge.setSourceCode(
@@ -42,7 +43,9 @@ void TPreviewPage::InstallBridgeScripts() {
       ReadResourceText(QStringLiteral(":/preview/scripts/script_changes.js")) +
       QStringLiteral("\n") + ReadResourceText(QStringLiteral(":/preview/scripts/dom_patch.js")) +
       QStringLiteral("\n") +
-      ReadResourceText(QStringLiteral(":/preview/scripts/sheet_replace.js")));
+      ReadResourceText(QStringLiteral(":/preview/scripts/sheet_replace.js")) +
+      QStringLiteral("\n") +
+      ReadResourceText(QStringLiteral(":/preview/scripts/console_relay.js")));
   bridge.setInjectionPoint(QWebEngineScript::DocumentCreation);
   bridge.setWorldId(kScriptWorld);
   bridge.setRunsOnSubFrames(false);
@@ -56,6 +59,20 @@ void TPreviewPage::InstallBridgeScripts() {
   fetch.setWorldId(QWebEngineScript::MainWorld);
   fetch.setRunsOnSubFrames(true);
   scripts().insert(fetch);
+
+  // The console's rows, from the page's own world (where its console is) before its scripts
+  // run; the top document only, as the relay listens there.
+  QWebEngineScript console;
+  console.setName(QStringLiteral("console_hook"));
+  console.setSourceCode(QStringLiteral("(function() {\n") +
+                        ReadResourceText(QStringLiteral(":/preview/scripts/console_hook.js")) +
+                        QStringLiteral("\n") +
+                        ReadResourceText(QStringLiteral(":/preview/scripts/console_preview.js")) +
+                        QStringLiteral("\n})();"));
+  console.setInjectionPoint(QWebEngineScript::DocumentCreation);
+  console.setWorldId(QWebEngineScript::MainWorld);
+  console.setRunsOnSubFrames(false);
+  scripts().insert(console);
 }
 
 void TPreviewPage::RunScript(const QString& aScript) {

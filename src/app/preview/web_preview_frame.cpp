@@ -22,6 +22,7 @@
 #include "preview/linked_files_view.h"
 #include "preview/page_msgs.h"
 #include "preview/page_scripts.h"
+#include "preview/preview_console.h"
 #include "preview/preview_page.h"
 #include "preview/preview_sites.h"
 #include "preview/web_preview_helper.h"
@@ -99,6 +100,7 @@ TfraWebPreview::TfraWebPreview(QWidget* aParent, ICodeEditor* aHtmlEdtr, QObject
           [](const QString& aMessage, const QString& aSource, int aLine) {
             qCInfo(lcPageConsole).noquote() << aSource << ':' << aLine << aMessage;
           });
+  SetupConsole();
   connect(FPage, &QWebEnginePage::urlChanged, this, [this] { UpdateAddressField(); });
   connect(FPage, &QWebEnginePage::loadProgress, this, [this] {
     // The resource being fetched is not reported one by one; the address is what is loading.
@@ -173,9 +175,12 @@ void TfraWebPreview::LoadFromUrl(const QString& aUrl, bool aEnterInspectMode) {
   SetInspectOn(aEnterInspectMode);
   SetUrl(aUrl);
   ReadReloadOnEveryEdit();
+  ReadViewportChoice();
   SetLoadingPreview(true);
   FCurrentHtmlCodeIsFromCodeEditor = false;
   SetShownCopy(QString());
+  FLoadedCopy.reset();
+  FLoadedCopyLines.reset();
   TBrowserActivity::Inst().SetLoading(FPage, true);
   FPage->load(BrowserUrlForPage());
 }
@@ -235,16 +240,15 @@ void TfraWebPreview::ToggleWebPreviewMaximizedMode() {
 
 void TfraWebPreview::ZoomDefault() {
   FZoomLevel = 0;
-  FView->setZoomFactor(1.0);
+  ApplyZoom();
 }
 
 void TfraWebPreview::ZoomInBy(double aInc) {
   // The browser takes factors from 25 % to 500 %; levels are kept within what it takes.
-  constexpr double kStep = 1.2;
-  const double minLevel = std::log(0.25) / std::log(kStep);
-  const double maxLevel = std::log(5.0) / std::log(kStep);
+  const double minLevel = std::log(0.25) / std::log(kZoomStep);
+  const double maxLevel = std::log(5.0) / std::log(kZoomStep);
   FZoomLevel = std::clamp(FZoomLevel + aInc, minLevel, maxLevel);
-  FView->setZoomFactor(std::pow(kStep, FZoomLevel));
+  ApplyZoom();
 }
 
 // ---- Loading ----
@@ -332,7 +336,10 @@ void TfraWebPreview::LoadSourceString(const QString& aSource) {
   TBrowserActivity::Inst().SetLoading(FPage, true);
   const QUrl url = BrowserUrlForPage();
   SetShownCopy(aSource);
-  ReadReloadOnEveryEdit();  // the page may have moved to another site (saved elsewhere)
+  FLoadedCopy = FShownCopy;
+  FLoadedCopyLines.reset();
+  ReadReloadOnEveryEdit();
+  ReadViewportChoice();  // the page may have moved to another site (saved elsewhere)
   if (url.scheme() == AppSchemeName()) {
     TPreviewSites::Inst().SetPageCopy(url, aSource);
     if (FPage->history()->currentItem().url() == url) {
@@ -479,6 +486,9 @@ void TfraWebPreview::OnLoadStarted() {
   if (!FBrowserInitialized || FExiting) {
     return;
   }
+  // The rows of the document before go; a line tells where the new one starts.
+  FConsole->StartOver(FConsoleStarted ? QStringLiteral("Page reloaded") : QString());
+  FConsoleStarted = true;
   SetLoadingPreview(true);
 }
 
@@ -620,6 +630,8 @@ void TfraWebPreview::OnProcessMessage(const TProcessMessage& aMessage) {
     }
   } else if (aMessage.GetName() == PageMsgs::kUserClickedLink) {
     emit TMsgHub::Inst().webPreviewUserClickedLink(aMessage.GetString(0), FUrl);
+  } else if (aMessage.GetName() == PageMsgs::kConsoleRows) {
+    OnConsoleRows(aMessage.GetString(0), static_cast<int>(aMessage.GetInt(1)));
   }
 }
 

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "core/preview/device_sizes.h"
 #include "core/preview/linked_files.h"
 #include "core/preview/page_id_map.h"
 #include "preview/web_preview_intf.h"
@@ -30,6 +31,11 @@ class TLinkedFilesView;
 class TfraHtmlNodeProps;
 struct TCSSInfoItem;
 class TPreviewPage;
+class TfraPreviewConsole;
+namespace tesselo {
+class TPageCopyLines;
+struct TConsoleRow;
+}  // namespace tesselo
 
 using TAnonProcReceiveValueFromJs = std::function<void(const QString&)>;
 
@@ -60,6 +66,7 @@ class TfraWebPreview final : public QWidget, public IWebPreview {
   std::int64_t GetSelectedHtmlNodeId() const override { return FCurrSelectedHtmlNodeId; }
   void ReloadWebPage() override;
   void ToggleHtmlNodePropsPane(bool aEnsureAppliedStylesVisible) override;
+  void ToggleConsole() override;
   void ToggleWebPreviewMaximizedMode() override;
   void ZoomDefault() override;
   void ZoomInBy(double aInc) override;
@@ -86,11 +93,23 @@ class TfraWebPreview final : public QWidget, public IWebPreview {
   bool IsRightPaneVisible() const;
   // The styles pane of the picked element.
   TfraHtmlNodeProps* HtmlNodePropsFrame() const { return FHtmlNodePropsFrame; }
+  // The viewport the page gets: the pane's own size ("Fit"), or a device's or a custom size,
+  // scaled down when the pane is smaller. Remembered per site.
+  const tesselo::TViewportChoice& ViewportChoice() const { return FViewport; }
+  void SetViewportChoice(const tesselo::TViewportChoice& aChoice);
+  // The scale at which the chosen viewport is shown (1 for "Fit").
+  double ViewportScale() const { return FViewportScale; }
+  QToolButton* DeviceButton() const { return FBtnDevice; }
+  // The console pane under the page.
+  TfraPreviewConsole* Console() const { return FConsole; }
+  bool IsConsoleVisible() const;
+  QToolButton* ConsoleButton() const { return FBtnConsole; }
   QWebEngineView* BrowserView() const { return FView; }
   // The address under which the browser shows the current page.
   QUrl BrowserUrl() const;
 
   static constexpr int kFlickerFreeSettleMs = 50;
+  static constexpr double kZoomStep = 1.2;  // a zoom level is a factor of this
   // A load shows the loading strip only once it has taken this long.
   static constexpr int kLoadingStripDelayMs = 300;
   bool IsLoadingStripVisible() const;
@@ -167,6 +186,27 @@ class TfraWebPreview final : public QWidget, public IWebPreview {
   void BringUpCssRule(const TCSSInfoItem& aItem);
   void RefreshSelectedNodeRules();
   void OpenExternalFile(int aIndex);
+  // Console (web_preview_console.cpp): the page's rows with the place each names, in the
+  // editor's lines for the page's own scripts; a click opens that place; a script the user
+  // runs in the page's own world.
+  void SetupConsole();
+  void OnConsoleRows(const QString& aRowsJson, int aDropped);
+  tesselo::TConsoleRow FailedLoadRow(const QString& aUrl) const;
+  tesselo::TConsoleRow ConsoleRowAt(const QString& aUrl, int aLine, int aColumn) const;
+  // The 0-based line of the page's own editor that the page's aLine and aColumn come from; -1
+  // when it cannot be told.
+  int EditorLineOfPagePlace(int aLine, int aColumn) const;
+  void OpenConsoleRow(const tesselo::TConsoleRow& aRow);
+  void RunConsoleScript(const QString& aScript);
+  void UpdateConsoleButton();
+  // Device sizes (web_preview_devices.cpp).
+  QToolButton* BuildDeviceButton(QWidget* aBar);
+  void ReadViewportChoice();
+  void ApplyViewport();
+  void ApplyZoom();
+  void AskCustomViewport();
+  void UpdateDeviceButton();
+  void ApplyPixelRatio();
   void MarkLinkedFileOpened(const QString& aRemoteUrl, bool aOpened);
   void SelectLinkedFile(const QString& aRemoteUrl);
   bool IsSourceEditor(const ICodeEditor* aEditor) const;
@@ -195,6 +235,13 @@ class TfraWebPreview final : public QWidget, public IWebPreview {
   // The page copy (UTF-8) the shown page matches; none or empty: none. Shared with the worker
   // that compares it with a newer copy.
   std::shared_ptr<const std::string> FShownCopy;
+  // The page copy the shown document was loaded from (its scripts' lines are this copy's), and
+  // its start tags, read when a row first asks.
+  std::shared_ptr<const std::string> FLoadedCopy;
+  mutable std::shared_ptr<const tesselo::TPageCopyLines> FLoadedCopyLines;
+  bool FConsoleStarted = false;  // a page was shown: the next load is a reload
+  tesselo::TViewportChoice FViewport;
+  double FViewportScale = 1.0;
   bool FShownCopyRunsScripts = true;
   bool FReloadOnEveryEdit = false;
   tesselo::TPageIdMap FPageIds;  // the page's ids of the editor's node ids, where they differ
@@ -223,6 +270,11 @@ class TfraWebPreview final : public QWidget, public IWebPreview {
   QAction* FActToggleMaximizeMode = nullptr;
   QAction* FActReloadOnEveryEdit = nullptr;
   QToolButton* FBtnCss = nullptr;
+  QToolButton* FBtnConsole = nullptr;
+  QToolButton* FBtnDevice = nullptr;
+  QAction* FActLandscape = nullptr;
+  QSplitter* FPageSplitter = nullptr;  // the page above its console
+  TfraPreviewConsole* FConsole = nullptr;
   QLineEdit* FEdtAddr = nullptr;
   QSplitter* FSplitter = nullptr;
   QWidget* FWebArea = nullptr;

@@ -20,6 +20,7 @@
 #include "controls/theme_icon.h"
 #include "preview/html_node_props_frame.h"
 #include "preview/linked_files_view.h"
+#include "preview/preview_console.h"
 #include "preview/preview_page.h"
 #include "preview/web_preview_frame.h"
 #include "preview/web_preview_helper.h"
@@ -110,6 +111,13 @@ void TfraWebPreview::BuildLayout() {
     ToggleHtmlNodePropsPane(false);
     FView->setFocus();
   });
+  FBtnConsole = new QToolButton(addressBar);
+  FBtnConsole->setObjectName(QStringLiteral("btnConsole"));
+  FBtnConsole->setText(QStringLiteral("Console"));
+  FBtnConsole->setToolTip(QStringLiteral("Show/Hide the page's console [Ctrl + Shift + J]"));
+  FBtnConsole->setCheckable(true);
+  FBtnConsole->setAutoRaise(true);
+  connect(FBtnConsole, &QToolButton::clicked, this, [this] { ToggleConsole(); });
   QToolButton* btnInspect = MakeButton(addressBar, FActToggleInspect);
   QToolButton* btnReload = MakeButton(addressBar, FActReload);
   QToolButton* btnMaximize = MakeButton(addressBar, FActToggleMaximizeMode);
@@ -123,13 +131,18 @@ void TfraWebPreview::BuildLayout() {
   bar->addWidget(btnReload);
   bar->addWidget(btnReloadOnEveryEdit);
   bar->addWidget(FEdtAddr, 1);
+  FBtnDevice = BuildDeviceButton(addressBar);
+  bar->addWidget(FBtnDevice);
+  bar->addWidget(FBtnConsole);
   bar->addWidget(FBtnCss);
   bar->addWidget(btnMaximize);
   // Tab goes through the bar from left to right, then into the page.
   QWidget::setTabOrder(btnInspect, btnReload);
   QWidget::setTabOrder(btnReload, btnReloadOnEveryEdit);
   QWidget::setTabOrder(btnReloadOnEveryEdit, FEdtAddr);
-  QWidget::setTabOrder(FEdtAddr, FBtnCss);
+  QWidget::setTabOrder(FEdtAddr, FBtnDevice);
+  QWidget::setTabOrder(FBtnDevice, FBtnConsole);
+  QWidget::setTabOrder(FBtnConsole, FBtnCss);
   QWidget::setTabOrder(FBtnCss, btnMaximize);
   root->addWidget(addressBar);
 
@@ -137,8 +150,9 @@ void TfraWebPreview::BuildLayout() {
   root->addWidget(FSplitter, 1);
 
   // Web area: the browser, the frozen last frame over it during a flicker-free reload, and the
-  // loading panel along its bottom edge.
-  FWebArea = new QWidget(FSplitter);
+  // loading panel along its bottom edge; the console under it.
+  FPageSplitter = new QSplitter(Qt::Vertical, FSplitter);
+  FWebArea = new QWidget(FPageSplitter);
   FWebArea->installEventFilter(this);
   FView = new QWebEngineView(FWebArea);
   FPage = new TPreviewPage(FView);
@@ -171,6 +185,12 @@ void TfraWebPreview::BuildLayout() {
       LayoutWebArea();
     }
   });
+
+  FConsole = new TfraPreviewConsole(FPageSplitter);
+  FConsole->hide();
+  FPageSplitter->setStretchFactor(0, 1);
+  FPageSplitter->setStretchFactor(1, 0);
+  FPageSplitter->setCollapsible(0, false);
 
   // Right pane: the styles of the selected element above the linked files.
   FPnlRight = new QWidget(FSplitter);
@@ -232,8 +252,7 @@ bool TfraWebPreview::eventFilter(QObject* aWatched, QEvent* aEvent) {
 
 void TfraWebPreview::LayoutWebArea() {
   const QRect area = FWebArea->rect();
-  FView->setGeometry(area);
-  FFrozenFrame->setGeometry(area);
+  ApplyViewport();
   if (FPnlLoading->isVisible()) {
     const int height = FPnlLoading->sizeHint().height();
     FPnlLoading->setGeometry(0, area.height() - height, area.width() + 1, height);
@@ -272,7 +291,7 @@ void TfraWebPreview::ShowFrozenFrame() {
     return;
   }
   FFrozenFrame->setPixmap(picture);
-  FFrozenFrame->setGeometry(FWebArea->rect());
+  FFrozenFrame->setGeometry(FView->geometry());
   FFrozenFrame->show();
   FFrozenFrame->raise();
   if (FPnlLoading->isVisible()) {

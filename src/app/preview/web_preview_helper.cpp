@@ -15,6 +15,7 @@ namespace {
 constexpr std::string_view kReloadOnEveryEditSection = "PreviewReloadOnEveryEdit";
 constexpr std::string_view kPreviewSection = "Preview";
 constexpr std::string_view kStylesPaneWidthKey = "StylesPaneWidth";
+constexpr std::string_view kDeviceSizeSection = "PreviewDeviceSize";
 
 }  // namespace
 
@@ -140,4 +141,41 @@ void TWebPreviewHelper::SetStylesPaneWidth(int aWidth) {
       QStringLiteral("the styles pane's width"), [aWidth](tesselo::TMyAppSettings& aSettings) {
         aSettings.ForceStringValue(kStylesPaneWidthKey, std::to_string(aWidth), kPreviewSection);
       });
+}
+
+QString TWebPreviewHelper::DeviceSize(const QString& aSite) {
+  if (aSite.isEmpty()) {
+    return {};
+  }
+  if (const auto known = FDeviceSizes.constFind(aSite); known != FDeviceSizes.constEnd()) {
+    return *known;
+  }
+  QString choice;
+  try {
+    const tesselo::TDbValue value =
+        TsApp().AppSettings().ReadValue(aSite.toStdString(), kDeviceSizeSection);
+    if (const auto* text = std::get_if<std::string>(&value)) {
+      choice = QString::fromStdString(*text);
+    }
+  } catch (const std::exception& e) {
+    qWarning("Device size setting: %s", e.what());
+  }
+  FDeviceSizes.insert(aSite, choice);
+  return choice;
+}
+
+void TWebPreviewHelper::SetDeviceSize(const QString& aSite, const QString& aChoice) {
+  if (aSite.isEmpty()) {
+    return;
+  }
+  FDeviceSizes.insert(aSite, aChoice);
+  TsApp().PostSettingsWrite(QStringLiteral("the device size of the pages of \"%1\"").arg(aSite),
+                            [site = aSite.toStdString(),
+                             choice = aChoice.toStdString()](tesselo::TMyAppSettings& aSettings) {
+                              if (choice.empty()) {
+                                aSettings.DeleteValue(site, kDeviceSizeSection);
+                              } else {
+                                aSettings.ForceStringValue(site, choice, kDeviceSizeSection);
+                              }
+                            });
 }

@@ -32,6 +32,8 @@ class IWebPreview : public virtual IInterface {
   virtual std::int64_t GetSelectedHtmlNodeId() const = 0;
   virtual void ReloadWebPage() = 0;
   virtual void ToggleHtmlNodePropsPane(bool aEnsureAppliedStylesVisible) = 0;
+  // Shows or hides the console pane under the page.
+  virtual void ToggleConsole() = 0;
   virtual void ToggleWebPreviewMaximizedMode() = 0;
   virtual void ZoomDefault() = 0;
   // Zoom levels are steps of 20 %: level 1 is 120 %, level -1 is about 83 %.

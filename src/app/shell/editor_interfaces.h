@@ -174,6 +174,10 @@ class IHtmlCodeEditor : public virtual ICodeEditor {
   // The insert-link window for the link or the selected text at the caret; false when there is
   // neither.
   virtual bool ShowInsertLinkDialog() = 0;
+  // The 0-based lines of this editor's text on which the start tag of the element aNodeId (of
+  // the last parse) begins and ends; false when that parse has no such element in this text (an
+  // included file's element, or none).
+  virtual bool GetHtmlNodeTagLines(std::int64_t aNodeId, int& aFirstLine, int& aLastLine) const = 0;
 };
 
 // A style-sheet editor.

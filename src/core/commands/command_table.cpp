@@ -63,6 +63,7 @@ constexpr std::array kCommands = {
     TCmdEntry{"WebTogMaxMode", "Web Preview", "Maximize/Restore Web Preview", "Ctrl+F11", ""},
     TCmdEntry{"WebReload", "Web Preview", "Reload Web Preview", "F5", ""},
     TCmdEntry{"WebTogInspMode", "Web Preview", "Toggle Html Inspect Mode", "Ctrl+Shift+I", ""},
+    TCmdEntry{"WebTogConsole", "Web Preview", "Toggle Preview Console", "Ctrl+Shift+J", ""},
     // Delete
     TCmdEntry{"DelLine", "Delete", "Delete Line", "Ctrl+L", ""},
     TCmdEntry{"DelLeftWord", "Delete", "Delete Left Word", "", "Ctrl + Back"},

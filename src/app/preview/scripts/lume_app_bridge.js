@@ -27,6 +27,9 @@
     SendStringValueToHostApp: function(aValueId, aStrValue) {
       send('SendStringValueToHostApp', [String(aValueId), String(aStrValue)]);
     },
+    SendConsoleRows: function(aRowsJson, aDropped) {
+      send('SendConsoleRows', [String(aRowsJson), Math.round(aDropped)]);
+    },
     UserClickedLink: function(aUrl) {
       send('UserClickedLink', [String(aUrl)]);
     },

@@ -164,7 +164,27 @@ QString TdmAppMainMenuDataProvider::GetMenuShortcutText(const QString& aCatName,
 
 QVariant TdmAppMainMenuDataProvider::ExecMenuItem(const QString& aCatName, int aMenuIdx) {
   TNuCmd* cmd = GetMenuItem(aCatName, aMenuIdx);
-  return cmd ? cmd->Execute() : QVariant();
+  if (!cmd) {
+    return {};
+  }
+  std::erase(FRecentCmds, cmd);
+  FRecentCmds.insert(FRecentCmds.begin(), cmd);
+  if (FRecentCmds.size() > kRecentCmdCount) {
+    FRecentCmds.pop_back();
+  }
+  return cmd->Execute();
+}
+
+std::vector<std::size_t> TdmAppMainMenuDataProvider::RecentIndices() const {
+  std::vector<std::size_t> indices;
+  for (const TNuCmd* recent : FRecentCmds) {
+    for (int i = 0; i < FCmdList->Count(); ++i) {
+      if (FCmdList->At(i) == recent) {
+        indices.push_back(static_cast<std::size_t>(i));
+      }
+    }
+  }
+  return indices;
 }
 
 TNuCmd* TdmAppMainMenuDataProvider::GetMenuItemByShortcut(int aKey,
@@ -238,9 +258,10 @@ std::vector<std::string> TdmAppMainMenuDataProvider::CaptionsCopy() const {
 }
 
 std::vector<TdmAppMainMenuDataProvider::TSearchHit> TdmAppMainMenuDataProvider::Search(
-    const std::vector<std::string>& aCaptions, const std::string& aSearch) {
+    const std::vector<std::string>& aCaptions, const std::string& aSearch,
+    const std::vector<std::size_t>& aRecent) {
   std::vector<TSearchHit> hits;
-  for (tesselo::TMenuSearchHit& hit : tesselo::SearchMenuCaptions(aCaptions, aSearch)) {
+  for (tesselo::TMenuSearchHit& hit : tesselo::SearchMenuCaptions(aCaptions, aSearch, aRecent)) {
     hits.push_back({static_cast<int>(hit.Index), QString::fromStdString(hit.Highlighted)});
   }
   return hits;
@@ -254,8 +275,9 @@ void TdmAppMainMenuDataProvider::SearchMenuItems(const QString& aStr,
   const quint64 generation = ++FSearchGeneration;
   QThreadPool::globalInstance()->start([self = QPointer<TdmAppMainMenuDataProvider>(this),
                                         captions = CaptionsCopy(), search = aStr.toStdString(),
-                                        generation, callBack = std::move(aCallBack)]() mutable {
-    std::vector<TSearchHit> hits = Search(captions, search);
+                                        recent = RecentIndices(), generation,
+                                        callBack = std::move(aCallBack)]() mutable {
+    std::vector<TSearchHit> hits = Search(captions, search, recent);
     QCoreApplication* app = QCoreApplication::instance();
     if (!app) {
       return;
@@ -273,7 +295,8 @@ void TdmAppMainMenuDataProvider::SearchMenuItems(const QString& aStr,
 
 void TdmAppMainMenuDataProvider::SearchMenuItemsNow(const QString& aStr) {
   const quint64 generation = ++FSearchGeneration;
-  SwapInSearchResults(generation, Search(CaptionsCopy(), aStr.toStdString()), nullptr);
+  SwapInSearchResults(generation, Search(CaptionsCopy(), aStr.toStdString(), RecentIndices()),
+                      nullptr);
 }
 
 void TdmAppMainMenuDataProvider::SwapInSearchResults(quint64 aGeneration,

@@ -63,7 +63,10 @@ class TdmAppMainMenuDataProvider final : public QObject, public IMenuDataProvide
   };
   std::vector<std::string> CaptionsCopy() const;
   static std::vector<TSearchHit> Search(const std::vector<std::string>& aCaptions,
-                                        const std::string& aSearch);
+                                        const std::string& aSearch,
+                                        const std::vector<std::size_t>& aRecent);
+  // The recently run commands' places in the command list, most recent first.
+  std::vector<std::size_t> RecentIndices() const;
   void BuildCmdList();
   const TNuCmdList* ListOf(const QString& aCatName) const;
   TNuCmd* ShortcutCommandFor(const QKeyEvent& aEvent, QWidget* aFocusWidget) const;
@@ -76,5 +79,8 @@ class TdmAppMainMenuDataProvider final : public QObject, public IMenuDataProvide
   QStringList FCatNames;
   std::map<QString, std::unique_ptr<TNuCmdList>> FCatInfos;
   TNuCmdList FSearchResults{false};
+  // The commands last run from the menu, most recent first; the search lists them first.
+  static constexpr std::size_t kRecentCmdCount = 5;
+  std::vector<const TNuCmd*> FRecentCmds;
   quint64 FSearchGeneration = 0;
 };

@@ -215,7 +215,8 @@ class TstCommands : public QObject {
   }
 
   // The "Main Menu" button closes the menu it opened; Enter right after typing runs the first
-  // command listed for the text as typed, before that search has had a chance to answer.
+  // command listed for the text as typed, before that search has had a chance to answer; the
+  // command run last is listed first next time, and words match in any order.
   void theMenuButtonTogglesAndEnterRunsTheRowOfTheTypedText() {
     auto* button = FWindow->findChild<QToolButton*>(QStringLiteral("CaptionbarButtons"));
     QCOMPARE(button->text(), QStringLiteral("Main Menu"));
@@ -231,14 +232,30 @@ class TstCommands : public QObject {
     QTRY_VERIFY(TfrmAppMainMenu::IsVisible());
     TfraSearchableMenu* frame = TfrmAppMainMenu::Inst()->MenuFrame();
     QTRY_VERIFY(frame->SearchBox()->hasFocus());
-    QTest::keyClicks(frame->SearchBox(), QStringLiteral("upper"));
-    QTRY_VERIFY(frame->ItemList()->currentItem() && frame->ItemList()->currentItem()->text(0) ==
-                                                        QStringLiteral("Convert to Upper Case"));
-    frame->SearchBox()->selectAll();
+    const auto firstRow = [frame] {
+      QTreeWidgetItem* item = frame->ItemList()->topLevelItem(0);
+      return item ? item->text(0) : QString();
+    };
     QTest::keyClicks(frame->SearchBox(), QStringLiteral("lower"));
+    QTRY_COMPARE(firstRow(), QStringLiteral("Convert to Lower Case"));
+    frame->SearchBox()->selectAll();
+    QTest::keyClicks(frame->SearchBox(), QStringLiteral("upper"));
     QTest::keyClick(frame->SearchBox(), Qt::Key_Return);
     QVERIFY(!TfrmAppMainMenu::IsVisible());
-    QCOMPARE(editor->GetEditorText(), QStringLiteral("abc"));
+    QCOMPARE(editor->GetEditorText(), QStringLiteral("ABC"));
+
+    QTRY_COMPARE(QApplication::activeWindow(), FWindow.get());
+    Press(Qt::Key_F10, Qt::NoModifier);
+    QTRY_VERIFY(frame->SearchBox()->hasFocus());
+    frame->SearchBox()->selectAll();
+    QTest::keyClicks(frame->SearchBox(), QStringLiteral("case"));
+    QTRY_COMPARE(frame->ItemList()->topLevelItemCount(), 2);
+    QCOMPARE(firstRow(), QStringLiteral("Convert to Upper Case"));  // run last
+    frame->SearchBox()->selectAll();
+    QTest::keyClicks(frame->SearchBox(), QStringLiteral("case lower"));
+    QTRY_COMPARE(frame->ItemList()->topLevelItemCount(), 1);
+    QCOMPARE(frame->ItemList()->topLevelItem(0)->data(0, kMarkupRole).toString(),
+             QStringLiteral("Convert to <b>Lower</b> <b>Case</b>"));
   }
 
   void tabKeysSwitchAndEscapeClosesOnlyASecondStartPage() {

@@ -164,8 +164,9 @@ bool TfrmAppMainMenu::eventFilter(QObject* aWatched, QEvent* aEvent) {
     }
     case QEvent::MouseButtonPress:
     case QEvent::NonClientAreaMouseButtonPress:
-      // A press in any other window hides the menu.
-      if (aWatched->isWidgetType() && static_cast<QWidget*>(aWatched)->window() != this) {
+      // A press in any other window hides the menu, except on a button that toggles it.
+      if (aWatched->isWidgetType() && static_cast<QWidget*>(aWatched)->window() != this &&
+          !aWatched->property(kTogglesMenuProperty).toBool()) {
         hide();
       }
       break;

@@ -15,6 +15,9 @@ class TfrmAppMainMenu final : public QWidget {
  public:
   // The menu window, made on first use (it needs the command module); null when there is none.
   static TfrmAppMainMenu* Inst();
+  // Set to true on a button that opens and closes the menu: a press on it leaves the menu up, so
+  // that the button's click closes it instead of opening it again.
+  static constexpr char kTogglesMenuProperty[] = "togglesSearchableMenu";
   static bool IsVisible();
   ~TfrmAppMainMenu() override;
 

@@ -2,9 +2,13 @@
 
 #include <QAbstractSpinBox>
 #include <QApplication>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPointer>
+#include <QTextEdit>
 #include <QThreadPool>
 #include <stdexcept>
 #include <string>
@@ -12,6 +16,7 @@
 #include "commands/app_commands.h"
 #include "core/commands/command_table.h"
 #include "core/commands/menu_search.h"
+#include "shell/editor_interfaces.h"
 #include "shell/exception_report.h"
 #include "shell/ts_app.h"
 
@@ -37,6 +42,27 @@ bool IsPlainTypingKey(int aShortCut) {
 
 bool IsCodeEditorControl(const QWidget* aWidget) {
   return aWidget && aWidget->inherits("QsciScintillaBase");
+}
+
+bool IsTextField(const QWidget* aWidget) {
+  if (const auto* combo = qobject_cast<const QComboBox*>(aWidget)) {
+    return combo->isEditable();
+  }
+  return qobject_cast<const QLineEdit*>(aWidget) || qobject_cast<const QTextEdit*>(aWidget) ||
+         qobject_cast<const QPlainTextEdit*>(aWidget) ||
+         qobject_cast<const QAbstractSpinBox*>(aWidget);
+}
+
+// Whether the text field uses the key itself, asked as Qt asks it before running a shortcut:
+// the field answers for its own bindings (the platform's: Ctrl+K and Ctrl+U under X11) and for
+// typing. The question goes to the field directly, past the application's event filters.
+bool TextFieldTakesKey(QWidget* aField, const QKeyEvent& aEvent) {
+  QKeyEvent probe(QEvent::ShortcutOverride, aEvent.key(), aEvent.modifiers(),
+                  aEvent.nativeScanCode(), aEvent.nativeVirtualKey(), aEvent.nativeModifiers(),
+                  aEvent.text(), aEvent.isAutoRepeat(), aEvent.count());
+  probe.ignore();
+  static_cast<QObject*>(aField)->event(&probe);
+  return probe.isAccepted();
 }
 
 }  // namespace
@@ -77,9 +103,12 @@ void TdmAppMainMenuDataProvider::BuildCmdList() {
       throw std::logic_error("TdmAppMainMenuDataProvider: unreadable shortcut of " +
                              std::string(entry.Name));
     }
-    FCmdList->Add(new TNuCmd(name, FromView(entry.Category), FromView(entry.Caption),
-                             std::move(action), shortCut, FromView(entry.DisplayOnlyShortcut),
-                             true));
+    TNuCmd* cmd = FCmdList->Add(new TNuCmd(name, FromView(entry.Category), FromView(entry.Caption),
+                                           std::move(action), shortCut,
+                                           FromView(entry.DisplayOnlyShortcut), true));
+    if (entry.Target == tesselo::TCmdTarget::ctEditor) {
+      FEditorCmds.insert(cmd);
+    }
   }
   FCmdList->SortAlphabetically();
   for (int i = 0; i < FCmdList->Count(); ++i) {
@@ -135,7 +164,27 @@ QString TdmAppMainMenuDataProvider::GetMenuShortcutText(const QString& aCatName,
 
 QVariant TdmAppMainMenuDataProvider::ExecMenuItem(const QString& aCatName, int aMenuIdx) {
   TNuCmd* cmd = GetMenuItem(aCatName, aMenuIdx);
-  return cmd ? cmd->Execute() : QVariant();
+  if (!cmd) {
+    return {};
+  }
+  std::erase(FRecentCmds, cmd);
+  FRecentCmds.insert(FRecentCmds.begin(), cmd);
+  if (FRecentCmds.size() > kRecentCmdCount) {
+    FRecentCmds.pop_back();
+  }
+  return cmd->Execute();
+}
+
+std::vector<std::size_t> TdmAppMainMenuDataProvider::RecentIndices() const {
+  std::vector<std::size_t> indices;
+  for (const TNuCmd* recent : FRecentCmds) {
+    for (int i = 0; i < FCmdList->Count(); ++i) {
+      if (FCmdList->At(i) == recent) {
+        indices.push_back(static_cast<std::size_t>(i));
+      }
+    }
+  }
+  return indices;
 }
 
 TNuCmd* TdmAppMainMenuDataProvider::GetMenuItemByShortcut(int aKey,
@@ -149,10 +198,36 @@ TNuCmd* TdmAppMainMenuDataProvider::ShortcutCommandFor(const QKeyEvent& aEvent,
     return nullptr;
   }
   TNuCmd* cmd = GetMenuItemByShortcut(aEvent.key(), aEvent.modifiers());
-  if (cmd && IsPlainTypingKey(cmd->ShortCut()) && !IsCodeEditorControl(aFocusWidget)) {
+  if (!cmd) {
+    return nullptr;
+  }
+  // The commands belong to the main window: a key typed in another window of the program is
+  // that window's.
+  const QWidget* mainWindow = TsApp().MainFormWindow();
+  const QWidget* keyWindow = aFocusWidget ? aFocusWidget->window() : QApplication::activeWindow();
+  if (!mainWindow || keyWindow != mainWindow) {
+    return nullptr;
+  }
+  const bool textField = IsTextField(aFocusWidget);
+  if (textField && TextFieldTakesKey(aFocusWidget, aEvent)) {
+    return nullptr;
+  }
+  if (FEditorCmds.contains(cmd) && (textField || !IsInActiveEditor(aFocusWidget))) {
+    return nullptr;
+  }
+  if (IsPlainTypingKey(cmd->ShortCut()) && !IsCodeEditorControl(aFocusWidget)) {
     return nullptr;
   }
   return cmd;
+}
+
+bool TdmAppMainMenuDataProvider::IsInActiveEditor(const QWidget* aWidget) {
+  if (!aWidget || !TsApp().MainFormWindow()) {
+    return false;
+  }
+  const auto* frame =
+      dynamic_cast<const QWidget*>(TsApp().GetCodeEditorsMgr().GetActiveCodeEditor());
+  return frame && (frame == aWidget || frame->isAncestorOf(aWidget));
 }
 
 bool TdmAppMainMenuDataProvider::WouldDispatchShortcut(const QKeyEvent& aEvent,
@@ -173,24 +248,36 @@ bool TdmAppMainMenuDataProvider::DispatchShortcut(const QKeyEvent& aEvent, QWidg
   return true;
 }
 
+std::vector<std::string> TdmAppMainMenuDataProvider::CaptionsCopy() const {
+  std::vector<std::string> captions;
+  captions.reserve(static_cast<std::size_t>(FCmdList->Count()));
+  for (int i = 0; i < FCmdList->Count(); ++i) {
+    captions.push_back(FCmdList->At(i)->Caption().toStdString());
+  }
+  return captions;
+}
+
+std::vector<TdmAppMainMenuDataProvider::TSearchHit> TdmAppMainMenuDataProvider::Search(
+    const std::vector<std::string>& aCaptions, const std::string& aSearch,
+    const std::vector<std::size_t>& aRecent) {
+  std::vector<TSearchHit> hits;
+  for (tesselo::TMenuSearchHit& hit : tesselo::SearchMenuCaptions(aCaptions, aSearch, aRecent)) {
+    hits.push_back({static_cast<int>(hit.Index), QString::fromStdString(hit.Highlighted)});
+  }
+  return hits;
+}
+
 void TdmAppMainMenuDataProvider::SearchMenuItems(const QString& aStr,
                                                  TCallBackSearchDone aCallBack) {
   // The worker gets copies of the captions and answers with indices and markup; the results
   // list and the commands' highlighted captions are only written here on the main thread, when
   // the newest search's answer arrives.
   const quint64 generation = ++FSearchGeneration;
-  std::vector<std::string> captions;
-  captions.reserve(static_cast<std::size_t>(FCmdList->Count()));
-  for (int i = 0; i < FCmdList->Count(); ++i) {
-    captions.push_back(FCmdList->At(i)->Caption().toStdString());
-  }
   QThreadPool::globalInstance()->start([self = QPointer<TdmAppMainMenuDataProvider>(this),
-                                        captions = std::move(captions), search = aStr.toStdString(),
-                                        generation, callBack = std::move(aCallBack)]() mutable {
-    std::vector<TSearchHit> hits;
-    for (tesselo::TMenuSearchHit& hit : tesselo::SearchMenuCaptions(captions, search)) {
-      hits.push_back({static_cast<int>(hit.Index), QString::fromStdString(hit.Highlighted)});
-    }
+                                        captions = CaptionsCopy(), search = aStr.toStdString(),
+                                        recent = RecentIndices(), generation,
+                                        callBack = std::move(aCallBack)]() mutable {
+    std::vector<TSearchHit> hits = Search(captions, search, recent);
     QCoreApplication* app = QCoreApplication::instance();
     if (!app) {
       return;
@@ -204,6 +291,12 @@ void TdmAppMainMenuDataProvider::SearchMenuItems(const QString& aStr,
         },
         Qt::QueuedConnection);
   });
+}
+
+void TdmAppMainMenuDataProvider::SearchMenuItemsNow(const QString& aStr) {
+  const quint64 generation = ++FSearchGeneration;
+  SwapInSearchResults(generation, Search(CaptionsCopy(), aStr.toStdString(), RecentIndices()),
+                      nullptr);
 }
 
 void TdmAppMainMenuDataProvider::SwapInSearchResults(quint64 aGeneration,

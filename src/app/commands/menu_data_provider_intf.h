@@ -29,4 +29,7 @@ class IMenuDataProvider {
   // Starts a search in the background; aCallBack runs on the main thread when it is done. A
   // newer search supersedes one still running, whose results are dropped.
   virtual void SearchMenuItems(const QString& aStr, TCallBackSearchDone aCallBack) = 0;
+  // The same search done at once, for a key that must act on its answer; a search still running
+  // is superseded.
+  virtual void SearchMenuItemsNow(const QString& aStr) = 0;
 };

@@ -199,6 +199,7 @@ void TfraSearchableMenu::FocusSearchBox() {
 
 void TfraSearchableMenu::ShowCategory(const QString& aCatName) {
   FCurrMenuCatName = aCatName;
+  FListedSearch.reset();
   FillItems(aCatName);
 }
 
@@ -224,6 +225,7 @@ bool TfraSearchableMenu::SearchResultsShown() const {
 
 void TfraSearchableMenu::OnSearchTextChanged() {
   const QString text = FEdtSearch->text().trimmed();
+  FRequestedSearch = text;
   QPointer<TfraSearchableMenu> self(this);
   FMenuDataProvider->SearchMenuItems(text, [self](const QString& aCatName) {
     if (self) {
@@ -235,7 +237,9 @@ void TfraSearchableMenu::OnSearchTextChanged() {
 }
 
 void TfraSearchableMenu::OnSearchDone(const QString& aCatName) {
+  // Only the newest search answers, so its results are those of the text last asked for.
   FCurrMenuCatName = aCatName;
+  FListedSearch = FRequestedSearch;
   FillItems(aCatName);
   if (FTreeItems->topLevelItemCount() > 0) {
     FTreeItems->setCurrentItem(FTreeItems->topLevelItem(0));
@@ -250,6 +254,20 @@ void TfraSearchableMenu::ExecItem(QTreeWidgetItem* aItem) {
   const int index = aItem->data(0, kIndexRole).toInt();
   Q_EMIT beforeExecute();
   FMenuDataProvider->ExecMenuItem(catName, index);
+}
+
+void TfraSearchableMenu::ExecSelectedItemForTypedText() {
+  // Enter can come before the search for the last keystroke has answered (or even started); the
+  // row it runs is the one listed for the text as typed, so that search is done now.
+  const QString text = FEdtSearch->text().trimmed();
+  if (FListedSearch != text && (FListedSearch || !text.isEmpty())) {
+    FRequestedSearch = text;
+    FMenuDataProvider->SearchMenuItemsNow(text);
+    FTreeCat->setCurrentItem(nullptr);
+    FTreeCat->clearSelection();
+    OnSearchDone(FMenuDataProvider->GetCatNameForSearchResult());
+  }
+  ExecSelectedItem();
 }
 
 bool TfraSearchableMenu::ExecSelectedItem() {
@@ -299,7 +317,7 @@ bool TfraSearchableMenu::HandleSearchBoxKey(QKeyEvent* aKey) {
       return true;
     case Qt::Key_Return:
     case Qt::Key_Enter:
-      ExecSelectedItem();
+      ExecSelectedItemForTypedText();
       return true;
     case Qt::Key_Backspace:
       if (aKey->modifiers() & Qt::ControlModifier) {

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QWidget>
+#include <optional>
 
 class IMenuDataProvider;
 class QLineEdit;
@@ -43,6 +44,7 @@ class TfraSearchableMenu final : public QWidget {
   void FillItems(const QString& aCatName);
   void OnSearchTextChanged();
   void OnSearchDone(const QString& aCatName);
+  void ExecSelectedItemForTypedText();
   void ExecItem(QTreeWidgetItem* aItem);
   bool SearchResultsShown() const;
   void FocusItemList();
@@ -58,4 +60,8 @@ class TfraSearchableMenu final : public QWidget {
   QTreeWidget* FTreeItems;
   QTimer* FTimerCheckHotMenuCat;
   QTreeWidgetItem* FHotCategory = nullptr;
+  // The text of the newest search asked for, and the one whose results are listed (none while
+  // a category is listed).
+  QString FRequestedSearch;
+  std::optional<QString> FListedSearch;
 };

@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QSplitter>
 #include <QStyle>
@@ -18,6 +19,7 @@
 #include <QVBoxLayout>
 #include <atomic>
 #include <cstdlib>
+#include <memory>
 #include <stdexcept>
 #include <utility>
 
@@ -339,6 +341,25 @@ void TfraBaseEditor::WireEditor() {
           [this](int aChar) { CharAdded(aChar); });
   connect(FEditor, &QsciScintillaBase::SCN_MODIFYATTEMPTRO, this,
           &TfraBaseEditor::ShowReadOnlyNotice);
+  // Files dragged onto the text open as a drop on the window does. The component takes every
+  // drag of addresses itself and announces them one by one while the drop is delivered; they
+  // are handed on together once it has returned, so the window sees one drop.
+  auto dropped = std::make_shared<QList<QUrl>>();
+  connect(FEditor, &QsciScintillaBase::SCN_URIDROPPED, this, [this, dropped](const QUrl& aUrl) {
+    if (dropped->isEmpty()) {
+      PostDelayedProc(
+          [self = QPointer<TfraBaseEditor>(this), dropped] {
+            QMimeData data;
+            data.setUrls(*dropped);
+            dropped->clear();
+            if (self && TsApp().MainFormWindow() && !TsApp().IsQuiting()) {
+              TsApp().GetMainForm().HandleDrop(data);
+            }
+          },
+          QStringLiteral("TfraBaseEditor.FilesDropped"));
+    }
+    dropped->append(aUrl);
+  });
   FEditor->installEventFilter(this);
   FEditor->viewport()->installEventFilter(this);
   FLblLineColTop->installEventFilter(this);

@@ -504,6 +504,22 @@ void TfrmFindReplace::OnItemActivated(QTreeWidgetItem* aItem) {
   editors.ActivateCodeEditor(editor, false);
   SelectMatchInEditor(editor, matchLine);
   close();
+  // The match is read in the main window, which takes the keyboard back from this one. An
+  // editor opened just now gets its size only when its tab is laid out, so the match is centred
+  // again then.
+  if (QWidget* main = TsApp().MainFormWindow()) {
+    main->raise();
+    main->activateWindow();
+  }
+  editor->FocusEditor();
+  PostDelayedProc(
+      [self = QPointer<TfrmFindReplace>(this),
+       target = QPointer<QWidget>(dynamic_cast<QWidget*>(editor)), matchLine] {
+        if (self && target && TsApp().MainFormWindow() && !TsApp().IsQuiting()) {
+          self->SelectMatchInEditor(dynamic_cast<ICodeEditor*>(target.data()), matchLine);
+        }
+      },
+      QStringLiteral("TfrmFindReplace.ShowOpenedMatch"));
 }
 
 // --- broadcasts ------------------------------------------------------------------------------

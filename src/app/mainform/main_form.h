@@ -74,7 +74,7 @@ class TfrmMainCustom : public QMainWindow, public IMainForm, public ICodeEditors
   // What a drop onto the window opens: a web address in a new preview tab, files in the order
   // given, or the text of a file name or address. The work is deferred, so the drag source is
   // never kept waiting; what cannot be opened is told in one message.
-  void HandleDrop(const QMimeData& aData);
+  void HandleDrop(const QMimeData& aData) override;
   // The window-level keys, previewed before the focused control: the commands' shortcuts, F10,
   // Escape on a start page, Ctrl+Tab, Ctrl+1..9, then the active editor's own keys. True when the
   // key was used up.

@@ -79,6 +79,9 @@ void TfrmMainCustom::BuildWindowButtons(QWidget* aBand, QLayout* aLayout) {
        {FBtnCaptionMainMenu, FBtnMainMenu, FBtnMinimizeWin, FBtnRestoreWin, FBtnCloseWin}) {
     aLayout->addWidget(button);
   }
+  for (QToolButton* button : {FBtnCaptionMainMenu, FBtnMainMenu}) {
+    button->setProperty(TfrmAppMainMenu::kTogglesMenuProperty, true);
+  }
   connect(FBtnCaptionMainMenu, &QToolButton::clicked, this, [this] { ToggleSearchableMainMenu(); });
   connect(FBtnMainMenu, &QToolButton::clicked, this, [this] { ToggleSearchableMainMenu(); });
   connect(FBtnMinimizeWin, &QToolButton::clicked, this, [this] { showMinimized(); });
@@ -345,9 +348,11 @@ QMenu* TfrmMainCustom::TabHeadersMenu() {
 // --- keys ---------------------------------------------------------------------------------------
 
 bool TfrmMainCustom::PreviewKey(QKeyEvent* aKey, QWidget* aFocusWidget) {
-  // A completion list that is showing gets the key first, then the commands' shortcuts.
+  // A completion list that is showing gets the key first (the list serves the editor that has
+  // the keyboard), then the commands' shortcuts.
   if (ICodeEditor* editor = GetActiveCodeEditor();
       editor && !QApplication::activeModalWidget() &&
+      TdmAppMainMenuDataProvider::IsInActiveEditor(aFocusWidget) &&
       editor->HandleCodeCompletionKey(aKey->modifiers(), aKey->key())) {
     return true;
   }

@@ -133,6 +133,7 @@ class TfraWebPreview final : public QWidget, public IWebPreview {
   void UpdateAddressField();
   void UpdateLinkedFilesView();
   bool HandleWheel(class QWheelEvent* aEvent);
+  bool HandleDrag(class QDropEvent* aEvent);
   void ShowFrozenFrame();
   void HideFrozenFrame();
 

@@ -3,9 +3,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDropEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QSplitter>
 #include <QStyle>
@@ -25,6 +27,8 @@
 #include "preview/web_preview_frame.h"
 #include "preview/web_preview_helper.h"
 #include "preview/web_preview_sources.h"
+#include "shell/editor_interfaces.h"
+#include "shell/ts_app.h"
 
 namespace {
 
@@ -246,8 +250,28 @@ bool TfraWebPreview::eventFilter(QObject* aWatched, QEvent* aEvent) {
     }
   } else if (aEvent->type() == QEvent::Wheel) {
     return HandleWheel(static_cast<QWheelEvent*>(aEvent));
+  } else if ((aEvent->type() == QEvent::DragEnter || aEvent->type() == QEvent::DragMove ||
+              aEvent->type() == QEvent::Drop) &&
+             (aWatched == FView || aWatched->parent() == FView)) {
+    return HandleDrag(static_cast<QDropEvent*>(aEvent));
   }
   return QWidget::eventFilter(aWatched, aEvent);
+}
+
+bool TfraWebPreview::HandleDrag(QDropEvent* aEvent) {
+  // Files or addresses dragged here from elsewhere open as a drop on the window does; the
+  // browser would leave the previewed page for them. The page's own drags stay the page's.
+  const auto* source = qobject_cast<const QWidget*>(aEvent->source());
+  const bool fromPage = source && (source == FView || FView->isAncestorOf(source));
+  if (fromPage || !aEvent->mimeData()->hasUrls()) {
+    return false;
+  }
+  aEvent->setDropAction(Qt::CopyAction);
+  aEvent->accept();
+  if (aEvent->type() == QEvent::Drop && TsApp().MainFormWindow() && !TsApp().IsQuiting()) {
+    TsApp().GetMainForm().HandleDrop(*aEvent->mimeData());
+  }
+  return true;
 }
 
 void TfraWebPreview::LayoutWebArea() {

@@ -22,6 +22,7 @@ class IInterface {
   virtual ~IInterface() = default;
 };
 
+class QMimeData;
 class QWidget;
 namespace tesselo {
 class TNuHtmlNode;
@@ -274,4 +275,8 @@ class IMainForm : public virtual IInterface {
   // (opened when needed) or the editor mapped to the remote one, linked to the sending preview
   // and activated.
   virtual void BringUpCssRule(const TCSSInfoItem& aItem, IWebPreview* aSender) = 0;
+  // Opens what was dropped on the window, an editor or a preview: local files in tabs (a folder
+  // in the start page's file browser), else a web address in a preview tab; what cannot be
+  // opened is told in one message.
+  virtual void HandleDrop(const QMimeData& aData) = 0;
 };

@@ -5,6 +5,13 @@
 
 namespace tesselo {
 
+// Where a command acts, which decides where its key is taken. A window command (tabs, files,
+// the preview, new documents) runs from anywhere in the main window; an editor command acts on
+// the text or the view of the active editor and runs only while the keyboard is in that editor
+// (or in its frame's toolbar and navigation pane), so a key typed in another window, a text box
+// or the previewed page never changes the editor behind it.
+enum class TCmdTarget { ctWindow, ctEditor };
+
 // One user-level command as the menu and the keyboard see it. What the command runs is bound to
 // its name by the program; everything here is data, so the table can be checked without a window.
 struct TCmdEntry {
@@ -16,6 +23,7 @@ struct TCmdEntry {
   // Shown in the menu for keys the editor handles itself ("Ctrl + Z"); such a command has no
   // Shortcut.
   std::string_view DisplayOnlyShortcut;
+  TCmdTarget Target = TCmdTarget::ctWindow;
 };
 
 // Every command of the program, grouped by category in the order the list is built: File, Find,

@@ -13,6 +13,7 @@
 #include <QTreeView>
 #include <QTreeWidget>
 #include <QUrl>
+#include <QWebEngineView>
 
 #include "commands/app_main_menu.h"
 #include "commands/app_main_menu_data.h"
@@ -25,8 +26,10 @@
 #include "files/file_browser.h"
 #include "files/folder_path_bar.h"
 #include "files/get_open_file_name.h"
+#include "find/find_replace_form.h"
 #include "mainform/file_page_info.h"
 #include "mainform/main_form.h"
+#include "preview/web_preview_intf.h"
 #include "shell/css_info_item.h"
 #include "shell/ts_app.h"
 #include "support/box_answer.h"
@@ -38,6 +41,8 @@
 namespace {
 
 constexpr int kMarkupRole = Qt::UserRole + 1;
+// A block whose first line opens a fold, with "one" to select on it.
+constexpr char kKeysText[] = "<div><p>one</p>\n<p>two</p>\n</div>\n";
 
 }  // namespace
 
@@ -209,6 +214,50 @@ class TstCommands : public QObject {
     QVERIFY_THROWS_EXCEPTION(std::invalid_argument, TfraSearchableMenu(nullptr));
   }
 
+  // The "Main Menu" button closes the menu it opened; Enter right after typing runs the first
+  // command listed for the text as typed, before that search has had a chance to answer; the
+  // command run last is listed first next time, and words match in any order.
+  void theMenuButtonTogglesAndEnterRunsTheRowOfTheTypedText() {
+    auto* button = FWindow->findChild<QToolButton*>(QStringLiteral("CaptionbarButtons"));
+    QCOMPARE(button->text(), QStringLiteral("Main Menu"));
+    QTest::mouseClick(button, Qt::LeftButton);
+    QTRY_VERIFY(TfrmAppMainMenu::IsVisible());
+    QTest::mouseClick(button, Qt::LeftButton);
+    QTRY_VERIFY(!TfrmAppMainMenu::IsVisible());
+
+    TfraBaseEditor* editor = OpenAndFocus(WriteFile(FDir, QStringLiteral("case.txt"), "AbC"));
+    QVERIFY(editor);
+    editor->SetSelectionPos(0, 3);
+    Press(Qt::Key_F10, Qt::NoModifier);
+    QTRY_VERIFY(TfrmAppMainMenu::IsVisible());
+    TfraSearchableMenu* frame = TfrmAppMainMenu::Inst()->MenuFrame();
+    QTRY_VERIFY(frame->SearchBox()->hasFocus());
+    const auto firstRow = [frame] {
+      QTreeWidgetItem* item = frame->ItemList()->topLevelItem(0);
+      return item ? item->text(0) : QString();
+    };
+    QTest::keyClicks(frame->SearchBox(), QStringLiteral("lower"));
+    QTRY_COMPARE(firstRow(), QStringLiteral("Convert to Lower Case"));
+    frame->SearchBox()->selectAll();
+    QTest::keyClicks(frame->SearchBox(), QStringLiteral("upper"));
+    QTest::keyClick(frame->SearchBox(), Qt::Key_Return);
+    QVERIFY(!TfrmAppMainMenu::IsVisible());
+    QCOMPARE(editor->GetEditorText(), QStringLiteral("ABC"));
+
+    QTRY_COMPARE(QApplication::activeWindow(), FWindow.get());
+    Press(Qt::Key_F10, Qt::NoModifier);
+    QTRY_VERIFY(frame->SearchBox()->hasFocus());
+    frame->SearchBox()->selectAll();
+    QTest::keyClicks(frame->SearchBox(), QStringLiteral("case"));
+    QTRY_COMPARE(frame->ItemList()->topLevelItemCount(), 2);
+    QCOMPARE(firstRow(), QStringLiteral("Convert to Upper Case"));  // run last
+    frame->SearchBox()->selectAll();
+    QTest::keyClicks(frame->SearchBox(), QStringLiteral("case lower"));
+    QTRY_COMPARE(frame->ItemList()->topLevelItemCount(), 1);
+    QCOMPARE(frame->ItemList()->topLevelItem(0)->data(0, kMarkupRole).toString(),
+             QStringLiteral("Convert to <b>Lower</b> <b>Case</b>"));
+  }
+
   void tabKeysSwitchAndEscapeClosesOnlyASecondStartPage() {
     const QString a = WriteFile(FDir, QStringLiteral("a.txt"), "a");
     const QString b = WriteFile(FDir, QStringLiteral("b.txt"), "b");
@@ -254,6 +303,39 @@ class TstCommands : public QObject {
     QTRY_COMPARE(FWindow->GetPageCount(), 22);
     QCOMPARE(FWindow->TabText(2), QStringLiteral("n0.txt"));
     QCOMPARE(FWindow->TabText(21), QStringLiteral("n19.txt"));
+  }
+
+  // Files dragged from another program onto an editor's text or onto the previewed page open
+  // in tabs as a drop on the window does; the editor's text and the page stay as they were.
+  void droppingFilesOnAnEditorOrThePreviewOpensThem_data() {
+    QTest::addColumn<QString>("onto");
+    QTest::newRow("editor") << QStringLiteral("editor");
+    QTest::newRow("preview") << QStringLiteral("preview");
+  }
+  void droppingFilesOnAnEditorOrThePreviewOpensThem() {
+    QFETCH(QString, onto);
+    const QString page = WriteFile(FDir, QStringLiteral("drop.html"), "<p>page</p>\n");
+    TfraBaseEditor* editor = OpenAndFocus(page);
+    QVERIFY(editor);
+    IWebPreview* preview = FWindow->GetActiveWebPreview();
+    QVERIFY(preview);
+    QTRY_VERIFY(!preview->GetURL().isEmpty());
+    const QString shown = preview->GetURL();
+    QWidget* area = editor->Editor()->viewport();
+    if (onto == QLatin1String("preview")) {
+      area = dynamic_cast<QWidget*>(preview)->findChild<QWebEngineView*>();
+      // The browser draws into a child it makes on its first load; drags go there.
+      QTRY_VERIFY(area->focusProxy());
+    }
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(WriteFile(FDir, QStringLiteral("a.css"), "p{}")),
+                  QUrl::fromLocalFile(WriteFile(FDir, QStringLiteral("b.txt"), "b"))});
+    QVERIFY(DragAndDrop(area, data));
+    QTRY_COMPARE(FWindow->GetPageCount(), 3);
+    QCOMPARE(FWindow->TabText(1), QStringLiteral("a.css"));
+    QCOMPARE(FWindow->TabText(2), QStringLiteral("b.txt"));
+    QCOMPARE(editor->GetEditorText(), QStringLiteral("<p>page</p>\n"));
+    QCOMPARE(preview->GetURL(), shown);
   }
 
   // A missing file and a binary one are told in one message; a folder goes to the file
@@ -432,6 +514,88 @@ class TstCommands : public QObject {
     QCOMPARE(editor->GetCaretPos(), 0);
   }
 
+  // A key runs its command only where the command's target is the focused window's own: typed
+  // in the find box, the menu's search box, the preview's address box or the page, the
+  // editor's keys and Ctrl+W leave the editor and the tabs alone; typed in the editor they act.
+  void keysActOnlyWhereTheirTargetHasTheKeyboard_data() {
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("after");  // the editor's text; "folded" or "closed" as it says
+    const QString unchanged = QString::fromLatin1(kKeysText);
+    const auto row = [](const char* aFocus, const char* aKey, int aQtKey, const QString& aAfter) {
+      QTest::addRow("%s, Ctrl+%s", aFocus, aKey) << QString::fromLatin1(aFocus) << aQtKey << aAfter;
+    };
+    row("editor", "L", Qt::Key_L, QStringLiteral("<p>two</p>\n</div>\n"));
+    row("editor", "B", Qt::Key_B, QStringLiteral("<div><p><b>one</b></p>\n<p>two</p>\n</div>\n"));
+    row("editor", "K", Qt::Key_K, QStringLiteral("folded"));
+    row("editor", "W", Qt::Key_W, QStringLiteral("closed"));
+    for (const char* focus : {"find box", "menu box", "preview address", "page"}) {
+      row(focus, "L", Qt::Key_L, unchanged);
+      row(focus, "B", Qt::Key_B, unchanged);
+      row(focus, "K", Qt::Key_K, unchanged);
+      row(focus, "U", Qt::Key_U, unchanged);
+    }
+    row("find box", "W", Qt::Key_W, unchanged);
+    row("menu box", "W", Qt::Key_W, unchanged);
+  }
+  void keysActOnlyWhereTheirTargetHasTheKeyboard() {
+    QFETCH(QString, focus);
+    QFETCH(int, key);
+    QFETCH(QString, after);
+    const QString file = WriteFile(FDir, QStringLiteral("keys.html"), kKeysText);
+    TfraBaseEditor* editor = OpenAndFocus(file);
+    QVERIFY(editor);
+    WaitForSetUp(*editor);
+    const QString text = editor->GetEditorText();
+    const int one = static_cast<int>(text.indexOf(QStringLiteral("one")));
+    editor->SetSelectionPos(one, one + 3);
+    // The selection brings up the floating toolbar; the test's window system makes every window
+    // it shows the active one, so the main window is made active again after it.
+    QTRY_VERIFY(editor->FloatingToolbar() && editor->FloatingToolbar()->isVisible());
+    FWindow->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(FWindow.get()));
+    editor->FocusEditor();
+    QTRY_COMPARE(QApplication::focusWidget(), editor->Editor());
+    QWidget* target = editor->Editor();
+    if (focus == QLatin1String("find box")) {
+      TsApp().ExecCmd(QStringLiteral("Find"));
+      QTRY_VERIFY(TfrmFindReplace::Existing() && TfrmFindReplace::Existing()->isVisible());
+      target = TfrmFindReplace::Inst().FindBox();
+      QTest::keyClicks(target, QStringLiteral("on"));
+    } else if (focus == QLatin1String("menu box")) {
+      Press(Qt::Key_F10, Qt::NoModifier);
+      QTRY_VERIFY(TfrmAppMainMenu::IsVisible());
+      target = TfrmAppMainMenu::Inst()->MenuFrame()->SearchBox();
+    } else if (focus == QLatin1String("preview address")) {
+      auto* preview = dynamic_cast<QWidget*>(FWindow->GetActiveWebPreview());
+      QVERIFY(preview);
+      target = preview->findChild<QLineEdit*>(QStringLiteral("edtAddr"));
+      target->setFocus();
+    } else if (focus == QLatin1String("page")) {
+      auto* preview = dynamic_cast<QWidget*>(FWindow->GetActiveWebPreview());
+      QVERIFY(preview);
+      auto* view = preview->findChild<QWebEngineView*>();
+      view->setFocus();
+      target = view->focusProxy() ? view->focusProxy() : view;
+    }
+    QTRY_COMPARE(QApplication::focusWidget(), target);
+    QTest::keyClick(target, static_cast<Qt::Key>(key), Qt::ControlModifier);
+    // Closing a tab runs from the deferred queue.
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    if (after == QLatin1String("closed")) {
+      QTRY_VERIFY(!FWindow->IsFileOpened(file));
+      return;
+    }
+    QVERIFY(FWindow->IsFileOpened(file));
+    TnuCodeEditor* e = editor->Editor();
+    const bool folded = !e->Send(TnuCodeEditor::SCI_GETLINEVISIBLE, 1);
+    QCOMPARE(folded, after == QLatin1String("folded"));
+    if (!folded) {
+      QCOMPARE(editor->GetEditorText(), after);
+    }
+  }
+
   // The editing component's own commands, run by name through the command table on the active
   // editor. In the texts "[" and "]" mark the selection, "|" the caret.
   void editingCommandsChangeTheActiveEditor_data() {
@@ -498,6 +662,8 @@ class TstCommands : public QObject {
     run("EdtrZoomOut");
     run("EdtrZoomOut");
     QCOMPARE(e->Send(TnuCodeEditor::SCI_GETZOOM), -1L);
+    Press(Qt::Key_Slash, Qt::ControlModifier);  // the key the menu shows
+    QCOMPARE(e->Send(TnuCodeEditor::SCI_GETZOOM), 1L);
 
     run("ViewScrollLineDown");
     run("ViewScrollLineDown");
@@ -574,6 +740,39 @@ class TstCommands : public QObject {
       return text.insert(start, QLatin1Char('|'));
     }
     return text.insert(end, QLatin1Char(']')).insert(start, QLatin1Char('['));
+  }
+
+  // A drag from another program as the window system delivers it: entering, moving and the
+  // drop at the middle of aArea, to the widget there that takes drops. True when the drop was
+  // taken.
+  static bool DragAndDrop(QWidget* aArea, const QMimeData& aData) {
+    QWidget* window = aArea->window();
+    const QPoint inWindow = aArea->mapTo(window, aArea->rect().center());
+    QWidget* target = window->childAt(inWindow);
+    while (target && !target->acceptDrops()) {
+      target = target->parentWidget();
+    }
+    if (!target || (target != aArea && !aArea->isAncestorOf(target))) {
+      qWarning("nothing under the middle of the area takes drops");
+      return false;
+    }
+    const QPoint at = target->mapFrom(window, inWindow);
+    const Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
+    QDragEnterEvent enter(at, actions, &aData, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    if (!enter.isAccepted()) {
+      return false;
+    }
+    for (const QPoint& step : {at, at + QPoint(2, 1)}) {
+      QDragMoveEvent move(step, actions, &aData, Qt::LeftButton, Qt::NoModifier);
+      QApplication::sendEvent(target, &move);
+      if (!move.isAccepted()) {
+        return false;
+      }
+    }
+    QDropEvent drop(QPointF(at + QPoint(2, 1)), actions, &aData, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
+    return drop.isAccepted();
   }
 
   // A key as the user presses it: to whatever has the focus.

@@ -78,6 +78,7 @@ class TEditorsDouble : public QWidget, public ICodeEditors, public IMainForm {
     return TTabContentLayout::tclPreviewRight;
   }
   void SetSplitStateBetweenCodeEditorAndPreview(TFilePageInfo*, TPageSplitterState) override {}
+  void HandleDrop(const QMimeData&) override {}
   void MoveSplitterBy(int) override {}
   void MaximizeOrRestoreWebPreview(int) override {}
   bool OpenUrlInNewWebPreviewTab(const QString&, bool) override { return false; }

@@ -29,7 +29,7 @@ TEST(CommandTable, NamesAreUniqueAndNoTwoCommandsShareAShortcut) {
     const auto [it, inserted] = keys.emplace(std::pair{parsed->Modifiers, parsed->Key}, cmd.Name);
     EXPECT_TRUE(inserted) << cmd.Shortcut << " runs both " << it->second << " and " << cmd.Name;
   }
-  EXPECT_EQ(names.size(), 79u);
+  EXPECT_EQ(names.size(), 80u);
 }
 
 TEST(CommandTable, CategoriesComeInBuildOrder) {
@@ -101,6 +101,60 @@ TEST(MenuSearch, HitsKeepTheListOrder) {
   EXPECT_EQ(hits[0].Index, 0u);
   EXPECT_EQ(hits[1].Index, 2u);
   EXPECT_EQ(SearchMenuCaptions(captions, "").size(), captions.size());
+}
+
+TEST(MenuSearch, LooseMatchesByWordsInAnyOrderAndByInitials) {
+  struct Case {
+    const char* caption;
+    const char* search;
+    std::optional<TMenuMatchKind> kind;
+    const char* markup;
+  };
+  using K = TMenuMatchKind;
+  const Case cases[] = {
+      {"Close File/Tab", "file close", K::mmWords, "<b>Close</b> <b>File</b>/Tab"},
+      {"Close File/Tab", "TAB  file", K::mmWords, "Close <b>File</b>/<b>Tab</b>"},
+      {"Toggle Word Wrap", "word wr", K::mmPiece, "Toggle <b>Word Wr</b>ap"},
+      // Each word needs a place of its own; the longer is placed first.
+      {"Save As...", "a save", K::mmWords, "<b>Save</b> <b>A</b>s..."},
+      {"Undo", "do un", K::mmWords, "<b>Un</b><b>do</b>"},
+      {"Redo", "re re", std::nullopt, ""},
+      {"Toggle Word Wrap", "tww", K::mmInitials, "<b>T</b>oggle <b>W</b>ord <b>W</b>rap"},
+      {"Close File/Tab", "cft", K::mmInitials, "<b>C</b>lose <b>F</b>ile/<b>T</b>ab"},
+      {"Editor Default Zoom (100%)", "edz1", K::mmInitials,
+       "<b>E</b>ditor <b>D</b>efault <b>Z</b>oom (<b>1</b>00%)"},
+      // Initials keep their order and start words only.
+      {"Toggle Word Wrap", "wt", std::nullopt, ""},
+      {"Toggle Word Wrap", "tow", std::nullopt, ""},
+      {"A<B & C", "a c", K::mmWords, "<b>A</b>&lt;B &amp; <b>C</b>"},
+  };
+  for (const Case& c : cases) {
+    const std::optional<TMenuMatch> match = MatchMenuCaption(c.caption, c.search);
+    ASSERT_EQ(match.has_value(), c.kind.has_value()) << c.caption << " / " << c.search;
+    if (match) {
+      EXPECT_EQ(match->Kind, *c.kind) << c.caption << " / " << c.search;
+      EXPECT_EQ(match->Highlighted, c.markup) << c.caption << " / " << c.search;
+    }
+  }
+}
+
+// Recently used commands come first, most recent first; then whole pieces, words, initials.
+TEST(MenuSearch, RecentFirstThenByHowTheyMatched) {
+  const std::vector<std::string> captions = {"Save File", "Select All", "File Save", "Fold All",
+                                             "Save As..."};
+  const auto order = [&](std::string_view aSearch, std::vector<std::size_t> aRecent) {
+    std::vector<std::size_t> indices;
+    for (const TMenuSearchHit& hit : SearchMenuCaptions(captions, aSearch, aRecent)) {
+      indices.push_back(hit.Index);
+    }
+    return indices;
+  };
+  EXPECT_EQ(order("save file", {}), (std::vector<std::size_t>{0, 2}));
+  EXPECT_EQ(order("file save", {}), (std::vector<std::size_t>{2, 0}));
+  EXPECT_EQ(order("sa", {}), (std::vector<std::size_t>{0, 2, 4, 1}));
+  EXPECT_EQ(order("sa", {1, 4}), (std::vector<std::size_t>{1, 4, 0, 2}));
+  EXPECT_EQ(order("", {3}), (std::vector<std::size_t>{3, 0, 1, 2, 4}));
+  EXPECT_TRUE(order("zz", {3}).empty());
 }
 
 }  // namespace

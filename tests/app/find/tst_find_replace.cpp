@@ -234,6 +234,39 @@ class TstFindReplace : public QObject {
                  (QStringList{QStringLiteral("open.txt"), QStringLiteral("wide.txt")}));
   }
 
+  // A match found on disk opens with Enter in the find box: the main window comes back with the
+  // keyboard in the new editor, the match selected and in view.
+  void enterOpensAMatchFoundOnDiskInFrontOfTheFindWindow() {
+    QByteArray text;
+    for (int i = 1; i <= 300; ++i) {
+      text += i == 250 ? QByteArray("the needle\n") : "line " + QByteArray::number(i) + "\n";
+    }
+    const QString deep = WriteFile(FDir, QStringLiteral("far/deep.txt"), text);
+    FWindow->OpenFile(WriteFile(FDir, QStringLiteral("far/open.txt"), "x\n"), false, false,
+                      nullptr);
+    ShowFindReplaceForm();
+    TfrmFindReplace& form = TfrmFindReplace::Inst();
+    form.SetScope(TNuFindScope::efsInFolder);
+    form.FindBox()->setText(QStringLiteral("needle"));
+    QTRY_VERIFY(!form.IsSearching());
+    QCOMPARE(ResultFiles(form), QStringList{QStringLiteral("deep.txt")});
+    QTRY_VERIFY(form.FindBox()->hasFocus());
+    QTest::keyClick(form.FindBox(), Qt::Key_Down);  // the file
+    QTest::keyClick(form.FindBox(), Qt::Key_Down);  // its line
+    QTest::keyClick(form.FindBox(), Qt::Key_Return);
+    QTRY_VERIFY(!form.isVisible());
+    auto* editor = dynamic_cast<TfraBaseEditor*>(FWindow->GetActiveCodeEditor());
+    QVERIFY(editor && editor->GetFileName() == deep);
+    QTRY_COMPARE(QApplication::activeWindow(), FWindow.get());
+    QTRY_COMPARE(QApplication::focusWidget(), editor->Editor());
+    QCOMPARE(editor->GetSelectedText(), QStringLiteral("needle"));
+    TnuCodeEditor* e = editor->Editor();
+    QTRY_VERIFY([e] {
+      const long first = e->Send(TnuCodeEditor::SCI_GETFIRSTVISIBLELINE);
+      return first <= 249 && 249 < first + e->Send(TnuCodeEditor::SCI_LINESONSCREEN);
+    }());
+  }
+
   void replacesOnlyTheMatchesThroughTheEditor_data() {
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<bool>("readOnly");
@@ -411,38 +444,6 @@ class TstFindReplace : public QObject {
              qPrintable(question));
     QVERIFY(question.contains(QStringLiteral("On disk, written at once; this cannot be undone")));
     QCOMPARE(ReadFile(FDir.filePath(QStringLiteral("big/1.txt"))), many);
-
-  // A match found on disk opens with Enter in the find box: the main window comes back with the
-  // keyboard in the new editor, the match selected and in view.
-  void enterOpensAMatchFoundOnDiskInFrontOfTheFindWindow() {
-    QByteArray text;
-    for (int i = 1; i <= 300; ++i) {
-      text += i == 250 ? QByteArray("the needle\n") : "line " + QByteArray::number(i) + "\n";
-    }
-    const QString deep = WriteFile(FDir, QStringLiteral("far/deep.txt"), text);
-    FWindow->OpenFile(WriteFile(FDir, QStringLiteral("far/open.txt"), "x\n"), false, false,
-                      nullptr);
-    ShowFindReplaceForm();
-    TfrmFindReplace& form = TfrmFindReplace::Inst();
-    form.SetScope(TNuFindScope::efsInFolder);
-    form.FindBox()->setText(QStringLiteral("needle"));
-    QTRY_VERIFY(!form.IsSearching());
-    QCOMPARE(ResultFiles(form), QStringList{QStringLiteral("deep.txt")});
-    QTRY_VERIFY(form.FindBox()->hasFocus());
-    QTest::keyClick(form.FindBox(), Qt::Key_Down);  // the file
-    QTest::keyClick(form.FindBox(), Qt::Key_Down);  // its line
-    QTest::keyClick(form.FindBox(), Qt::Key_Return);
-    QTRY_VERIFY(!form.isVisible());
-    auto* editor = dynamic_cast<TfraBaseEditor*>(FWindow->GetActiveCodeEditor());
-    QVERIFY(editor && editor->GetFileName() == deep);
-    QTRY_COMPARE(QApplication::activeWindow(), FWindow.get());
-    QTRY_COMPARE(QApplication::focusWidget(), editor->Editor());
-    QCOMPARE(editor->GetSelectedText(), QStringLiteral("needle"));
-    TnuCodeEditor* e = editor->Editor();
-    QTRY_VERIFY([e] {
-      const long first = e->Send(TnuCodeEditor::SCI_GETFIRSTVISIBLELINE);
-      return first <= 249 && 249 < first + e->Send(TnuCodeEditor::SCI_LINESONSCREEN);
-    }());
   }
 
  private:

@@ -125,7 +125,11 @@ void TfraWebPreview::BuildLayout() {
   QToolButton* btnInspect = MakeButton(addressBar, FActToggleInspect);
   QToolButton* btnReload = MakeButton(addressBar, FActReload);
   QToolButton* btnMaximize = MakeButton(addressBar, FActToggleMaximizeMode);
-  // The bar is narrow: this one shows its icon only, its name in the tooltip.
+  // The bar is narrow: these show their icons only, their names in the tooltips, so that the
+  // address keeps room to be read.
+  btnMaximize->setToolButtonStyle(Qt::ToolButtonIconOnly);
+  btnMaximize->setAccessibleName(FActToggleMaximizeMode->text());
+  FEdtAddr->setMinimumWidth(160);
   auto* btnReloadOnEveryEdit = new QToolButton(addressBar);
   btnReloadOnEveryEdit->setObjectName(QStringLiteral("btnReloadOnEveryEdit"));
   btnReloadOnEveryEdit->setDefaultAction(FActReloadOnEveryEdit);

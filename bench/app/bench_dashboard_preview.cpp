@@ -47,13 +47,6 @@
 
 namespace {
 
-double WallClockMs() {
-  return static_cast<double>(std::chrono::duration_cast<std::chrono::microseconds>(
-                                 std::chrono::system_clock::now().time_since_epoch())
-                                 .count()) /
-         1000.0;
-}
-
 // A style sheet of the size and shape of a CSS framework's: a grid, utilities for every
 // breakpoint, components with their states.
 QByteArray MakeStyleSheet(qsizetype aBytes) {
@@ -278,10 +271,7 @@ TDashboardFigures Measure(const QString& aSiteDir, const QByteArray& aPage, bool
       }
     }
     // The next keystroke meets a page that has drawn this one.
-    EvalJsString(page,
-                 QStringLiteral("window.benchDrawn = false; requestAnimationFrame(() => "
-                                "requestAnimationFrame(() => { window.benchDrawn = true; }));"));
-    WaitForJs(page, QStringLiteral("window.benchDrawn === true"), 30000);
+    WaitForDrawnFrame(page);
   }
   figures.KeystrokeToDom = MedianP95(latencies);
 

@@ -68,29 +68,6 @@ QByteArray MakePage(qsizetype aBytes, bool aWithScript) {
 
 using TFigures = std::pair<double, double>;  // median, 95th percentile
 
-// Waits until the page has drawn a frame with what its DOM holds now, and answers how long that
-// took in milliseconds. The second animation frame callback comes only once the frame after the
-// first has been laid out and painted: until then the page's renderer is busy with the last edit,
-// and a keystroke sent meanwhile would wait for it, so the next keystroke is counted from here.
-double WaitForDrawnFrame(QWebEnginePage* aPage) {
-  QElapsedTimer timer;
-  timer.start();
-  aPage->runJavaScript(QStringLiteral(
-      "window.benchDrawn = false;"
-      "requestAnimationFrame(() => requestAnimationFrame(() => { window.benchDrawn = true; }));"));
-  WaitForJs(aPage, QStringLiteral("window.benchDrawn === true"), 30000);
-  return static_cast<double>(timer.nsecsElapsed()) / 1e6;
-}
-
-// Milliseconds since the epoch on the system clock, which the page's own clock
-// (performance.timeOrigin + performance.now()) also follows.
-double WallClockMs() {
-  return static_cast<double>(std::chrono::duration_cast<std::chrono::microseconds>(
-                                 std::chrono::system_clock::now().time_since_epoch())
-                                 .count()) /
-         1000.0;
-}
-
 // Has the page note, on its own clock, when each element with an id first comes into its DOM.
 // A poll from here is answered only once the renderer is free, and right after an edit it is
 // laying out and painting the page (tens of milliseconds on a big one): the poll would count

@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <QWebEnginePage>
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -50,6 +51,29 @@ inline QString EvalJsString(QWebEnginePage* aPage, const QString& aScript) {
     QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
   }
   return value;
+}
+
+// Waits until the page has drawn a frame with what its DOM holds now, and answers how long that
+// took in milliseconds. The second animation frame callback comes only once the frame after the
+// first has been laid out and painted: until then the page's renderer is busy with the last edit,
+// and a keystroke sent meanwhile would wait for it, so the next keystroke is counted from here.
+inline double WaitForDrawnFrame(QWebEnginePage* aPage) {
+  QElapsedTimer timer;
+  timer.start();
+  aPage->runJavaScript(QStringLiteral(
+      "window.benchDrawn = false;"
+      "requestAnimationFrame(() => requestAnimationFrame(() => { window.benchDrawn = true; }));"));
+  WaitForJs(aPage, QStringLiteral("window.benchDrawn === true"), 30000);
+  return static_cast<double>(timer.nsecsElapsed()) / 1e6;
+}
+
+// Milliseconds since the epoch on the system clock, which the page's own clock
+// (performance.timeOrigin + performance.now()) also follows.
+inline double WallClockMs() {
+  return static_cast<double>(std::chrono::duration_cast<std::chrono::microseconds>(
+                                 std::chrono::system_clock::now().time_since_epoch())
+                                 .count()) /
+         1000.0;
 }
 
 // Pumps events until aDone() answers true; false after aTimeoutMs.
